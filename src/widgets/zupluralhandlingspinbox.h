@@ -1,0 +1,40 @@
+#ifndef ZUPLURALHANDLINGSPINBOX_H
+#define ZUPLURALHANDLINGSPINBOX_H
+
+#include <parlo6widgets_export.h>
+
+#include <zulocalizedstring.h>
+
+#include <QScopedPointer>
+#include <QSpinBox>
+
+class ZuPluralHandlingSpinBoxPrivate;
+
+/**
+ * A QSpinBox whose suffix follows the plural rules of the user's language.
+ *
+ * @code
+ * auto *box = new ZuPluralHandlingSpinBox(this);
+ * box->setSuffix(zuLocalizedPlural(" day", " days"));  // "1 day", "2 days"
+ * @endcode
+ */
+class PARLO6WIDGETS_EXPORT ZuPluralHandlingSpinBox : public QSpinBox
+{
+    Q_OBJECT
+public:
+    explicit ZuPluralHandlingSpinBox(QWidget *parent = nullptr);
+    ~ZuPluralHandlingSpinBox() override;
+
+    /**
+     * Sets the suffix; the box substitutes its value as the next argument of @p suffix on every
+     * value change, which also picks the plural form. An empty string clears the suffix and
+     * stops the updates.
+     */
+    void setSuffix(const ZuLocalizedString &suffix);
+
+private:
+    Q_DECLARE_PRIVATE(ZuPluralHandlingSpinBox)
+    QScopedPointer<ZuPluralHandlingSpinBoxPrivate> const d_ptr;
+};
+
+#endif
