@@ -4,7 +4,9 @@
 #include "highlighter_p.h"
 
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextEdit>
 
 namespace Quillet {
@@ -79,6 +81,53 @@ void HighlighterPrivate::checkNow(const QTextBlock &block)
     forceCheck = false;
 }
 
+// Checks a pending block outside QSyntaxHighlighter and hands its marks straight to the block's
+// layout. The changed blocks of a slice are then relaid out together: one layout pass per
+// slice instead of one per block, which is what dominates the cost of marking a large document.
+void HighlighterPrivate::checkPending(QTextBlock block, DirtyRun &run)
+{
+    Q_Q(Highlighter);
+    QTextLayout *layout = block.layout();
+    BlockResult *r = resultOf(block.userData());
+    if (!layout || !r || !layout->preeditAreaText().isEmpty()) {
+        // Text being composed: QSyntaxHighlighter keeps the composition's formats.
+        flush(run);
+        checkNow(block);
+        return;
+    }
+    const QString text = block.text();
+    r->text = text;
+    r->generation = generation;
+    r->pending = false;
+    if (active && speller.isValid() && (!decorator || decorator->blockNeedsChecking(text)))
+        r->misspelt = check(text);
+    else
+        r->misspelt.clear();
+    QList<QTextLayout::FormatRange> ranges;
+    ranges.reserve(r->misspelt.size());
+    for (const WordRange &w : qAsConst(r->misspelt))
+        ranges.append(QTextLayout::FormatRange { w.start, w.length, format });
+    if (ranges == layout->formats())
+        return;
+    // One span per slice: each relayout call walks the document's layout, so few large calls
+    // beat many small ones.
+    const int from = block.position();
+    run.from = run.from < 0 ? from : qMin(run.from, from);
+    run.to = qMax(run.to, from + block.length());
+    layout->setFormats(ranges);
+    Q_UNUSED(q);
+}
+
+void HighlighterPrivate::flush(DirtyRun &run)
+{
+    Q_Q(Highlighter);
+    if (run.from < 0)
+        return;
+    if (QTextDocument *doc = q->document())
+        doc->markContentsDirty(run.from, run.to - run.from);
+    run.from = run.to = -1;
+}
+
 void HighlighterPrivate::checkSlice()
 {
     Q_Q(Highlighter);
@@ -89,6 +138,7 @@ void HighlighterPrivate::checkSlice()
     }
     QElapsedTimer timer;
     timer.start();
+    DirtyRun run;
     // What the user sees first.
     if (edit && edit->isVisible()) {
         QWidget *vp = edit->viewport();
@@ -97,17 +147,18 @@ void HighlighterPrivate::checkSlice()
                 edit->cursorForPosition(QPoint(vp->width() - 1, vp->height() - 1)).block();
         for (QTextBlock b = first; b.isValid() && timer.elapsed() < sliceBudgetMs; b = b.next()) {
             if (isPending(b))
-                checkNow(b);
+                checkPending(b, run);
             if (b == last)
                 break;
         }
+        flush(run);
     }
     while (timer.elapsed() < sliceBudgetMs) {
         QTextBlock b = doc->findBlockByNumber(scanBlock);
         if (!b.isValid()) {
             if (passFromStart && !foundInPass) {
                 idle.stop();
-                return;
+                break;
             }
             scanBlock = 0;
             passFromStart = true;
@@ -116,11 +167,12 @@ void HighlighterPrivate::checkSlice()
         }
         for (; b.isValid() && timer.elapsed() < sliceBudgetMs; b = b.next(), ++scanBlock) {
             if (isPending(b)) {
-                checkNow(b);
+                checkPending(b, run);
                 foundInPass = true;
             }
         }
     }
+    flush(run);
 }
 
 QVector<WordRange> HighlighterPrivate::check(const QString &text) const
@@ -307,11 +359,18 @@ void Highlighter::setDecorator(SpellCheckDecorator *decorator)
 void Highlighter::highlightBlock(const QString &text)
 {
     Q_D(Highlighter);
-    if (!d->active || !d->speller.isValid())
-        return;
-    if (d->decorator && !d->decorator->blockNeedsChecking(text))
-        return;
     BlockResult *r = resultOf(currentBlockUserData());
+    if (!d->active || !d->speller.isValid()
+        || (d->decorator && !d->decorator->blockNeedsChecking(text))) {
+        // Nothing to mark, and nothing left to do later.
+        if (r) {
+            r->pending = false;
+            r->generation = 0;
+            r->text.clear();
+            r->misspelt.clear();
+        }
+        return;
+    }
     if (r && !r->pending && r->generation == d->generation && r->text == text) {
         for (const WordRange &w : qAsConst(r->misspelt))
             setFormat(w.start, w.length, d->format);

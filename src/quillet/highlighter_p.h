@@ -34,7 +34,14 @@ public:
     void init(QTextEdit *edit, const QColor &color);
     bool withinBudget();
     void schedule();
+    struct DirtyRun
+    {
+        int from = -1;
+        int to = -1;
+    };
     void checkSlice();
+    void checkPending(QTextBlock block, DirtyRun &run);
+    void flush(DirtyRun &run);
     void checkNow(const QTextBlock &block);
     void refreshBlocksWith(const QString &word);
     QVector<WordRange> check(const QString &text) const;

@@ -63,6 +63,15 @@ public:
     }
 };
 
+// Checks every block until told to skip them all.
+class SwitchableDecorator : public SpellCheckDecorator
+{
+public:
+    using SpellCheckDecorator::SpellCheckDecorator;
+    bool skipAll = false;
+    bool blockNeedsChecking(const QString &) const override { return !skipAll; }
+};
+
 QContextMenuEvent mouseMenuEventAt(QTextEdit *edit, int position)
 {
     QTextCursor c(edit->document());
@@ -85,6 +94,8 @@ private Q_SLOTS:
     void blockNeedsCheckingIsHonoured();
     void typingRechecksOnlyThatParagraph();
     void largeDocumentIsCheckedInSlices();
+    void pendingBlocksEndWhenNothingIsChecked_data();
+    void pendingBlocksEndWhenNothingIsChecked();
     void menuReplacesWordInOneUndoStep();
     void menuIgnoreAndAdd();
     void ownMenuElsewhere();
@@ -218,6 +229,41 @@ void TestHighlighter::largeDocumentIsCheckedInSlices()
     const QStringList marked = markedWords(edit.document());
     QCOMPARE(marked.count(QStringLiteral("wrd")), 6000);
     QCOMPARE(marked.last(), QStringLiteral("lsat"));
+}
+
+void TestHighlighter::pendingBlocksEndWhenNothingIsChecked_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("deactivated") << 0;
+    QTest::newRow("unavailable language") << 1;
+    QTest::newRow("blocks not wanted") << 2;
+}
+
+// Blocks left for later must not keep the idle-time check running for ever once there is
+// nothing to check.
+void TestHighlighter::pendingBlocksEndWhenNothingIsChecked()
+{
+    QFETCH(int, how);
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("Some wrods on a line that is long enough to take some time.\n");
+    QTextEdit edit;
+    SwitchableDecorator decorator(&edit);
+    Highlighter *h = decorator.highlighter();
+    h->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(h));
+    edit.setPlainText(text);
+    QVERIFY(!h->isCheckingComplete());
+    if (how == 0)
+        h->setActive(false);
+    else if (how == 1)
+        h->setCurrentLanguage(QStringLiteral("xx_YY"));
+    else {
+        decorator.skipAll = true;
+        h->rehighlight();
+    }
+    QVERIFY(waitUntilChecked(h, 60000));
+    QCOMPARE(markedWords(edit.document()), QStringList());
 }
 
 void TestHighlighter::menuReplacesWordInOneUndoStep()

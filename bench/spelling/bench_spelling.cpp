@@ -1,0 +1,309 @@
+// Spelling benchmark: the highlighter against a plain loop over the engine, keystroke cost in a
+// large and a small document, and how long the event loop is blocked while a large document
+// is checked. Prints one line per case: case, library, baseline, ratio.
+
+#include <quillet/highlighter.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <enchant.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+const char *const functionWords[] = {
+    "the", "of", "and", "to", "a", "in", "is", "that", "it", "was", "for", "on", "are", "as",
+    "with", "his", "they", "at", "be", "this", "from", "have", "or", "by", "one", "had", "not",
+    "but", "what", "all", "were", "when", "we", "there", "can", "an", "your", "which", "their",
+    "said", "if", "do", "will", "each", "about", "how", "up", "out", "them", "then", "she",
+    "many", "some", "so", "these", "would", "other", "into", "has", "more", "her", "two", "like",
+    "him", "see", "time", "could", "no", "make", "than", "first", "been", "its", "who", "now",
+    "people", "my", "made", "over", "did", "down", "only", "way", "find", "use", "may", "water",
+    "long", "little", "very", "after", "words", "called", "just", "where", "most", "know"
+};
+
+// Vocabulary: the function words, then lower-case entries of the installed en_US word list that
+// the engine knows, so that the text's only misspellings are the ones made on purpose.
+QStringList vocabulary()
+{
+    EnchantBroker *broker = enchant_broker_init();
+    EnchantDict *dict = enchant_broker_request_dict(broker, "en_US");
+    QStringList words;
+    for (const char *w : functionWords)
+        words.append(QLatin1String(w));
+    QFile dic(QStringLiteral("/usr/share/hunspell/en_US.dic"));
+    if (dic.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        dic.readLine();
+        while (!dic.atEnd() && words.size() < 30000) {
+            const QString w = QString::fromUtf8(dic.readLine()).trimmed().section(QLatin1Char('/'), 0, 0);
+            const QByteArray utf8 = w.toUtf8();
+            if (w.size() > 2 && w.at(0).isLower() && !w.contains(QLatin1Char('\''))
+                && enchant_dict_check(dict, utf8.constData(), utf8.size()) == 0) {
+                words.append(w);
+            }
+        }
+    }
+    enchant_broker_free_dict(broker, dict);
+    enchant_broker_free(broker);
+    return words;
+}
+
+// About @p size characters of English-like prose: words drawn by Zipf's law, sentences and
+// paragraphs of varying length, and one word in about seventy misspelt.
+QString makeText(int size)
+{
+    const QStringList words = vocabulary();
+    std::mt19937 rng(42);
+    std::vector<double> weights(size_t(words.size()));
+    for (size_t i = 0; i < weights.size(); ++i)
+        weights[i] = 1.0 / std::pow(double(i + 1), 1.05);
+    std::discrete_distribution<int> pick(weights.begin(), weights.end());
+    std::uniform_int_distribution<int> sentenceLength(6, 22), paragraphLength(2, 7), typo(0, 69);
+    QString text;
+    text.reserve(size + 1000);
+    while (text.size() < size) {
+        const int sentences = paragraphLength(rng);
+        for (int s = 0; s < sentences; ++s) {
+            const int n = sentenceLength(rng);
+            for (int i = 0; i < n; ++i) {
+                QString w = words.at(pick(rng));
+                if (typo(rng) == 0 && w.size() > 3)
+                    std::swap(w[1], w[2]);
+                if (i == 0)
+                    w[0] = w.at(0).toUpper();
+                text += w;
+                text += i + 1 == n ? QStringLiteral(". ") : (i % 7 == 6 ? QStringLiteral(", ") : QStringLiteral(" "));
+            }
+        }
+        text.chop(1);
+        text += QLatin1Char('\n');
+    }
+    text.chop(1);
+    return text;
+}
+
+void waitUntilChecked(const Quillet::Highlighter &h)
+{
+    QCoreApplication::processEvents();
+    while (!h.isCheckingComplete())
+        QCoreApplication::processEvents();
+}
+
+void print(const char *name, double lib, double base, const char *unit)
+{
+    std::printf("%-52s library %10.2f %s   baseline %10.2f %s   ratio %.3f\n", name, lib, unit,
+                base, unit, base > 0 ? lib / base : 0.0);
+    std::fflush(stdout);
+}
+
+// Times a highlighter from its creation until every block is marked. With @p laidOut the edit has
+// finished laying out the text before (so Qt's own deferred work after a load is not counted);
+// without, the highlighter starts right after the load and its marks force that layout early.
+double fullHighlight(const QString &text, bool laidOut)
+{
+    QTextEdit edit;
+    edit.resize(800, 600);
+    edit.show();
+    edit.setPlainText(text);
+    if (laidOut) {
+        QTextDocument *doc = edit.document();
+        doc->documentLayout()->blockBoundingRect(doc->lastBlock());
+    }
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    Quillet::Highlighter h(&edit, QColor());
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    waitUntilChecked(h);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Asks the engine about every word once, as a checker without cache would.
+double engineLoop(const QString &text)
+{
+    EnchantBroker *broker = enchant_broker_init();
+    EnchantDict *dict = enchant_broker_request_dict(broker, "en_US");
+    QElapsedTimer t;
+    t.start();
+    long misspelt = 0;
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (const QString &p : paragraphs) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Word, p);
+        int prev = 0;
+        for (int pos = int(finder.toNextBoundary()); pos >= 0; pos = int(finder.toNextBoundary())) {
+            if (finder.boundaryReasons() & QTextBoundaryFinder::EndOfItem) {
+                const QByteArray w = QStringView(p).mid(prev, pos - prev).toUtf8();
+                misspelt += enchant_dict_check(dict, w.constData(), w.size()) != 0;
+            }
+            prev = pos;
+        }
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    enchant_broker_free_dict(broker, dict);
+    enchant_broker_free(broker);
+    std::printf("  (baseline found %ld misspelt words)\n", misspelt);
+    return ms;
+}
+
+// A highlighter that adds up the time spent rechecking blocks.
+class TimedHighlighter : public Quillet::Highlighter
+{
+public:
+    using Quillet::Highlighter::Highlighter;
+    qint64 spentNs = 0;
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        QElapsedTimer t;
+        t.start();
+        Quillet::Highlighter::highlightBlock(text);
+        spentNs += t.nsecsElapsed();
+    }
+};
+
+struct KeyResult
+{
+    double keystroke = 0; // median, whole key press
+    double recheck = 0; // median, the highlighter's part of it
+};
+
+// Median time of one key press (alternately a letter and Backspace) in the middle of the text,
+// until the highlighter has rechecked.
+KeyResult keystroke(const QString &text, bool check = true)
+{
+    QTextEdit edit;
+    edit.resize(800, 600);
+    edit.show();
+    edit.setPlainText(text);
+    TimedHighlighter h(&edit, QColor());
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    h.setActive(check);
+    waitUntilChecked(h);
+    QTextCursor c(edit.document()->findBlockByNumber(edit.document()->blockCount() / 2));
+    c.movePosition(QTextCursor::NextWord);
+    c.movePosition(QTextCursor::NextWord);
+    c.movePosition(QTextCursor::Right);
+    edit.setTextCursor(c);
+    edit.ensureCursorVisible();
+    QCoreApplication::processEvents();
+    std::vector<double> times, rechecks;
+    for (int i = 0; i < 400; ++i) {
+        const bool letter = i % 2 == 0;
+        QKeyEvent press(QEvent::KeyPress, letter ? Qt::Key_X : Qt::Key_Backspace, Qt::NoModifier,
+                        letter ? QStringLiteral("x") : QString());
+        QKeyEvent release(QEvent::KeyRelease, letter ? Qt::Key_X : Qt::Key_Backspace,
+                          Qt::NoModifier, letter ? QStringLiteral("x") : QString());
+        QElapsedTimer t;
+        h.spentNs = 0;
+        t.start();
+        QApplication::sendEvent(&edit, &press);
+        QApplication::sendEvent(&edit, &release);
+        waitUntilChecked(h);
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+        rechecks.push_back(double(h.spentNs) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    std::sort(rechecks.begin(), rechecks.end());
+    return KeyResult { times[times.size() / 2], rechecks[rechecks.size() / 2] };
+}
+
+struct LoadResult
+{
+    double load = 0;
+    double maxGap = 0;
+    double total = 0;
+};
+
+// Loads the text into a shown edit (with a highlighter attached when @p check) and measures the
+// longest stretch between two turns of the event loop until the check is done.
+LoadResult loadWithChecking(const QString &text, bool check)
+{
+    QTextEdit edit;
+    edit.resize(800, 600);
+    edit.show();
+    QCoreApplication::processEvents();
+    std::unique_ptr<Quillet::Highlighter> h;
+    if (check) {
+        h.reset(new Quillet::Highlighter(&edit, QColor()));
+        h->setCurrentLanguage(QStringLiteral("en_US"));
+        waitUntilChecked(*h);
+    }
+    LoadResult r;
+    QElapsedTimer total;
+    total.start();
+    edit.setPlainText(text);
+    r.load = double(total.nsecsElapsed()) / 1e6;
+    QElapsedTimer gap;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        r.maxGap = std::max(r.maxGap, double(gap.nsecsElapsed()) / 1e6);
+        gap.restart();
+    });
+    gap.start();
+    tick.start();
+    QElapsedTimer settle;
+    settle.start();
+    // Without checking, run the loop for a while to see Qt's own work after a load.
+    while (check ? !h->isCheckingComplete() : settle.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    r.maxGap = std::max(r.maxGap, double(gap.nsecsElapsed()) / 1e6);
+    r.total = double(total.nsecsElapsed()) / 1e6;
+    if (check) {
+        // Every block was checked in the end.
+        int marked = 0;
+        for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next())
+            marked += int(b.layout()->formats().size());
+        std::printf("  (%d misspelt words marked)\n", marked);
+    }
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString big = makeText(1 << 20);
+    QString small = big.left(10 * 1024);
+    small.truncate(int(small.lastIndexOf(QLatin1Char('\n'))));
+    std::printf("text: %lld characters, %d paragraphs; small text %lld characters\n",
+                qlonglong(big.size()), int(big.count(QLatin1Char('\n'))) + 1, qlonglong(small.size()));
+
+    // Each case starts with a cold cache: the cache goes with the last user of the language.
+    const double lib = fullHighlight(big, true);
+    const double base = engineLoop(big);
+    print("full highlighting, 1 MB laid out (target <= 0.5)", lib, base, "ms");
+    print("full highlighting, 1 MB right after load", fullHighlight(big, false), base, "ms");
+
+    const KeyResult keyBig = keystroke(big);
+    const KeyResult keySmall = keystroke(small);
+    print("one keystroke, 1 MB vs 10 KB (target <= 1.5)", keyBig.keystroke, keySmall.keystroke, "ms");
+    print("  of it the highlighter's recheck, 1 MB vs 10 KB", keyBig.recheck, keySmall.recheck, "ms");
+    print("  one keystroke without checking, 1 MB vs 10 KB", keystroke(big, false).keystroke,
+          keystroke(small, false).keystroke, "ms");
+
+    const LoadResult plain = loadWithChecking(big, false);
+    const LoadResult checked = loadWithChecking(big, true);
+    print("setPlainText 1 MB, checking on vs off", checked.load, plain.load, "ms");
+    print("longest event-loop block after load vs 50 ms target", checked.maxGap, 50.0, "ms");
+    print("longest event-loop block after load, on vs off", checked.maxGap, plain.maxGap, "ms");
+    std::printf("  (all marked %.0f ms after the load began)\n", checked.total);
+    return 0;
+}
