@@ -2,6 +2,7 @@
 #include <quillet/settings.h>
 #include <quillet/speller.h>
 
+#include <zuguiitem.h>
 #include <zulocalizedstring.h>
 
 #include <QCheckBox>
@@ -129,8 +130,8 @@ void ConfigDialogPrivate::setupUi()
     (new QVBoxLayout(personalBox))->addWidget(personal);
 
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, q);
-    box->button(QDialogButtonBox::Ok)->setText(zuI18nc("@action:button", "&OK"));
-    box->button(QDialogButtonBox::Cancel)->setText(zuI18nc("@action:button", "&Cancel"));
+    ZuGuiItem::assign(box->button(QDialogButtonBox::Ok), ZuStandardGuiItem::ok());
+    ZuGuiItem::assign(box->button(QDialogButtonBox::Cancel), ZuStandardGuiItem::cancel());
     QObject::connect(box, &QDialogButtonBox::accepted, q, &ConfigDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, q, &ConfigDialog::reject);
 

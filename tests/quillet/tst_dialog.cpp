@@ -4,6 +4,8 @@
 #include <quillet/settings.h>
 #include <quillet/speller.h>
 
+#include <zulocalizedstring.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -111,6 +113,8 @@ private Q_SLOTS:
     void languageChoice();
     void configDialogSavesWhenAccepted();
     void configDialogRejectChangesNothing();
+    void textsAreTranslated_data();
+    void textsAreTranslated();
 };
 
 void TestDialog::init()
@@ -319,6 +323,32 @@ void TestDialog::configDialogRejectChangesNothing()
     Quillet::Settings settings;
     QCOMPARE(settings.defaultLanguage(), QString());
     QCOMPARE(settings.checkerEnabledByDefault(), false);
+}
+
+void TestDialog::textsAreTranslated_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("replace");
+    QTest::addColumn<QString>("done");
+    QTest::newRow("de") << "de" << QString::fromUtf8("&Ersetzen")
+                        << QString::fromUtf8("Rechtschreibpr\u00fcfung abgeschlossen.");
+    QTest::newRow("pl") << "pl" << QString::fromUtf8("&Zast\u0105p")
+                        << QString::fromUtf8("Sprawdzanie pisowni zako\u0144czone.");
+}
+
+void TestDialog::textsAreTranslated()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, replace);
+    QFETCH(QString, done);
+    ZuLocalizedString::setLanguages({ language });
+    QPointer<Dialog> dialog = makeDialog();
+    QCOMPARE(dialog->findChild<QPushButton *>(QStringLiteral("replaceButton"))->text(), replace);
+    QSignalSpy status(dialog.data(), &Dialog::spellCheckStatus);
+    dialog->setBuffer(QStringLiteral("fine"));
+    dialog->show();
+    ZuLocalizedString::setLanguages({});
+    QCOMPARE(status.last().at(0).toString(), done);
 }
 
 QTEST_MAIN(TestDialog)
