@@ -183,9 +183,9 @@ struct KeyResult
     double recheck = 0; // median, the highlighter's part of it
 };
 
-// Median time of one key press (alternately a letter and Backspace) in the middle of the text,
+// Median time of one key press (alternately a letter and Backspace) in paragraph @p blockNumber,
 // until the highlighter has rechecked.
-KeyResult keystroke(const QString &text, bool check = true)
+KeyResult keystroke(const QString &text, int blockNumber, bool check = true)
 {
     QTextEdit edit;
     edit.resize(800, 600);
@@ -195,7 +195,7 @@ KeyResult keystroke(const QString &text, bool check = true)
     h.setCurrentLanguage(QStringLiteral("en_US"));
     h.setActive(check);
     waitUntilChecked(h);
-    QTextCursor c(edit.document()->findBlockByNumber(edit.document()->blockCount() / 2));
+    QTextCursor c(edit.document()->findBlockByNumber(blockNumber));
     c.movePosition(QTextCursor::NextWord);
     c.movePosition(QTextCursor::NextWord);
     c.movePosition(QTextCursor::Right);
@@ -292,12 +292,14 @@ int main(int argc, char **argv)
     print("full highlighting, 1 MB laid out (target <= 0.5)", lib, base, "ms");
     print("full highlighting, 1 MB right after load", fullHighlight(big, false), base, "ms");
 
-    const KeyResult keyBig = keystroke(big);
-    const KeyResult keySmall = keystroke(small);
+    // The same paragraph in both documents (the small one is the start of the large one).
+    const int paragraph = int(small.count(QLatin1Char('\n'))) / 2;
+    const KeyResult keyBig = keystroke(big, paragraph);
+    const KeyResult keySmall = keystroke(small, paragraph);
     print("one keystroke, 1 MB vs 10 KB (target <= 1.5)", keyBig.keystroke, keySmall.keystroke, "ms");
     print("  of it the highlighter's recheck, 1 MB vs 10 KB", keyBig.recheck, keySmall.recheck, "ms");
-    print("  one keystroke without checking, 1 MB vs 10 KB", keystroke(big, false).keystroke,
-          keystroke(small, false).keystroke, "ms");
+    print("  one keystroke without checking, 1 MB vs 10 KB", keystroke(big, paragraph, false).keystroke,
+          keystroke(small, paragraph, false).keystroke, "ms");
 
     const LoadResult plain = loadWithChecking(big, false);
     const LoadResult checked = loadWithChecking(big, true);
