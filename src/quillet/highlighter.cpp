@@ -3,7 +3,6 @@
 
 #include "highlighter_p.h"
 
-#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -15,7 +14,7 @@ namespace {
 
 // Milliseconds of checking allowed between two turns of the event loop.
 constexpr int syncBudgetMs = 12;
-constexpr int sliceBudgetMs = 8;
+constexpr int sliceBudgetMs = 12;
 
 quint64 nextGeneration()
 {
@@ -86,7 +85,6 @@ void HighlighterPrivate::checkNow(const QTextBlock &block)
 // slice instead of one per block, which is what dominates the cost of marking a large document.
 void HighlighterPrivate::checkPending(QTextBlock block, DirtyRun &run)
 {
-    Q_Q(Highlighter);
     QTextLayout *layout = block.layout();
     BlockResult *r = resultOf(block.userData());
     if (!layout || !r || !layout->preeditAreaText().isEmpty()) {
@@ -115,7 +113,6 @@ void HighlighterPrivate::checkPending(QTextBlock block, DirtyRun &run)
     run.from = run.from < 0 ? from : qMin(run.from, from);
     run.to = qMax(run.to, from + block.length());
     layout->setFormats(ranges);
-    Q_UNUSED(q);
 }
 
 void HighlighterPrivate::flush(DirtyRun &run)
