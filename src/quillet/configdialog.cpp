@@ -1,0 +1,210 @@
+#include <quillet/configdialog.h>
+#include <quillet/settings.h>
+#include <quillet/speller.h>
+
+#include <zulocalizedstring.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
+#include <QVBoxLayout>
+
+namespace Quillet {
+
+// A list of words with a line to add one and a button to remove the selected ones.
+class WordListEditor : public QWidget
+{
+public:
+    WordListEditor(const QString &name, QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(name);
+        list = new QListWidget(this);
+        list->setObjectName(name + QLatin1String("List"));
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list->setSortingEnabled(true);
+        entry = new QLineEdit(this);
+        entry->setObjectName(name + QLatin1String("Entry"));
+        add = new QPushButton(zuI18nc("@action:button", "Add"), this);
+        add->setObjectName(name + QLatin1String("Add"));
+        remove = new QPushButton(zuI18nc("@action:button", "Remove"), this);
+        remove->setObjectName(name + QLatin1String("Remove"));
+        add->setAutoDefault(false);
+        remove->setAutoDefault(false);
+        auto *row = new QHBoxLayout;
+        row->addWidget(entry, 1);
+        row->addWidget(add);
+        row->addWidget(remove);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(list);
+        layout->addLayout(row);
+        connect(add, &QPushButton::clicked, this, [this] {
+            addWord(entry->text().trimmed());
+            entry->clear();
+        });
+        connect(entry, &QLineEdit::returnPressed, add, &QPushButton::click);
+        connect(remove, &QPushButton::clicked, this, [this] { qDeleteAll(list->selectedItems()); });
+    }
+
+    void setWords(const QStringList &words)
+    {
+        list->clear();
+        for (const QString &w : words)
+            addWord(w);
+    }
+    void addWord(const QString &word)
+    {
+        if (!word.isEmpty() && !words().contains(word))
+            list->addItem(word);
+    }
+    QStringList words() const
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out.append(list->item(i)->text());
+        return out;
+    }
+
+    QListWidget *list;
+    QLineEdit *entry;
+    QPushButton *add;
+    QPushButton *remove;
+};
+
+class ConfigDialogPrivate
+{
+    Q_DECLARE_PUBLIC(ConfigDialog)
+public:
+    explicit ConfigDialogPrivate(ConfigDialog *q) : q_ptr(q) { }
+    virtual ~ConfigDialogPrivate() = default;
+
+    void setupUi();
+    void loadPersonal();
+
+    ConfigDialog *q_ptr;
+    QComboBox *language = nullptr;
+    QCheckBox *enabledByDefault = nullptr;
+    WordListEditor *ignored = nullptr;
+    WordListEditor *personal = nullptr;
+    QString personalLanguage;
+    QStringList personalLoaded;
+};
+
+void ConfigDialogPrivate::setupUi()
+{
+    Q_Q(ConfigDialog);
+    q->setWindowTitle(zuI18nc("@title:window", "Spell Checking Configuration"));
+    Settings settings;
+    Speller speller;
+
+    language = new QComboBox(q);
+    language->setObjectName(QStringLiteral("language"));
+    const QMap<QString, QString> dicts = speller.availableDictionaries();
+    for (auto it = dicts.cbegin(); it != dicts.cend(); ++it)
+        language->addItem(it.key(), it.value());
+    language->setCurrentIndex(language->findData(speller.defaultLanguage()));
+
+    enabledByDefault = new QCheckBox(
+            zuI18nc("@option:check", "Enable &automatic spell checking by default"), q);
+    enabledByDefault->setObjectName(QStringLiteral("checkerEnabledByDefault"));
+    enabledByDefault->setChecked(settings.checkerEnabledByDefault());
+
+    ignored = new WordListEditor(QStringLiteral("ignoreList"), q);
+    ignored->setWords(settings.ignoreList());
+    personal = new WordListEditor(QStringLiteral("personalDictionary"), q);
+
+    auto *form = new QFormLayout;
+    form->addRow(zuI18nc("@label:listbox", "Default &language:"), language);
+    form->addRow(enabledByDefault);
+    auto *ignoredBox = new QGroupBox(zuI18nc("@title:group", "Ignored Words"), q);
+    (new QVBoxLayout(ignoredBox))->addWidget(ignored);
+    auto *personalBox = new QGroupBox(zuI18nc("@title:group", "Personal Dictionary"), q);
+    (new QVBoxLayout(personalBox))->addWidget(personal);
+
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, q);
+    box->button(QDialogButtonBox::Ok)->setText(zuI18nc("@action:button", "&OK"));
+    box->button(QDialogButtonBox::Cancel)->setText(zuI18nc("@action:button", "&Cancel"));
+    QObject::connect(box, &QDialogButtonBox::accepted, q, &ConfigDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, q, &ConfigDialog::reject);
+
+    auto *main = new QVBoxLayout(q);
+    main->addLayout(form);
+    main->addWidget(ignoredBox);
+    main->addWidget(personalBox);
+    main->addWidget(box);
+
+    QObject::connect(language, qOverload<int>(&QComboBox::currentIndexChanged), q,
+                     [this](int) { loadPersonal(); });
+    loadPersonal();
+}
+
+// Shows the personal dictionary of the selected language. Edits of a list made before another
+// language is chosen are dropped with it.
+void ConfigDialogPrivate::loadPersonal()
+{
+    personalLanguage = language->currentData().toString();
+    personalLoaded = personalLanguage.isEmpty() ? QStringList()
+                                                : Speller(personalLanguage).personalWords();
+    personal->setWords(personalLoaded);
+    personal->setEnabled(!personalLanguage.isEmpty());
+}
+
+ConfigDialog::ConfigDialog(QWidget *parent) : ConfigDialog(*new ConfigDialogPrivate(this), parent)
+{
+}
+
+ConfigDialog::ConfigDialog(ConfigDialogPrivate &dd, QWidget *parent)
+    : QDialog(parent), d_ptr_c(&dd)
+{
+    Q_D(ConfigDialog);
+    d->setupUi();
+}
+
+ConfigDialog::~ConfigDialog() = default;
+
+void ConfigDialog::setLanguage(const QString &language)
+{
+    Q_D(ConfigDialog);
+    if (!Speller::isWellFormedLanguageCode(language))
+        return;
+    const int index = d->language->findData(language);
+    if (index >= 0)
+        d->language->setCurrentIndex(index);
+}
+
+QString ConfigDialog::language() const
+{
+    Q_D(const ConfigDialog);
+    return d->language->currentData().toString();
+}
+
+void ConfigDialog::accept()
+{
+    Q_D(ConfigDialog);
+    Settings settings;
+    settings.setDefaultLanguage(language());
+    settings.setCheckerEnabledByDefault(d->enabledByDefault->isChecked());
+    settings.setIgnoreList(d->ignored->words());
+    if (!d->personalLanguage.isEmpty()) {
+        Speller speller(d->personalLanguage);
+        const QStringList now = d->personal->words();
+        for (const QString &w : qAsConst(d->personalLoaded)) {
+            if (!now.contains(w))
+                speller.removeFromPersonal(w);
+        }
+        for (const QString &w : now) {
+            if (!d->personalLoaded.contains(w))
+                speller.addToPersonal(w);
+        }
+    }
+    QDialog::accept();
+}
+
+} // namespace Quillet

@@ -1,0 +1,410 @@
+#include <quillet/backgroundchecker.h>
+#include <quillet/dialog.h>
+#include <quillet/speller.h>
+
+#include <zuguiitem.h>
+#include <zulocalizedstring.h>
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Quillet {
+
+class DialogPrivate
+{
+    Q_DECLARE_PUBLIC(Dialog)
+public:
+    explicit DialogPrivate(Dialog *q) : q_ptr(q) { }
+    virtual ~DialogPrivate() = default;
+
+    void setupUi();
+    void fillLanguages();
+    void begin();
+    void onMisspelling(const QString &word, int position);
+    void onDone();
+    void showWord(const QString &word);
+    void showNoDictionary();
+    void setActionsEnabled(bool enabled);
+    void replaceCurrent(const QString &newWord);
+    void goOn();
+    void finish(bool stopped);
+    void changeLanguage();
+    void suggestFor(const QString &word);
+
+    Dialog *q_ptr;
+    QPointer<BackgroundChecker> checker;
+    QString buffer;
+    QHash<QString, QString> replaceAll;
+    bool started = false;
+    bool finished = false;
+
+    QLabel *wordLabel = nullptr;
+    QLabel *contextLabel = nullptr;
+    QLineEdit *replacement = nullptr;
+    QListWidget *suggestions = nullptr;
+    QComboBox *language = nullptr;
+    QPushButton *replaceButton = nullptr;
+    QPushButton *replaceAllButton = nullptr;
+    QPushButton *ignoreButton = nullptr;
+    QPushButton *ignoreAllButton = nullptr;
+    QPushButton *addButton = nullptr;
+    QPushButton *suggestButton = nullptr;
+    QPushButton *autoCorrectButton = nullptr;
+    QPushButton *stopButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+};
+
+void DialogPrivate::setupUi()
+{
+    Q_Q(Dialog);
+    q->setWindowTitle(zuI18nc("@title:window", "Check Spelling"));
+    q->setModal(false);
+
+    auto *grid = new QGridLayout;
+    auto *unknown = new QLabel(zuI18nc("@label", "Unknown word:"), q);
+    wordLabel = new QLabel(q);
+    wordLabel->setObjectName(QStringLiteral("wordLabel"));
+    wordLabel->setTextFormat(Qt::PlainText);
+    QFont bold = wordLabel->font();
+    bold.setBold(true);
+    wordLabel->setFont(bold);
+    contextLabel = new QLabel(q);
+    contextLabel->setObjectName(QStringLiteral("contextLabel"));
+    contextLabel->setTextFormat(Qt::RichText);
+    contextLabel->setWordWrap(true);
+    replacement = new QLineEdit(q);
+    replacement->setObjectName(QStringLiteral("replacement"));
+    auto *replaceLabel = new QLabel(zuI18nc("@label:textbox", "Replace &with:"), q);
+    replaceLabel->setBuddy(replacement);
+    suggestions = new QListWidget(q);
+    suggestions->setObjectName(QStringLiteral("suggestions"));
+    auto *suggestionsLabel = new QLabel(zuI18nc("@label:listbox", "&Suggestions:"), q);
+    suggestionsLabel->setBuddy(suggestions);
+    language = new QComboBox(q);
+    language->setObjectName(QStringLiteral("language"));
+    auto *languageLabel = new QLabel(zuI18nc("@label:listbox", "&Language:"), q);
+    languageLabel->setBuddy(language);
+
+    grid->addWidget(unknown, 0, 0);
+    grid->addWidget(wordLabel, 0, 1);
+    grid->addWidget(contextLabel, 1, 0, 1, 2);
+    grid->addWidget(replaceLabel, 2, 0);
+    grid->addWidget(replacement, 2, 1);
+    grid->addWidget(suggestionsLabel, 3, 0, Qt::AlignTop);
+    grid->addWidget(suggestions, 3, 1);
+    grid->addWidget(languageLabel, 4, 0);
+    grid->addWidget(language, 4, 1);
+
+    auto makeButton = [q](const QString &text, const char *name) {
+        auto *b = new QPushButton(text, q);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    replaceButton = makeButton(zuI18nc("@action:button", "&Replace"), "replaceButton");
+    replaceButton->setDefault(true);
+    replaceAllButton = makeButton(zuI18nc("@action:button", "Replace A&ll"), "replaceAllButton");
+    ignoreButton = makeButton(zuI18nc("@action:button", "&Ignore"), "ignoreButton");
+    ignoreAllButton = makeButton(zuI18nc("@action:button", "I&gnore All"), "ignoreAllButton");
+    addButton = makeButton(zuI18nc("@action:button", "&Add to Dictionary"), "addButton");
+    suggestButton = makeButton(zuI18nc("@action:button", "S&uggest"), "suggestButton");
+    autoCorrectButton = makeButton(zuI18nc("@action:button", "Au&to Correct"), "autoCorrectButton");
+    autoCorrectButton->setVisible(false);
+
+    auto *side = new QVBoxLayout;
+    for (QPushButton *b : { replaceButton, replaceAllButton, ignoreButton, ignoreAllButton,
+                            addButton, suggestButton, autoCorrectButton }) {
+        side->addWidget(b);
+    }
+    side->addStretch();
+
+    auto *box = new QDialogButtonBox(q);
+    stopButton = box->addButton(QString(), QDialogButtonBox::AcceptRole);
+    ZuGuiItem::assign(stopButton, ZuStandardGuiItem::stop());
+    stopButton->setObjectName(QStringLiteral("stopButton"));
+    cancelButton = box->addButton(QString(), QDialogButtonBox::RejectRole);
+    ZuGuiItem::assign(cancelButton, ZuStandardGuiItem::cancel());
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    stopButton->setAutoDefault(false);
+    cancelButton->setAutoDefault(false);
+
+    auto *top = new QHBoxLayout;
+    top->addLayout(grid, 1);
+    top->addLayout(side);
+    auto *main = new QVBoxLayout(q);
+    main->addLayout(top);
+    main->addWidget(box);
+
+    QObject::connect(replaceButton, &QPushButton::clicked, q,
+                     [this] { replaceCurrent(replacement->text()); });
+    QObject::connect(replaceAllButton, &QPushButton::clicked, q, [this] {
+        replaceAll.insert(checker->currentWord(), replacement->text());
+        replaceCurrent(replacement->text());
+    });
+    QObject::connect(ignoreButton, &QPushButton::clicked, q, [this] { goOn(); });
+    QObject::connect(ignoreAllButton, &QPushButton::clicked, q, [this] {
+        checker->ignoreWord(checker->currentWord());
+        goOn();
+    });
+    QObject::connect(addButton, &QPushButton::clicked, q, [this] {
+        checker->addWordToPersonal(checker->currentWord());
+        goOn();
+    });
+    QObject::connect(suggestButton, &QPushButton::clicked, q,
+                     [this] { suggestFor(replacement->text()); });
+    QObject::connect(autoCorrectButton, &QPushButton::clicked, q, [this] {
+        Q_Q(Dialog);
+        const QString word = replacement->text();
+        Q_EMIT q->autoCorrect(checker->currentWord(), word);
+        replaceCurrent(word);
+    });
+    QObject::connect(suggestions, &QListWidget::currentTextChanged, q, [this](const QString &t) {
+        if (!t.isEmpty())
+            replacement->setText(t);
+    });
+    QObject::connect(suggestions, &QListWidget::itemDoubleClicked, q,
+                     [this](QListWidgetItem *item) { replaceCurrent(item->text()); });
+    QObject::connect(stopButton, &QPushButton::clicked, q, [this] { finish(true); });
+    QObject::connect(cancelButton, &QPushButton::clicked, q, [q] { q->reject(); });
+    QObject::connect(language, qOverload<int>(&QComboBox::activated), q,
+                     [this](int) { changeLanguage(); });
+}
+
+void DialogPrivate::fillLanguages()
+{
+    const QString current = checker ? checker->language() : QString();
+    language->clear();
+    Speller speller(current);
+    const QMap<QString, QString> dicts = speller.availableDictionaries();
+    for (auto it = dicts.cbegin(); it != dicts.cend(); ++it)
+        language->addItem(it.key(), it.value());
+    const int index = language->findData(current);
+    if (index >= 0)
+        language->setCurrentIndex(index);
+    else
+        language->setCurrentIndex(-1);
+}
+
+void DialogPrivate::setActionsEnabled(bool enabled)
+{
+    for (QWidget *w : std::initializer_list<QWidget *> { replaceButton, replaceAllButton,
+                                                         ignoreButton, ignoreAllButton, addButton,
+                                                         suggestButton, autoCorrectButton,
+                                                         replacement, suggestions }) {
+        w->setEnabled(enabled);
+    }
+}
+
+void DialogPrivate::showNoDictionary()
+{
+    setActionsEnabled(false);
+    wordLabel->clear();
+    suggestions->clear();
+    replacement->clear();
+    contextLabel->setText(
+            zuI18n("No dictionary is available for the language \"%1\". Choose another language.",
+                   checker ? checker->language() : QString())
+                    .toHtmlEscaped());
+}
+
+void DialogPrivate::begin()
+{
+    Q_Q(Dialog);
+    if (!checker)
+        return;
+    finished = false;
+    replaceAll.clear();
+    checker->setText(buffer);
+    fillLanguages();
+    Q_EMIT q->spellCheckStatus(zuI18n("Spell check in progress..."));
+    if (!checker->isValid()) {
+        showNoDictionary();
+        return;
+    }
+    setActionsEnabled(true);
+    checker->start();
+}
+
+void DialogPrivate::suggestFor(const QString &word)
+{
+    suggestions->clear();
+    const QStringList list = checker ? checker->suggest(word) : QStringList();
+    suggestions->addItems(list);
+}
+
+void DialogPrivate::showWord(const QString &word)
+{
+    wordLabel->setText(word);
+    int offset = -1;
+    const QString context = checker->currentContext(&offset);
+    if (offset >= 0) {
+        contextLabel->setText(context.left(offset).toHtmlEscaped() + QLatin1String("<b>")
+                              + context.mid(offset, word.size()).toHtmlEscaped()
+                              + QLatin1String("</b>")
+                              + context.mid(offset + word.size()).toHtmlEscaped());
+    } else {
+        contextLabel->clear();
+    }
+    const QStringList list = checker->suggest(word);
+    suggestions->blockSignals(true);
+    suggestions->clear();
+    suggestions->addItems(list);
+    suggestions->blockSignals(false);
+    replacement->setText(list.isEmpty() ? word : list.first());
+    if (!list.isEmpty())
+        suggestions->setCurrentRow(0);
+    replacement->setFocus();
+}
+
+void DialogPrivate::onMisspelling(const QString &word, int position)
+{
+    Q_Q(Dialog);
+    const auto it = replaceAll.constFind(word);
+    if (it != replaceAll.constEnd()) {
+        const QString newWord = it.value();
+        Q_EMIT q->replace(word, position, newWord);
+        if (!checker)
+            return;
+        checker->replace(newWord);
+        checker->continueChecking();
+        return;
+    }
+    showWord(word);
+    Q_EMIT q->misspelling(word, position);
+}
+
+void DialogPrivate::replaceCurrent(const QString &newWord)
+{
+    Q_Q(Dialog);
+    if (!checker || checker->currentPosition() < 0)
+        return;
+    const QString oldWord = checker->currentWord();
+    const int position = checker->currentPosition();
+    Q_EMIT q->replace(oldWord, position, newWord);
+    if (!checker)
+        return;
+    checker->replace(newWord);
+    checker->continueChecking();
+}
+
+void DialogPrivate::goOn()
+{
+    if (checker)
+        checker->continueChecking();
+}
+
+void DialogPrivate::onDone()
+{
+    finish(false);
+}
+
+void DialogPrivate::finish(bool stopped)
+{
+    Q_Q(Dialog);
+    if (finished)
+        return;
+    finished = true;
+    if (checker)
+        checker->stop();
+    Q_EMIT q->spellCheckStatus(stopped ? zuI18n("Spell check stopped.")
+                                       : zuI18n("Spell check complete."));
+    Q_EMIT q->spellCheckDone(checker ? checker->text() : buffer);
+    q->close();
+}
+
+void DialogPrivate::changeLanguage()
+{
+    Q_Q(Dialog);
+    const QString code = language->currentData().toString();
+    if (!checker || code.isEmpty() || code == checker->language())
+        return;
+    checker->changeLanguage(code);
+    Q_EMIT q->languageChanged(code);
+    if (!checker)
+        return;
+    if (!checker->isValid()) {
+        showNoDictionary();
+        return;
+    }
+    setActionsEnabled(true);
+    if (started && !finished)
+        checker->recheckCurrent();
+}
+
+Dialog::Dialog(BackgroundChecker *checker, QWidget *parent)
+    : Dialog(*new DialogPrivate(this), checker, parent)
+{
+}
+
+Dialog::Dialog(DialogPrivate &dd, BackgroundChecker *checker, QWidget *parent)
+    : QDialog(parent), d_ptr_dlg(&dd)
+{
+    Q_D(Dialog);
+    d->checker = checker;
+    d->setupUi();
+    if (checker) {
+        connect(checker, &BackgroundChecker::misspelling, this,
+                [d](const QString &word, int position) { d->onMisspelling(word, position); });
+        connect(checker, &BackgroundChecker::done, this, [d] { d->onDone(); });
+    }
+}
+
+Dialog::~Dialog() = default;
+
+void Dialog::activeAutoCorrect(bool active)
+{
+    Q_D(Dialog);
+    d->autoCorrectButton->setVisible(active);
+}
+
+void Dialog::setBuffer(const QString &buffer)
+{
+    Q_D(Dialog);
+    d->buffer = buffer;
+    if (d->started && !d->finished)
+        d->begin();
+}
+
+QString Dialog::buffer() const
+{
+    Q_D(const Dialog);
+    return d->buffer;
+}
+
+void Dialog::show()
+{
+    setVisible(true);
+}
+
+void Dialog::setVisible(bool visible)
+{
+    Q_D(Dialog);
+    QDialog::setVisible(visible);
+    if (visible && !d->started) {
+        d->started = true;
+        d->begin();
+    }
+}
+
+void Dialog::reject()
+{
+    Q_D(Dialog);
+    if (d->started && !d->finished) {
+        d->finished = true;
+        if (d->checker)
+            d->checker->stop();
+        Q_EMIT spellCheckStatus(zuI18n("Spell check canceled."));
+        Q_EMIT cancel();
+    }
+    QDialog::reject();
+}
+
+} // namespace Quillet

@@ -1,0 +1,266 @@
+#include "engine_p.h"
+
+#include <quillet/settings.h>
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <enchant.h>
+
+namespace Quillet {
+namespace Engine {
+
+namespace {
+
+// One broker for the whole process, created on first use and freed at exit. Dictionaries are
+// requested per language and released when the last user of that language goes, so a later
+// request reads the personal word list afresh.
+class Broker
+{
+public:
+    Broker() : broker(enchant_broker_init()) { }
+    ~Broker()
+    {
+        if (broker)
+            enchant_broker_free(broker);
+    }
+    Broker(const Broker &) = delete;
+    Broker &operator=(const Broker &) = delete;
+
+    EnchantBroker *broker;
+    QHash<QString, QWeakPointer<Language>> loaded;
+    QSet<QString> ignoreList;
+    bool ignoreListRead = false;
+};
+
+Q_GLOBAL_STATIC(Broker, theBroker)
+
+EnchantBroker *broker()
+{
+    Broker *b = theBroker();
+    return b ? b->broker : nullptr;
+}
+
+// Enchant answers the C callbacks with UTF-8 strings.
+void collectProvider(const char *const name, const char *const, const char *const, void *data)
+{
+    static_cast<QStringList *>(data)->append(QString::fromUtf8(name));
+}
+
+void collectDictionary(const char *const tag, const char *const provider, const char *const,
+                       const char *const, void *data)
+{
+    static_cast<QList<DictionaryInfo> *>(data)->append(
+            DictionaryInfo { QString::fromUtf8(tag), QString::fromUtf8(provider) });
+}
+
+QStringList toStringList(char **list, size_t count)
+{
+    QStringList out;
+    out.reserve(int(count));
+    for (size_t i = 0; i < count; ++i)
+        out.append(QString::fromUtf8(list[i]));
+    return out;
+}
+
+} // namespace
+
+Language::Language(const QString &code, EnchantDict *dict) : m_code(code), m_dict(dict) { }
+
+Language::~Language()
+{
+    if (!theBroker.isDestroyed() && broker())
+        enchant_broker_free_dict(broker(), m_dict);
+}
+
+bool Language::isCorrect(const QString &word)
+{
+    if (word.isEmpty())
+        return true;
+    if (m_session.contains(word) || globalIgnoreList().contains(word))
+        return true;
+    auto it = m_cache.constFind(word);
+    if (it != m_cache.constEnd())
+        return it.value();
+    // A cache that keeps every word of a huge multilingual text would grow without bound.
+    if (m_cache.size() > 500000)
+        m_cache.clear();
+    const QByteArray utf8 = lookupForm(word).toUtf8();
+    ++m_engineCalls;
+    const bool correct = enchant_dict_check(m_dict, utf8.constData(), utf8.size()) == 0;
+    m_cache.insert(word, correct);
+    return correct;
+}
+
+QStringList Language::suggest(const QString &word)
+{
+    if (word.isEmpty())
+        return {};
+    const QByteArray utf8 = lookupForm(word).toUtf8();
+    size_t count = 0;
+    char **list = enchant_dict_suggest(m_dict, utf8.constData(), utf8.size(), &count);
+    if (!list)
+        return {};
+    const QStringList out = toStringList(list, count);
+    enchant_dict_free_string_list(m_dict, list);
+    return out;
+}
+
+void Language::addToPersonal(const QString &word)
+{
+    if (word.isEmpty())
+        return;
+    const QByteArray utf8 = lookupForm(word).toUtf8();
+    enchant_dict_add(m_dict, utf8.constData(), utf8.size());
+    m_cache.insert(word, true);
+}
+
+void Language::removeFromPersonal(const QString &word)
+{
+    if (word.isEmpty())
+        return;
+    const QByteArray utf8 = lookupForm(word).toUtf8();
+    enchant_dict_remove(m_dict, utf8.constData(), utf8.size());
+    m_cache.remove(word);
+}
+
+void Language::addToSession(const QString &word)
+{
+    if (!word.isEmpty())
+        m_session.insert(word);
+}
+
+bool Language::isSessionIgnored(const QString &word) const
+{
+    return m_session.contains(word);
+}
+
+bool isWellFormedCode(const QString &code)
+{
+    if (code.isEmpty() || code.size() > 64)
+        return false;
+    for (const QChar c : code) {
+        const ushort u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+                || u == '_' || u == '-' || u == '@';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QString normalizedCode(const QString &code)
+{
+    if (!isWellFormedCode(code))
+        return QString();
+    QString out = code;
+    out.replace(QLatin1Char('-'), QLatin1Char('_'));
+    return out;
+}
+
+QSharedPointer<Language> acquire(const QString &code)
+{
+    const QString tag = normalizedCode(code);
+    Broker *b = theBroker();
+    if (tag.isEmpty() || !b || !b->broker)
+        return {};
+    if (QSharedPointer<Language> existing = b->loaded.value(tag).toStrongRef())
+        return existing;
+    const QByteArray utf8 = tag.toUtf8();
+    if (!enchant_broker_dict_exists(b->broker, utf8.constData()))
+        return {};
+    EnchantDict *dict = enchant_broker_request_dict(b->broker, utf8.constData());
+    if (!dict)
+        return {};
+    QSharedPointer<Language> language(new Language(tag, dict));
+    b->loaded.insert(tag, language);
+    return language;
+}
+
+QStringList providers()
+{
+    QStringList out;
+    if (EnchantBroker *br = broker())
+        enchant_broker_describe(br, collectProvider, &out);
+    out.removeDuplicates();
+    return out;
+}
+
+QList<DictionaryInfo> dictionaries()
+{
+    QList<DictionaryInfo> out;
+    if (EnchantBroker *br = broker())
+        enchant_broker_list_dicts(br, collectDictionary, &out);
+    return out;
+}
+
+bool isAvailable(const QString &code)
+{
+    const QString tag = normalizedCode(code);
+    EnchantBroker *br = broker();
+    if (tag.isEmpty() || !br)
+        return false;
+    return enchant_broker_dict_exists(br, tag.toUtf8().constData()) != 0;
+}
+
+const QSet<QString> &globalIgnoreList()
+{
+    static const QSet<QString> none;
+    Broker *b = theBroker();
+    if (!b)
+        return none;
+    if (!b->ignoreListRead) {
+        b->ignoreListRead = true;
+        const QStringList words = Settings().ignoreList();
+        b->ignoreList = QSet<QString>(words.cbegin(), words.cend());
+    }
+    return b->ignoreList;
+}
+
+void setGlobalIgnoreList(const QStringList &words)
+{
+    if (Broker *b = theBroker()) {
+        b->ignoreListRead = true;
+        b->ignoreList = QSet<QString>(words.cbegin(), words.cend());
+    }
+}
+
+QString personalDictionaryPath(const QString &code)
+{
+    const QString tag = normalizedCode(code);
+    if (tag.isEmpty())
+        return QString();
+    // Where Enchant keeps its user files: ENCHANT_CONFIG_DIR, else the XDG config directory.
+    QString dir = qEnvironmentVariable("ENCHANT_CONFIG_DIR");
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                + QLatin1String("/enchant");
+    return dir + QLatin1Char('/') + tag + QLatin1String(".dic");
+}
+
+QStringList personalWords(const QString &code)
+{
+    QStringList out;
+    QFile file(personalDictionaryPath(code));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            out.append(line);
+    }
+    out.removeDuplicates();
+    return out;
+}
+
+QString lookupForm(QStringView word)
+{
+    QString out = word.toString();
+    out.replace(QChar(0x2019), QLatin1Char('\''));
+    return out;
+}
+
+} // namespace Engine
+} // namespace Quillet

@@ -1,0 +1,345 @@
+#include <quillet/highlighter.h>
+#include <quillet/spellcheckdecorator.h>
+
+#include "highlighter_p.h"
+
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace Quillet {
+
+namespace {
+
+// Milliseconds of checking allowed between two turns of the event loop.
+constexpr int syncBudgetMs = 12;
+constexpr int sliceBudgetMs = 8;
+
+quint64 nextGeneration()
+{
+    static quint64 counter = 0;
+    return ++counter;
+}
+
+BlockResult *resultOf(QTextBlockUserData *data)
+{
+    return dynamic_cast<BlockResult *>(data);
+}
+
+} // namespace
+
+void HighlighterPrivate::init(QTextEdit *e, const QColor &c)
+{
+    Q_Q(Highlighter);
+    edit = e;
+    color = c.isValid() ? c : QColor(Qt::red);
+    format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    format.setUnderlineColor(color);
+    generation = nextGeneration();
+    burstEnd.setSingleShot(true);
+    burstEnd.setInterval(0);
+    QObject::connect(&burstEnd, &QTimer::timeout, q, [this] { burstActive = false; });
+    idle.setInterval(0);
+    QObject::connect(&idle, &QTimer::timeout, q, [this] { checkSlice(); });
+}
+
+bool HighlighterPrivate::withinBudget()
+{
+    if (!burstActive) {
+        burstActive = true;
+        burst.start();
+        burstEnd.start();
+    }
+    return burst.elapsed() < syncBudgetMs;
+}
+
+void HighlighterPrivate::schedule()
+{
+    if (!idle.isActive()) {
+        scanBlock = 0;
+        passFromStart = true;
+        foundInPass = false;
+        idle.start();
+    } else {
+        foundInPass = true;
+    }
+}
+
+bool HighlighterPrivate::isPending(const QTextBlock &block)
+{
+    const BlockResult *r = resultOf(block.userData());
+    return r && r->pending;
+}
+
+void HighlighterPrivate::checkNow(const QTextBlock &block)
+{
+    Q_Q(Highlighter);
+    forceCheck = true;
+    q->rehighlightBlock(block);
+    forceCheck = false;
+}
+
+void HighlighterPrivate::checkSlice()
+{
+    Q_Q(Highlighter);
+    QTextDocument *doc = q->document();
+    if (!doc) {
+        idle.stop();
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    // What the user sees first.
+    if (edit && edit->isVisible()) {
+        QWidget *vp = edit->viewport();
+        const QTextBlock first = edit->cursorForPosition(QPoint(0, 0)).block();
+        const QTextBlock last =
+                edit->cursorForPosition(QPoint(vp->width() - 1, vp->height() - 1)).block();
+        for (QTextBlock b = first; b.isValid() && timer.elapsed() < sliceBudgetMs; b = b.next()) {
+            if (isPending(b))
+                checkNow(b);
+            if (b == last)
+                break;
+        }
+    }
+    while (timer.elapsed() < sliceBudgetMs) {
+        QTextBlock b = doc->findBlockByNumber(scanBlock);
+        if (!b.isValid()) {
+            if (passFromStart && !foundInPass) {
+                idle.stop();
+                return;
+            }
+            scanBlock = 0;
+            passFromStart = true;
+            foundInPass = false;
+            continue;
+        }
+        for (; b.isValid() && timer.elapsed() < sliceBudgetMs; b = b.next(), ++scanBlock) {
+            if (isPending(b)) {
+                checkNow(b);
+                foundInPass = true;
+            }
+        }
+    }
+}
+
+QVector<WordRange> HighlighterPrivate::check(const QString &text) const
+{
+    QVector<WordRange> out;
+    const QVector<WordRange> words = findWords(text);
+    for (const WordRange &w : words) {
+        if (speller.isMisspelled(text.mid(w.start, w.length)))
+            out.append(w);
+    }
+    return out;
+}
+
+void HighlighterPrivate::refreshBlocksWith(const QString &word)
+{
+    Q_Q(Highlighter);
+    QTextDocument *doc = q->document();
+    if (!doc)
+        return;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        BlockResult *r = resultOf(b.userData());
+        if (!r)
+            continue;
+        for (const WordRange &w : qAsConst(r->misspelt)) {
+            if (QStringView(r->text).mid(w.start, w.length) == word) {
+                r->generation = 0;
+                checkNow(b);
+                break;
+            }
+        }
+    }
+}
+
+Highlighter::Highlighter(QTextEdit *edit, const QColor &color)
+    : Highlighter(*new HighlighterPrivate(this), edit, color)
+{
+}
+
+Highlighter::Highlighter(HighlighterPrivate &dd, QTextEdit *edit, const QColor &color)
+    : QSyntaxHighlighter(static_cast<QObject *>(edit)), d_ptr_h(&dd)
+{
+    Q_D(Highlighter);
+    d->init(edit, color);
+}
+
+Highlighter::~Highlighter()
+{
+    Q_D(Highlighter);
+    d->idle.stop();
+    // The marks go with QSyntaxHighlighter's detaching; the kept results go here.
+    if (QTextDocument *doc = document()) {
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            if (resultOf(b.userData()))
+                b.setUserData(nullptr);
+        }
+    }
+}
+
+QString Highlighter::currentLanguage() const
+{
+    Q_D(const Highlighter);
+    return d->speller.language();
+}
+
+void Highlighter::setCurrentLanguage(const QString &language)
+{
+    Q_D(Highlighter);
+    if (language == d->language && d->speller.isValid())
+        return;
+    d->language = language;
+    d->speller.setLanguage(language);
+    rehighlight();
+}
+
+bool Highlighter::spellCheckerFound() const
+{
+    Q_D(const Highlighter);
+    return d->speller.isValid();
+}
+
+void Highlighter::rehighlight()
+{
+    Q_D(Highlighter);
+    d->generation = nextGeneration();
+    QSyntaxHighlighter::rehighlight();
+}
+
+bool Highlighter::isActive() const
+{
+    Q_D(const Highlighter);
+    return d->active;
+}
+
+void Highlighter::setActive(bool active)
+{
+    Q_D(Highlighter);
+    if (active == d->active)
+        return;
+    d->active = active;
+    rehighlight();
+}
+
+QColor Highlighter::misspelledColor() const
+{
+    Q_D(const Highlighter);
+    return d->color;
+}
+
+bool Highlighter::isWordMisspelled(const QString &word) const
+{
+    Q_D(const Highlighter);
+    return d->speller.isMisspelled(word);
+}
+
+QStringList Highlighter::suggestionsForWord(const QString &word, int max) const
+{
+    Q_D(const Highlighter);
+    QStringList s = d->speller.suggest(word);
+    if (max >= 0 && s.size() > max)
+        s = s.mid(0, max);
+    return s;
+}
+
+void Highlighter::ignoreWord(const QString &word)
+{
+    Q_D(Highlighter);
+    d->speller.addToSession(word);
+    d->refreshBlocksWith(word);
+}
+
+void Highlighter::addWordToDictionary(const QString &word)
+{
+    Q_D(Highlighter);
+    d->speller.addToPersonal(word);
+    d->refreshBlocksWith(word);
+}
+
+bool Highlighter::misspelledWordAt(int position, int *start, int *length) const
+{
+    Q_D(const Highlighter);
+    QTextDocument *doc = document();
+    if (!doc || !d->active || !d->speller.isValid())
+        return false;
+    const QTextBlock block = doc->findBlock(position);
+    if (!block.isValid())
+        return false;
+    const QString text = block.text();
+    if (d->decorator && !d->decorator->blockNeedsChecking(text))
+        return false;
+    const int offset = position - block.position();
+    const QVector<WordRange> words = findWords(text);
+    for (const WordRange &w : words) {
+        if (offset < w.start || offset > w.start + w.length)
+            continue;
+        if (!d->speller.isMisspelled(text.mid(w.start, w.length)))
+            continue;
+        if (start)
+            *start = block.position() + w.start;
+        if (length)
+            *length = w.length;
+        return true;
+    }
+    return false;
+}
+
+bool Highlighter::isCheckingComplete() const
+{
+    Q_D(const Highlighter);
+    return !d->idle.isActive();
+}
+
+SpellCheckDecorator *Highlighter::decorator() const
+{
+    Q_D(const Highlighter);
+    return d->decorator;
+}
+
+void Highlighter::setDecorator(SpellCheckDecorator *decorator)
+{
+    Q_D(Highlighter);
+    d->decorator = decorator;
+}
+
+void Highlighter::highlightBlock(const QString &text)
+{
+    Q_D(Highlighter);
+    if (!d->active || !d->speller.isValid())
+        return;
+    if (d->decorator && !d->decorator->blockNeedsChecking(text))
+        return;
+    BlockResult *r = resultOf(currentBlockUserData());
+    if (r && !r->pending && r->generation == d->generation && r->text == text) {
+        for (const WordRange &w : qAsConst(r->misspelt))
+            setFormat(w.start, w.length, d->format);
+        return;
+    }
+    if (!r) {
+        r = new BlockResult;
+        setCurrentBlockUserData(r);
+    }
+    if (!d->forceCheck && !d->withinBudget()) {
+        // Keep showing the old marks while the text is the same; check later.
+        if (r->text == text) {
+            for (const WordRange &w : qAsConst(r->misspelt))
+                setFormat(w.start, w.length, d->format);
+        } else {
+            r->text.clear();
+            r->misspelt.clear();
+        }
+        r->pending = true;
+        d->schedule();
+        return;
+    }
+    r->misspelt = d->check(text);
+    r->text = text;
+    r->generation = d->generation;
+    r->pending = false;
+    for (const WordRange &w : qAsConst(r->misspelt))
+        setFormat(w.start, w.length, d->format);
+}
+
+} // namespace Quillet

@@ -1,0 +1,67 @@
+#ifndef QUILLET_HIGHLIGHTER_P_H
+#define QUILLET_HIGHLIGHTER_P_H
+
+#include <quillet/highlighter.h>
+#include <quillet/speller.h>
+
+#include "wordfinder_p.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTimer>
+
+namespace Quillet {
+
+// The result of checking one block, kept with the block.
+class BlockResult : public QTextBlockUserData
+{
+public:
+    quint64 generation = 0;
+    QString text;
+    QVector<WordRange> misspelt;
+    bool pending = false;
+};
+
+class HighlighterPrivate
+{
+    Q_DECLARE_PUBLIC(Highlighter)
+public:
+    explicit HighlighterPrivate(Highlighter *q) : q_ptr(q) { }
+    virtual ~HighlighterPrivate() = default;
+
+    void init(QTextEdit *edit, const QColor &color);
+    bool withinBudget();
+    void schedule();
+    void checkSlice();
+    void checkNow(const QTextBlock &block);
+    void refreshBlocksWith(const QString &word);
+    QVector<WordRange> check(const QString &text) const;
+    static bool isPending(const QTextBlock &block);
+
+    Highlighter *q_ptr;
+    QPointer<QTextEdit> edit;
+    QPointer<SpellCheckDecorator> decorator;
+    Speller speller;
+    QString language;
+    QTextCharFormat format;
+    QColor color;
+    bool active = true;
+    quint64 generation = 0;
+
+    // Synchronous work between two turns of the event loop is limited to a budget; the rest
+    // is left to the idle-time slices.
+    bool forceCheck = false;
+    bool burstActive = false;
+    QElapsedTimer burst;
+    QTimer burstEnd;
+    QTimer idle;
+    int scanBlock = 0;
+    bool passFromStart = true;
+    bool foundInPass = false;
+};
+
+} // namespace Quillet
+
+#endif

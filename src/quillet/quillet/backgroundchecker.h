@@ -1,0 +1,83 @@
+#ifndef QUILLET_BACKGROUNDCHECKER_H
+#define QUILLET_BACKGROUNDCHECKER_H
+
+#include <parlo6quillet_export.h>
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+namespace Quillet {
+
+class BackgroundCheckerPrivate;
+class Speller;
+
+/**
+ * Walks a text word by word and reports each misspelling with its position; the engine behind
+ * Dialog.
+ *
+ * start() and continueChecking() run until the next misspelling, which is reported with
+ * misspelling(), or to the end, reported with done(). A receiver may call continueChecking()
+ * or replace() from its slot; the walk then goes on after the receiver returns, so a long run
+ * of automatic answers does not nest calls.
+ *
+ * Positions are those of text(), the buffer with every replace() so far applied. Replacements
+ * are made only at the current misspelling, so the buffer is rebuilt in one pass however many
+ * replacements a check makes.
+ */
+class PARLO6QUILLET_EXPORT BackgroundChecker : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BackgroundChecker(QObject *parent = nullptr);
+    ~BackgroundChecker() override;
+
+    /** Sets the text to check and goes back to its start. */
+    void setText(const QString &text);
+    /** The text as corrected so far. */
+    QString text() const;
+
+    void changeLanguage(const QString &language);
+    QString language() const;
+    /** Whether the current language has a dictionary. */
+    bool isValid() const;
+    Speller &speller();
+
+    /** Checks from the start of the text. */
+    void start();
+    /** Checks on after the current misspelling. */
+    void continueChecking();
+    /** Checks the current word again (after a change of language or of the word lists). */
+    void recheckCurrent();
+    void stop();
+
+    QString currentWord() const;
+    /** Position of the current misspelling in text(); -1 when there is none. */
+    int currentPosition() const;
+    /** The sentence around the current misspelling and the word's offset in it. */
+    QString currentContext(int *wordOffset) const;
+
+    /** Replaces the current misspelling by @p newWord; checking goes on after it. */
+    void replace(const QString &newWord);
+
+    bool checkWord(const QString &word) const;
+    QStringList suggest(const QString &word) const;
+    bool addWordToPersonal(const QString &word);
+    bool ignoreWord(const QString &word);
+
+Q_SIGNALS:
+    void misspelling(const QString &word, int position);
+    void done();
+
+protected:
+    BackgroundChecker(BackgroundCheckerPrivate &dd, QObject *parent);
+
+private:
+    std::unique_ptr<BackgroundCheckerPrivate> const d_ptr_b;
+    Q_DECLARE_PRIVATE_D(d_ptr_b, BackgroundChecker)
+};
+
+} // namespace Quillet
+
+#endif

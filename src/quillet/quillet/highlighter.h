@@ -1,0 +1,87 @@
+#ifndef QUILLET_HIGHLIGHTER_H
+#define QUILLET_HIGHLIGHTER_H
+
+#include <parlo6quillet_export.h>
+
+#include <QColor>
+#include <QStringList>
+#include <QSyntaxHighlighter>
+
+#include <memory>
+
+class QTextEdit;
+
+namespace Quillet {
+
+class HighlighterPrivate;
+class SpellCheckDecorator;
+
+/**
+ * Marks misspelt words of a QTextEdit with the spell-check underline.
+ *
+ * Each block's result is kept with the block, so a block is checked again only when its text,
+ * the language or the word lists change: typing in one paragraph rechecks that paragraph only.
+ * A large document is checked in slices: what fits in a short time budget is checked at once,
+ * the rest while the event loop is idle, the visible blocks first, until every block is marked.
+ *
+ * The highlighter keeps its result in the blocks' user data (QTextBlock::userData()).
+ */
+class PARLO6QUILLET_EXPORT Highlighter : public QSyntaxHighlighter
+{
+    Q_OBJECT
+public:
+    /**
+     * Attaches to @p edit's document; the edit becomes the parent. An invalid @p color marks in
+     * red. Checks in the default language until setCurrentLanguage() is called.
+     */
+    explicit Highlighter(QTextEdit *edit, const QColor &color = QColor());
+    ~Highlighter() override;
+
+    QString currentLanguage() const;
+    /** Checks in @p language from now on (empty = the default language) and rehighlights. */
+    void setCurrentLanguage(const QString &language);
+    /** Whether the current language has a dictionary; without one nothing is marked. */
+    bool spellCheckerFound() const;
+
+    /** Rechecks every block (hides QSyntaxHighlighter::rehighlight(), which it calls). */
+    void rehighlight();
+
+    bool isActive() const;
+    /** An inactive highlighter marks nothing. */
+    void setActive(bool active);
+
+    QColor misspelledColor() const;
+
+    bool isWordMisspelled(const QString &word) const;
+    QStringList suggestionsForWord(const QString &word, int max = 10) const;
+    /** Accepts @p word for this session and unmarks it. */
+    void ignoreWord(const QString &word);
+    /** Adds @p word to the personal dictionary and unmarks it. */
+    void addWordToDictionary(const QString &word);
+
+    /**
+     * Finds the misspelt word at or just before document position @p position; sets @p start
+     * and @p length (document positions) and returns true when there is one.
+     */
+    bool misspelledWordAt(int position, int *start, int *length) const;
+
+    /** True when no block waits for its idle-time check. */
+    bool isCheckingComplete() const;
+
+    SpellCheckDecorator *decorator() const;
+
+protected:
+    Highlighter(HighlighterPrivate &dd, QTextEdit *edit, const QColor &color);
+    void highlightBlock(const QString &text) override;
+
+private:
+    friend class SpellCheckDecorator;
+    void setDecorator(SpellCheckDecorator *decorator);
+
+    std::unique_ptr<HighlighterPrivate> const d_ptr_h;
+    Q_DECLARE_PRIVATE_D(d_ptr_h, Highlighter)
+};
+
+} // namespace Quillet
+
+#endif

@@ -1,0 +1,47 @@
+#ifndef QUILLET_SETTINGS_H
+#define QUILLET_SETTINGS_H
+
+#include <parlo6quillet_export.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace Quillet {
+
+class SettingsPrivate;
+
+/**
+ * The spelling service's settings store: QSettings of organisation "Orvan", application
+ * "Quillet". Keys: "checkerEnabledByDefault" (bool, default false), "defaultLanguage" (a
+ * language code, empty for the best dictionary of the system locale) and "ignoreList" (words
+ * never marked in any language).
+ *
+ * Setters write at once. Only the service's ConfigDialog writes it; text widgets only read.
+ */
+class PARLO6QUILLET_EXPORT Settings
+{
+public:
+    Settings();
+    ~Settings();
+    Settings(const Settings &) = delete;
+    Settings &operator=(const Settings &) = delete;
+
+    bool checkerEnabledByDefault() const;
+    void setCheckerEnabledByDefault(bool enabled);
+
+    /** The stored default language; empty when none is stored or it is malformed. */
+    QString defaultLanguage() const;
+    void setDefaultLanguage(const QString &language);
+
+    QStringList ignoreList() const;
+    void setIgnoreList(const QStringList &words);
+
+private:
+    std::unique_ptr<SettingsPrivate> const d;
+};
+
+} // namespace Quillet
+
+#endif

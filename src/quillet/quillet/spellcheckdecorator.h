@@ -1,0 +1,57 @@
+#ifndef QUILLET_SPELLCHECKDECORATOR_H
+#define QUILLET_SPELLCHECKDECORATOR_H
+
+#include <parlo6quillet_export.h>
+
+#include <QObject>
+
+#include <memory>
+
+class QTextEdit;
+
+namespace Quillet {
+
+class Highlighter;
+class SpellCheckDecoratorPrivate;
+
+/**
+ * Adds background spell checking to a QTextEdit: creates a Highlighter and filters the edit's
+ * events, so that a context-menu request on a misspelt word offers suggestions, "Ignore" and
+ * "Add to Dictionary" (a replacement is one undo step). Elsewhere the edit's own context menu
+ * appears untouched.
+ *
+ * The decorator owns its highlighter; deleting the decorator ends the checking and removes the
+ * marks. Derived classes decide per block whether it is checked (blockNeedsChecking()).
+ */
+class PARLO6QUILLET_EXPORT SpellCheckDecorator : public QObject
+{
+    Q_OBJECT
+public:
+    /** Decorates @p edit (which becomes the parent) with a new highlighter. */
+    explicit SpellCheckDecorator(QTextEdit *edit);
+    ~SpellCheckDecorator() override;
+
+    Highlighter *highlighter() const;
+    /**
+     * Uses @p highlighter from now on. The decorator owns it only if it is (or is made) the
+     * decorator's child; the previous highlighter is deleted when the decorator owned it.
+     */
+    void setHighlighter(Highlighter *highlighter);
+
+    QTextEdit *textEdit() const;
+
+    /** Whether a block of this text is checked; true for all. */
+    virtual bool blockNeedsChecking(const QString &blockText) const;
+
+protected:
+    SpellCheckDecorator(SpellCheckDecoratorPrivate &dd, QTextEdit *edit);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::unique_ptr<SpellCheckDecoratorPrivate> const d_ptr_s;
+    Q_DECLARE_PRIVATE_D(d_ptr_s, SpellCheckDecorator)
+};
+
+} // namespace Quillet
+
+#endif

@@ -1,0 +1,77 @@
+#ifndef QUILLET_SPELLER_H
+#define QUILLET_SPELLER_H
+
+#include <parlo6quillet_export.h>
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace Quillet {
+
+class SpellerPrivate;
+
+/**
+ * Checks words of one language on the Enchant engine.
+ *
+ * Dictionaries are shared: all spellers (and highlighters and checkers) of one language in the
+ * process use one loaded dictionary and one cache of the engine's answers, so a word is asked
+ * about once. The engine's broker is created on first use and lives until the process ends.
+ *
+ * Language codes are accepted only when made of letters, digits, '_', '-' and '@' (at most 64
+ * characters); any other code, like a code for which no dictionary is installed, leaves the
+ * speller invalid: it then finds every word correct and suggests nothing.
+ * GUI thread only.
+ */
+class PARLO6QUILLET_EXPORT Speller
+{
+public:
+    /** A speller for @p language; an empty code means defaultLanguage(). */
+    explicit Speller(const QString &language = QString());
+    Speller(const Speller &other);
+    Speller &operator=(const Speller &other);
+    ~Speller();
+
+    bool isValid() const;
+    /** The language asked for (the default language's code when constructed with none). */
+    QString language() const;
+    /** Switches to @p language (empty = default); returns whether it is available. */
+    bool setLanguage(const QString &language);
+
+    bool isCorrect(const QString &word) const;
+    bool isMisspelled(const QString &word) const;
+    QStringList suggest(const QString &word) const;
+
+    /** Adds @p word to the personal dictionary of this language, which Enchant keeps on disk. */
+    bool addToPersonal(const QString &word);
+    /** Removes @p word from the personal dictionary. */
+    bool removeFromPersonal(const QString &word);
+    /** Accepts @p word in this language until the process ends. */
+    bool addToSession(const QString &word);
+    /** The words of this language's personal dictionary. */
+    QStringList personalWords() const;
+
+    /** The Enchant providers present ("hunspell", "aspell", ...); empty without any. */
+    QStringList availableBackends() const;
+    /** Display name ("English (United States)") to language code, one entry per code. */
+    QMap<QString, QString> availableDictionaries() const;
+    QStringList availableLanguages() const;
+    /**
+     * The settings store's default language when it is available, else the dictionary that
+     * best fits the system locale, else the first available code; empty without dictionaries.
+     */
+    QString defaultLanguage() const;
+
+    static bool isWellFormedLanguageCode(const QString &code);
+    /** A readable name for @p code from QLocale, or the code itself. */
+    static QString displayName(const QString &code);
+
+private:
+    std::unique_ptr<SpellerPrivate> d;
+};
+
+} // namespace Quillet
+
+#endif

@@ -1,0 +1,216 @@
+#include <quillet/settings.h>
+#include <quillet/speller.h>
+
+#include "engine_p.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace Quillet {
+
+class SpellerPrivate
+{
+public:
+    void load(const QString &code)
+    {
+        language = code.isEmpty() ? bestDefaultLanguage() : code;
+        dict = Engine::acquire(language);
+    }
+
+    static QString bestDefaultLanguage();
+
+    QString language;
+    QSharedPointer<Engine::Language> dict;
+};
+
+namespace {
+
+QStringList sortedCodes()
+{
+    QStringList codes;
+    const auto dicts = Engine::dictionaries();
+    for (const Engine::DictionaryInfo &info : dicts)
+        codes.append(info.code);
+    codes.removeDuplicates();
+    codes.sort();
+    return codes;
+}
+
+QString bestForLocale(const QLocale &locale, const QStringList &codes)
+{
+    // The C locale's messages are English; treat it as American English.
+    const QString name = locale.language() == QLocale::C ? QStringLiteral("en_US") : locale.name();
+    if (codes.contains(name))
+        return name;
+    const QString lang = name.section(QLatin1Char('_'), 0, 0);
+    if (codes.contains(lang))
+        return lang;
+    // The language's main territory first ("de" prefers de_DE), then any variant.
+    const QString main = QLocale(QLocale(lang).language()).name();
+    if (codes.contains(main))
+        return main;
+    for (const QString &c : codes) {
+        if (c.startsWith(lang + QLatin1Char('_')))
+            return c;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString SpellerPrivate::bestDefaultLanguage()
+{
+    const QStringList codes = sortedCodes();
+    const QString stored = Settings().defaultLanguage();
+    if (!stored.isEmpty() && Engine::isAvailable(stored))
+        return stored;
+    const QString best = bestForLocale(QLocale::system(), codes);
+    if (!best.isEmpty())
+        return best;
+    return codes.value(0);
+}
+
+Speller::Speller(const QString &language) : d(new SpellerPrivate)
+{
+    d->load(language);
+}
+
+Speller::Speller(const Speller &other) : d(new SpellerPrivate(*other.d)) { }
+
+Speller &Speller::operator=(const Speller &other)
+{
+    if (this != &other)
+        *d = *other.d;
+    return *this;
+}
+
+Speller::~Speller() = default;
+
+bool Speller::isValid() const
+{
+    return !d->dict.isNull();
+}
+
+QString Speller::language() const
+{
+    return d->language;
+}
+
+bool Speller::setLanguage(const QString &language)
+{
+    d->load(language);
+    return isValid();
+}
+
+bool Speller::isCorrect(const QString &word) const
+{
+    return !d->dict || d->dict->isCorrect(word);
+}
+
+bool Speller::isMisspelled(const QString &word) const
+{
+    return !isCorrect(word);
+}
+
+QStringList Speller::suggest(const QString &word) const
+{
+    return d->dict ? d->dict->suggest(word) : QStringList();
+}
+
+bool Speller::addToPersonal(const QString &word)
+{
+    if (!d->dict || word.isEmpty())
+        return false;
+    d->dict->addToPersonal(word);
+    return true;
+}
+
+bool Speller::removeFromPersonal(const QString &word)
+{
+    if (!d->dict || word.isEmpty())
+        return false;
+    d->dict->removeFromPersonal(word);
+    return true;
+}
+
+bool Speller::addToSession(const QString &word)
+{
+    if (!d->dict || word.isEmpty())
+        return false;
+    d->dict->addToSession(word);
+    return true;
+}
+
+QStringList Speller::personalWords() const
+{
+    return d->dict ? Engine::personalWords(d->dict->code()) : QStringList();
+}
+
+QStringList Speller::availableBackends() const
+{
+    return Engine::providers();
+}
+
+QMap<QString, QString> Speller::availableDictionaries() const
+{
+    QMap<QString, QString> out;
+    const QStringList codes = sortedCodes();
+    for (const QString &code : codes) {
+        QString name = displayName(code);
+        // Two codes of one name ("en_US" and a variant QLocale does not know) stay apart.
+        if (out.contains(name))
+            name += QLatin1String(" [") + code + QLatin1Char(']');
+        out.insert(name, code);
+    }
+    return out;
+}
+
+QStringList Speller::availableLanguages() const
+{
+    return sortedCodes();
+}
+
+QString Speller::defaultLanguage() const
+{
+    return SpellerPrivate::bestDefaultLanguage();
+}
+
+bool Speller::isWellFormedLanguageCode(const QString &code)
+{
+    return Engine::isWellFormedCode(code);
+}
+
+QString Speller::displayName(const QString &code)
+{
+    if (!Engine::isWellFormedCode(code))
+        return code;
+    // "de_DE_frami" or "sr@latin": QLocale reads the first two parts; the rest is shown as is.
+    QString base = code;
+    QString extra;
+    const int at = base.indexOf(QLatin1Char('@'));
+    if (at >= 0) {
+        extra = base.mid(at + 1);
+        base.truncate(at);
+    }
+    const QStringList parts = base.split(QRegularExpression(QStringLiteral("[_-]")));
+    const QLocale locale(parts.value(0));
+    if (parts.value(0).isEmpty() || locale.language() == QLocale::C
+        || QLocale::languageToCode(locale.language()) != parts.value(0).toLower()) {
+        return code;
+    }
+    QString name = QLocale::languageToString(locale.language());
+    if (parts.size() > 1) {
+        const QLocale::Territory territory = QLocale::codeToTerritory(parts.at(1));
+        if (territory != QLocale::AnyTerritory)
+            name += QLatin1String(" (") + QLocale::territoryToString(territory) + QLatin1Char(')');
+        else
+            extra.prepend(parts.at(1) + (extra.isEmpty() ? QString() : QStringLiteral(" ")));
+        for (int i = 2; i < parts.size(); ++i)
+            extra += (extra.isEmpty() ? QString() : QStringLiteral(" ")) + parts.at(i);
+    }
+    if (!extra.isEmpty())
+        name += QLatin1String(" [") + extra + QLatin1Char(']');
+    return name;
+}
+
+} // namespace Quillet

@@ -1,0 +1,98 @@
+#include "wordfinder_p.h"
+
+#include <QTextBoundaryFinder>
+
+namespace Quillet {
+
+namespace {
+
+bool isSpace(QChar c)
+{
+    return c.isSpace();
+}
+
+bool looksLikeAddress(QStringView chunk)
+{
+    if (chunk.contains(QLatin1String("://")) || chunk.startsWith(QLatin1String("www."), Qt::CaseInsensitive)
+        || chunk.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
+        return true;
+    }
+    const qsizetype at = chunk.indexOf(QLatin1Char('@'));
+    if (at <= 0)
+        return false;
+    const qsizetype dot = chunk.indexOf(QLatin1Char('.'), at + 2);
+    return dot > at + 1 && dot + 1 < chunk.size() && chunk.at(dot + 1).isLetterOrNumber();
+}
+
+// Whitespace-separated pieces of text that are URLs or e-mail addresses, as [start, end).
+QVector<WordRange> addressRanges(const QString &text)
+{
+    QVector<WordRange> out;
+    if (!text.contains(QLatin1Char('@')) && !text.contains(QLatin1Char(':'))
+        && !text.contains(QLatin1String("www."), Qt::CaseInsensitive)) {
+        return out;
+    }
+    const int n = int(text.size());
+    int i = 0;
+    while (i < n) {
+        while (i < n && isSpace(text.at(i)))
+            ++i;
+        const int start = i;
+        while (i < n && !isSpace(text.at(i)))
+            ++i;
+        if (i > start && looksLikeAddress(QStringView(text).mid(start, i - start)))
+            out.append(WordRange { start, i - start });
+    }
+    return out;
+}
+
+bool isCheckable(QStringView word)
+{
+    bool hasLetter = false;
+    bool hasLower = false;
+    int letters = 0;
+    for (const QChar c : word) {
+        if (c.isDigit())
+            return false;
+        if (c.isLetter()) {
+            hasLetter = true;
+            ++letters;
+            if (!c.isUpper())
+                hasLower = true;
+        }
+    }
+    if (!hasLetter)
+        return false;
+    // "NASA", "HTML": acronyms are not in dictionaries. A single capital ("I", "A") is a word.
+    return hasLower || letters < 2;
+}
+
+} // namespace
+
+QVector<WordRange> findWords(const QString &text)
+{
+    QVector<WordRange> out;
+    if (text.isEmpty())
+        return out;
+    const QVector<WordRange> skip = addressRanges(text);
+    int skipIndex = 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+    int previous = 0;
+    for (int pos = int(finder.toNextBoundary()); pos >= 0; pos = int(finder.toNextBoundary())) {
+        if (finder.boundaryReasons() & QTextBoundaryFinder::EndOfItem) {
+            const int start = previous;
+            const int length = pos - previous;
+            while (skipIndex < skip.size()
+                   && skip.at(skipIndex).start + skip.at(skipIndex).length <= start) {
+                ++skipIndex;
+            }
+            const bool inAddress = skipIndex < skip.size() && skip.at(skipIndex).start <= start;
+            if (!inAddress && isCheckable(QStringView(text).mid(start, length)))
+                out.append(WordRange { start, length });
+        }
+        previous = pos;
+    }
+    return out;
+}
+
+} // namespace Quillet

@@ -1,0 +1,24 @@
+#ifndef QUILLET_WORDFINDER_P_H
+#define QUILLET_WORDFINDER_P_H
+
+#include <QString>
+#include <QVector>
+
+namespace Quillet {
+
+struct WordRange
+{
+    int start = 0;
+    int length = 0;
+};
+
+/**
+ * The words of @p text that are worth asking the engine about, in order: Unicode word
+ * boundaries (apostrophes inside a word belong to it), leaving out URLs, e-mail addresses,
+ * words with digits and acronyms written in capitals.
+ */
+QVector<WordRange> findWords(const QString &text);
+
+} // namespace Quillet
+
+#endif

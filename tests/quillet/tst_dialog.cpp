@@ -1,0 +1,325 @@
+#include <quillet/backgroundchecker.h>
+#include <quillet/configdialog.h>
+#include <quillet/dialog.h>
+#include <quillet/settings.h>
+#include <quillet/speller.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using Quillet::BackgroundChecker;
+using Quillet::Dialog;
+
+namespace {
+
+// What the user does at each misspelt word.
+struct Step
+{
+    enum Action { Replace, ReplaceAll, Ignore, IgnoreAll, Add, AutoCorrect, Stop, Cancel } action;
+    QString word;
+};
+
+// Runs a check the way an editor does: applies each replace() to its own copy at once, and
+// verifies that every position names the word in that copy.
+class Driver : public QObject
+{
+public:
+    Driver(Dialog *dialog, const QString &buffer, const QList<Step> &steps)
+        : dialog(dialog), copy(buffer), steps(steps)
+    {
+        connect(dialog, &Dialog::replace, this,
+                [this](const QString &oldWord, int pos, const QString &newWord) {
+                    if (copy.mid(pos, oldWord.size()) != oldWord)
+                        errors.append(QStringLiteral("replace %1 at %2").arg(oldWord).arg(pos));
+                    copy.replace(pos, oldWord.size(), newWord);
+                    replaced.append(oldWord + QLatin1String("->") + newWord);
+                });
+        connect(dialog, &Dialog::misspelling, this, [this](const QString &word, int pos) {
+            if (copy.mid(pos, word.size()) != word)
+                errors.append(QStringLiteral("misspelling %1 at %2").arg(word).arg(pos));
+            shown.append(word);
+            // The user answers after the dialog has shown the word.
+            QMetaObject::invokeMethod(this, [this] { answer(); }, Qt::QueuedConnection);
+        });
+        connect(dialog, &Dialog::spellCheckDone, this, [this](const QString &text) {
+            doneText = text;
+            ++done;
+        });
+        connect(dialog, &Dialog::cancel, this, [this] { ++canceled; });
+    }
+
+    void answer()
+    {
+        if (steps.isEmpty()) {
+            errors.append(QStringLiteral("no answer left"));
+            return;
+        }
+        const Step step = steps.takeFirst();
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("replacement"));
+        edit->setText(step.word);
+        const char *names[] = { "replaceButton", "replaceAllButton", "ignoreButton",
+                                "ignoreAllButton", "addButton", "autoCorrectButton",
+                                "stopButton", "cancelButton" };
+        auto *button = dialog->findChild<QPushButton *>(QLatin1String(names[step.action]));
+        button->click();
+    }
+
+    bool finished() const { return done + canceled > 0; }
+
+    QPointer<Dialog> dialog;
+    QString copy;
+    QList<Step> steps;
+    QStringList errors;
+    QStringList shown;
+    QStringList replaced;
+    QString doneText;
+    int done = 0;
+    int canceled = 0;
+};
+
+Dialog *makeDialog(const QString &language = QStringLiteral("en_US"))
+{
+    auto *checker = new BackgroundChecker(nullptr);
+    checker->changeLanguage(language);
+    auto *dialog = new Dialog(checker, nullptr);
+    checker->setParent(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    return dialog;
+}
+
+} // namespace
+
+class TestDialog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void walksWithReplacementsOfOtherLengths();
+    void positionsStayRightAcrossManyReplacements();
+    void ignoreAllAndAddToDictionary();
+    void cancelEndsWithCancelOnly();
+    void stopKeepsCorrections();
+    void cleanBufferFinishesAtOnce();
+    void autoCorrectButton();
+    void languageChoice();
+    void configDialogSavesWhenAccepted();
+    void configDialogRejectChangesNothing();
+};
+
+void TestDialog::init()
+{
+    Quillet::Settings settings;
+    settings.setDefaultLanguage(QString());
+    settings.setIgnoreList({});
+    settings.setCheckerEnabledByDefault(false);
+}
+
+void TestDialog::walksWithReplacementsOfOtherLengths()
+{
+    const QString buffer = QStringLiteral(
+            "Teh qick brown fox jmps ovr teh lazy dgo.\nAnothr line with teh wrds and qick.\nThe end.");
+    QPointer<Dialog> dialog = makeDialog();
+    QSignalSpy status(dialog.data(), &Dialog::spellCheckStatus);
+    Driver driver(dialog, buffer,
+                  { { Step::Replace, QStringLiteral("The") },
+                    { Step::ReplaceAll, QStringLiteral("quick") },
+                    { Step::Replace, QStringLiteral("jumps") },
+                    { Step::Ignore, QString() },
+                    { Step::ReplaceAll, QStringLiteral("the") },
+                    { Step::Replace, QStringLiteral("dog") },
+                    { Step::Replace, QStringLiteral("A") },
+                    { Step::Replace, QStringLiteral("many words") } });
+    dialog->setBuffer(buffer);
+    dialog->show();
+    QVERIFY(QTest::qWaitFor([&] { return driver.finished(); }, 20000));
+    QCOMPARE(driver.errors, QStringList());
+    QCOMPARE(driver.shown, (QStringList { "Teh", "qick", "jmps", "ovr", "teh", "dgo", "Anothr",
+                                          "wrds" }));
+    QCOMPARE(driver.replaced.count(QStringLiteral("teh->the")), 2);
+    QCOMPARE(driver.replaced.count(QStringLiteral("qick->quick")), 2);
+    QCOMPARE(driver.copy, QStringLiteral("The quick brown fox jumps ovr the lazy dog.\n"
+                                         "A line with the many words and quick.\nThe end."));
+    QCOMPARE(driver.done, 1);
+    QCOMPARE(driver.canceled, 0);
+    QCOMPARE(driver.doneText, driver.copy);
+    QVERIFY(status.size() >= 2);
+    QCOMPARE(status.last().at(0).toString(), QStringLiteral("Spell check complete."));
+    QTRY_VERIFY(dialog.isNull()); // closed and deleted
+}
+
+void TestDialog::positionsStayRightAcrossManyReplacements()
+{
+    // Replace All over many paragraphs, shrinking and growing words, several per line.
+    QString buffer;
+    for (int i = 0; i < 200; ++i)
+        buffer += QStringLiteral("A smal wrd, an enormus wrd and a smal one.\n");
+    QPointer<Dialog> dialog = makeDialog();
+    Driver driver(dialog, buffer,
+                  { { Step::ReplaceAll, QStringLiteral("small") },
+                    { Step::ReplaceAll, QStringLiteral("w") },
+                    { Step::ReplaceAll, QStringLiteral("extraordinarily enormous") } });
+    dialog->setBuffer(buffer);
+    dialog->show();
+    QVERIFY(QTest::qWaitFor([&] { return driver.finished(); }, 20000));
+    QCOMPARE(driver.errors, QStringList());
+    QCOMPARE(driver.shown, (QStringList { "smal", "wrd", "enormus" }));
+    QCOMPARE(driver.replaced.size(), 200 * 5);
+    QString expected;
+    for (int i = 0; i < 200; ++i)
+        expected += QStringLiteral("A small w, an extraordinarily enormous w and a small one.\n");
+    QCOMPARE(driver.copy, expected);
+    QCOMPARE(driver.doneText, expected);
+}
+
+void TestDialog::ignoreAllAndAddToDictionary()
+{
+    const QString buffer = QStringLiteral("zorp zorp glarbify\nglarbify zorp quxx");
+    QPointer<Dialog> dialog = makeDialog();
+    Driver driver(dialog, buffer,
+                  { { Step::IgnoreAll, QString() }, { Step::Add, QString() },
+                    { Step::Ignore, QString() } });
+    dialog->setBuffer(buffer);
+    dialog->show();
+    QVERIFY(QTest::qWaitFor([&] { return driver.finished(); }, 20000));
+    QCOMPARE(driver.shown, (QStringList { "zorp", "glarbify", "quxx" }));
+    QCOMPARE(driver.doneText, buffer);
+    QVERIFY(Quillet::Speller(QStringLiteral("en_US")).personalWords().contains(QStringLiteral("glarbify")));
+}
+
+void TestDialog::cancelEndsWithCancelOnly()
+{
+    const QString buffer = QStringLiteral("one wrnog and anotehr");
+    QPointer<Dialog> dialog = makeDialog();
+    QSignalSpy status(dialog.data(), &Dialog::spellCheckStatus);
+    Driver driver(dialog, buffer,
+                  { { Step::Replace, QStringLiteral("wrong") }, { Step::Cancel, QString() } });
+    dialog->setBuffer(buffer);
+    dialog->show();
+    QVERIFY(QTest::qWaitFor([&] { return driver.finished(); }, 20000));
+    QCOMPARE(driver.canceled, 1);
+    QCOMPARE(driver.done, 0);
+    QCOMPARE(status.last().at(0).toString(), QStringLiteral("Spell check canceled."));
+    QTRY_VERIFY(dialog.isNull());
+    QCOMPARE(driver.canceled, 1);
+}
+
+void TestDialog::stopKeepsCorrections()
+{
+    const QString buffer = QStringLiteral("one wrnog and anotehr");
+    QPointer<Dialog> dialog = makeDialog();
+    Driver driver(dialog, buffer,
+                  { { Step::Replace, QStringLiteral("wrong") }, { Step::Stop, QString() } });
+    dialog->setBuffer(buffer);
+    dialog->show();
+    QVERIFY(QTest::qWaitFor([&] { return driver.finished(); }, 20000));
+    QCOMPARE(driver.done, 1);
+    QCOMPARE(driver.canceled, 0);
+    QCOMPARE(driver.doneText, QStringLiteral("one wrong and anotehr"));
+}
+
+void TestDialog::cleanBufferFinishesAtOnce()
+{
+    QPointer<Dialog> dialog = makeDialog();
+    QSignalSpy done(dialog.data(), &Dialog::spellCheckDone);
+    QSignalSpy misspelling(dialog.data(), &Dialog::misspelling);
+    QSignalSpy cancel(dialog.data(), &Dialog::cancel);
+    dialog->setBuffer(QStringLiteral("Nothing is wrong here, see https://exmaple.com."));
+    dialog->show();
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(misspelling.size(), 0);
+    QCOMPARE(cancel.size(), 0);
+    QTRY_VERIFY(dialog.isNull());
+}
+
+void TestDialog::autoCorrectButton()
+{
+    QPointer<Dialog> dialog = makeDialog();
+    auto *button = dialog->findChild<QPushButton *>(QStringLiteral("autoCorrectButton"));
+    QVERIFY(button->isHidden());
+    dialog->activeAutoCorrect(true);
+    QVERIFY(!button->isHidden());
+    QSignalSpy autoCorrect(dialog.data(), &Dialog::autoCorrect);
+    const QString buffer = QStringLiteral("I recieve it.");
+    Driver driver(dialog, buffer, { { Step::AutoCorrect, QStringLiteral("receive") } });
+    dialog->setBuffer(buffer);
+    dialog->show();
+    QVERIFY(QTest::qWaitFor([&] { return driver.finished(); }, 20000));
+    QCOMPARE(autoCorrect.size(), 1);
+    QCOMPARE(autoCorrect.at(0).at(0).toString(), QStringLiteral("recieve"));
+    QCOMPARE(autoCorrect.at(0).at(1).toString(), QStringLiteral("receive"));
+    QCOMPARE(driver.copy, QStringLiteral("I receive it."));
+    // The first suggestion is offered as the replacement.
+    QVERIFY(driver.errors.isEmpty());
+}
+
+void TestDialog::languageChoice()
+{
+    QPointer<Dialog> dialog = makeDialog();
+    QSignalSpy language(dialog.data(), &Dialog::languageChanged);
+    QSignalSpy done(dialog.data(), &Dialog::spellCheckDone);
+    QSignalSpy misspelling(dialog.data(), &Dialog::misspelling);
+    dialog->setBuffer(QStringLiteral("Das Haus ist alt."));
+    dialog->show();
+    QCOMPARE(misspelling.size(), 1);
+    auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("language"));
+    QCOMPARE(combo->currentData().toString(), QStringLiteral("en_US"));
+    const int german = combo->findData(QStringLiteral("de_DE"));
+    QVERIFY(german >= 0);
+    combo->setCurrentIndex(german);
+    Q_EMIT combo->activated(german);
+    QCOMPARE(language.size(), 1);
+    QCOMPARE(language.at(0).at(0).toString(), QStringLiteral("de_DE"));
+    // The rest is good German.
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(misspelling.size(), 1);
+}
+
+void TestDialog::configDialogSavesWhenAccepted()
+{
+    Quillet::Speller(QStringLiteral("de_DE")).addToPersonal(QStringLiteral("Quillwort"));
+    Quillet::ConfigDialog dialog(nullptr);
+    dialog.setLanguage(QStringLiteral("../de_DE"));
+    QCOMPARE(dialog.language(), QStringLiteral("en_US"));
+    dialog.setLanguage(QStringLiteral("de_DE"));
+    QCOMPARE(dialog.language(), QStringLiteral("de_DE"));
+    dialog.findChild<QCheckBox *>(QStringLiteral("checkerEnabledByDefault"))->setChecked(true);
+    dialog.findChild<QLineEdit *>(QStringLiteral("ignoreListEntry"))->setText(QStringLiteral("Frobnitzz"));
+    dialog.findChild<QPushButton *>(QStringLiteral("ignoreListAdd"))->click();
+    auto *personal = dialog.findChild<QListWidget *>(QStringLiteral("personalDictionaryList"));
+    const auto found = personal->findItems(QStringLiteral("Quillwort"), Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    found.first()->setSelected(true);
+    dialog.findChild<QPushButton *>(QStringLiteral("personalDictionaryRemove"))->click();
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+    Quillet::Settings settings;
+    QCOMPARE(settings.defaultLanguage(), QStringLiteral("de_DE"));
+    QCOMPARE(settings.checkerEnabledByDefault(), true);
+    QCOMPARE(settings.ignoreList(), QStringList { "Frobnitzz" });
+    QVERIFY(Quillet::Speller(QStringLiteral("en_US")).isCorrect(QStringLiteral("Frobnitzz")));
+    QVERIFY(!Quillet::Speller(QStringLiteral("de_DE")).personalWords().contains(QStringLiteral("Quillwort")));
+    QVERIFY(Quillet::Speller(QStringLiteral("de_DE")).isMisspelled(QStringLiteral("Quillwort")));
+    QCOMPARE(Quillet::Speller().defaultLanguage(), QStringLiteral("de_DE"));
+}
+
+void TestDialog::configDialogRejectChangesNothing()
+{
+    Quillet::ConfigDialog dialog(nullptr);
+    dialog.setLanguage(QStringLiteral("de_DE"));
+    dialog.findChild<QCheckBox *>(QStringLiteral("checkerEnabledByDefault"))->setChecked(true);
+    dialog.reject();
+    Quillet::Settings settings;
+    QCOMPARE(settings.defaultLanguage(), QString());
+    QCOMPARE(settings.checkerEnabledByDefault(), false);
+}
+
+QTEST_MAIN(TestDialog)
+#include "tst_dialog.moc"

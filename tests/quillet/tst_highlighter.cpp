@@ -1,0 +1,328 @@
+#include "modalfixture.h"
+
+#include <quillet/highlighter.h>
+#include <quillet/spellcheckdecorator.h>
+#include <quillet/speller.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QPointer>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
+using Quillet::Highlighter;
+using Quillet::SpellCheckDecorator;
+
+namespace {
+
+QStringList markedWords(const QTextDocument *doc)
+{
+    QStringList out;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const auto formats = b.layout()->formats();
+        for (const QTextLayout::FormatRange &r : formats) {
+            if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+                out.append(b.text().mid(r.start, r.length));
+        }
+    }
+    return out;
+}
+
+bool waitUntilChecked(const Highlighter *h, int timeoutMs = 30000)
+{
+    QCoreApplication::processEvents();
+    return QTest::qWaitFor([h] { return h->isCheckingComplete(); }, timeoutMs);
+}
+
+// Records which blocks were highlighted.
+class CountingHighlighter : public Highlighter
+{
+public:
+    using Highlighter::Highlighter;
+    QStringList seen;
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        seen.append(text);
+        Highlighter::highlightBlock(text);
+    }
+};
+
+// Leaves quoted lines ("> ...") unchecked.
+class QuoteSkippingDecorator : public SpellCheckDecorator
+{
+public:
+    using SpellCheckDecorator::SpellCheckDecorator;
+    bool blockNeedsChecking(const QString &blockText) const override
+    {
+        return !blockText.startsWith(QLatin1Char('>'));
+    }
+};
+
+QContextMenuEvent mouseMenuEventAt(QTextEdit *edit, int position)
+{
+    QTextCursor c(edit->document());
+    c.setPosition(position);
+    const QPoint local = edit->cursorRect(c).center();
+    return QContextMenuEvent(QContextMenuEvent::Mouse, local, edit->viewport()->mapToGlobal(local));
+}
+
+} // namespace
+
+class TestHighlighter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void marksMisspeltWords_data();
+    void marksMisspeltWords();
+    void colour();
+    void languageSwitchAndRehighlight();
+    void blockNeedsCheckingIsHonoured();
+    void typingRechecksOnlyThatParagraph();
+    void largeDocumentIsCheckedInSlices();
+    void menuReplacesWordInOneUndoStep();
+    void menuIgnoreAndAdd();
+    void ownMenuElsewhere();
+    void deletingDecoratorRemovesMarks();
+};
+
+void TestHighlighter::marksMisspeltWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("marked");
+    QTest::newRow("plain") << "This sentense has a mistake." << QStringList { "sentense" };
+    QTest::newRow("apostrophes") << "I don't think it's wrnog, the dog's bone."
+                                 << QStringList { "wrnog" };
+    QTest::newRow("typographic apostrophe")
+            << QString::fromUtf8("It isn\u2019t rihgt.") << QStringList { "rihgt" };
+    QTest::newRow("quotes") << "'hello' \"wrold\"" << QStringList { "wrold" };
+    QTest::newRow("dash") << QString::fromUtf8("hello\u2014wrold") << QStringList { "wrold" };
+    QTest::newRow("urls") << "See https://exmaple.com/pathh, www.exmaple.org and ftp://qq.zz todya"
+                          << QStringList { "todya" };
+    QTest::newRow("e-mail") << "Write to jonh.doe@exmaple.com todya" << QStringList { "todya" };
+    QTest::newRow("digits") << "abc123 and x86zz and 4thh are fine" << QStringList {};
+    QTest::newRow("acronyms") << "NASA and HTTPXQ but Nasaaq" << QStringList { "Nasaaq" };
+    QTest::newRow("several blocks") << "good line\nbadd line\n\nthird lnie"
+                                    << QStringList { "badd", "lnie" };
+    QTest::newRow("unicode letters")
+            << QString::fromUtf8("Gr\u00fc\u00dfe aus M\u00fcnchen, sch\u00f6en \u00c4pfel")
+            << QStringList { QString::fromUtf8("sch\u00f6en") };
+}
+
+void TestHighlighter::marksMisspeltWords()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, marked);
+    QTextEdit edit;
+    edit.setPlainText(text);
+    Highlighter h(&edit, QColor());
+    h.setCurrentLanguage(QLatin1String(QTest::currentDataTag()) == QLatin1String("unicode letters")
+                                 ? QStringLiteral("de_DE")
+                                 : QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(&h));
+    QCOMPARE(markedWords(edit.document()).join(QLatin1Char('|')), marked.join(QLatin1Char('|')));
+}
+
+void TestHighlighter::colour()
+{
+    QTextEdit edit;
+    edit.setPlainText(QStringLiteral("hosue"));
+    {
+        Highlighter h(&edit, QColor());
+        QCOMPARE(h.misspelledColor(), QColor(Qt::red));
+    }
+    Highlighter h(&edit, QColor(Qt::blue));
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(&h));
+    const auto formats = edit.document()->begin().layout()->formats();
+    QCOMPARE(formats.size(), 1);
+    QCOMPARE(formats.at(0).format.underlineColor(), QColor(Qt::blue));
+}
+
+void TestHighlighter::languageSwitchAndRehighlight()
+{
+    QTextEdit edit;
+    edit.setPlainText(QString::fromUtf8("Das Haus ist sch\u00f6n und gro\u00df."));
+    Highlighter h(&edit, QColor());
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(&h));
+    QVERIFY(markedWords(edit.document()).contains(QStringLiteral("Haus")));
+    h.setCurrentLanguage(QStringLiteral("de_DE"));
+    QVERIFY(waitUntilChecked(&h));
+    QCOMPARE(h.currentLanguage(), QStringLiteral("de_DE"));
+    QCOMPARE(markedWords(edit.document()), QStringList());
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    h.rehighlight();
+    QVERIFY(waitUntilChecked(&h));
+    QVERIFY(markedWords(edit.document()).contains(QStringLiteral("Haus")));
+    // An unavailable language checks nothing.
+    h.setCurrentLanguage(QStringLiteral("../de_DE"));
+    QVERIFY(waitUntilChecked(&h));
+    QVERIFY(!h.spellCheckerFound());
+    QCOMPARE(markedWords(edit.document()), QStringList());
+}
+
+void TestHighlighter::blockNeedsCheckingIsHonoured()
+{
+    QTextEdit edit;
+    edit.setPlainText(QStringLiteral("> quoetd line\nmine is wrnog\n> agian"));
+    QuoteSkippingDecorator decorator(&edit);
+    decorator.highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
+    decorator.highlighter()->rehighlight();
+    QVERIFY(waitUntilChecked(decorator.highlighter()));
+    QCOMPARE(markedWords(edit.document()), QStringList { "wrnog" });
+    // No menu on an unchecked block either.
+    int start = 0;
+    QVERIFY(!decorator.highlighter()->misspelledWordAt(4, &start, nullptr));
+}
+
+void TestHighlighter::typingRechecksOnlyThatParagraph()
+{
+    QTextEdit edit;
+    edit.setPlainText(QStringLiteral("first paragrpah\nsecond one\nthird paragrpah"));
+    CountingHighlighter h(&edit, QColor());
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(&h));
+    h.seen.clear();
+    QTextCursor c(edit.document()->findBlockByNumber(1));
+    c.movePosition(QTextCursor::EndOfBlock);
+    c.insertText(QStringLiteral(" mroe"));
+    QVERIFY(waitUntilChecked(&h));
+    QCOMPARE(h.seen, QStringList { "second one mroe" });
+    QCOMPARE(markedWords(edit.document()),
+             (QStringList { "paragrpah", "mroe", "paragrpah" }));
+}
+
+void TestHighlighter::largeDocumentIsCheckedInSlices()
+{
+    QString text;
+    for (int i = 0; i < 6000; ++i)
+        text += QStringLiteral("The quick brown fox jumps over the lazy dog, wrd again.\n");
+    text += QStringLiteral("The very lsat line.");
+    QTextEdit edit;
+    edit.resize(400, 300);
+    edit.show();
+    Highlighter h(&edit, QColor());
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(&h));
+    edit.setPlainText(text);
+    // Not all of it at once...
+    QVERIFY(!h.isCheckingComplete());
+    // ...but all of it in the end.
+    QVERIFY(waitUntilChecked(&h, 120000));
+    const QStringList marked = markedWords(edit.document());
+    QCOMPARE(marked.count(QStringLiteral("wrd")), 6000);
+    QCOMPARE(marked.last(), QStringLiteral("lsat"));
+}
+
+void TestHighlighter::menuReplacesWordInOneUndoStep()
+{
+    QTextEdit edit;
+    edit.setPlainText(QStringLiteral("I like teh cat."));
+    edit.resize(400, 200);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    SpellCheckDecorator decorator(&edit);
+    decorator.highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(decorator.highlighter()));
+    QCOMPARE(markedWords(edit.document()), QStringList { "teh" });
+
+    ModalFixture fixture;
+    fixture.enqueue(ModalFixture::triggerMenuEntry(QStringLiteral("the")));
+    QContextMenuEvent event = mouseMenuEventAt(&edit, 8);
+    QApplication::sendEvent(edit.viewport(), &event);
+    QCOMPARE(fixture.shown().size(), 1);
+    const QStringList entries = fixture.shown().at(0).menuEntries;
+    QVERIFY(entries.contains(QStringLiteral("the")));
+    QVERIFY(entries.contains(QStringLiteral("Ignore")));
+    QVERIFY(entries.contains(QStringLiteral("Add to Dictionary")));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("I like the cat."));
+    QVERIFY(waitUntilChecked(decorator.highlighter()));
+    QCOMPARE(markedWords(edit.document()), QStringList());
+    edit.document()->undo();
+    QCOMPARE(edit.toPlainText(), QStringLiteral("I like teh cat."));
+    QVERIFY(!edit.document()->isUndoAvailable());
+}
+
+void TestHighlighter::menuIgnoreAndAdd()
+{
+    QTextEdit edit;
+    edit.setPlainText(QStringLiteral("Flurbish and Grombitz, flurbish."));
+    edit.resize(400, 200);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    SpellCheckDecorator decorator(&edit);
+    decorator.highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(decorator.highlighter()));
+    QCOMPARE(markedWords(edit.document()),
+             (QStringList { "Flurbish", "Grombitz", "flurbish" }));
+
+    ModalFixture fixture;
+    fixture.enqueue(ModalFixture::triggerMenuEntry(QStringLiteral("Ignore")));
+    QContextMenuEvent first = mouseMenuEventAt(&edit, 3);
+    QApplication::sendEvent(edit.viewport(), &first);
+    QCOMPARE(markedWords(edit.document()), (QStringList { "Grombitz", "flurbish" }));
+
+    // From the keyboard, at the text cursor.
+    QTextCursor c(edit.document());
+    c.setPosition(16);
+    edit.setTextCursor(c);
+    fixture.enqueue(ModalFixture::triggerMenuEntry(QStringLiteral("Add to Dictionary")));
+    QContextMenuEvent second(QContextMenuEvent::Keyboard, QPoint(), edit.mapToGlobal(QPoint()));
+    QApplication::sendEvent(&edit, &second);
+    QCOMPARE(fixture.shown().size(), 2);
+    QCOMPARE(markedWords(edit.document()), QStringList { "flurbish" });
+    QVERIFY(Quillet::Speller(QStringLiteral("en_US")).personalWords().contains(QStringLiteral("Grombitz")));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("Flurbish and Grombitz, flurbish."));
+}
+
+void TestHighlighter::ownMenuElsewhere()
+{
+    QTextEdit edit;
+    edit.setPlainText(QStringLiteral("A good word and a bda one."));
+    edit.resize(400, 200);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    SpellCheckDecorator decorator(&edit);
+    decorator.highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(decorator.highlighter()));
+
+    ModalFixture fixture;
+    fixture.enqueue(ModalFixture::reject());
+    QContextMenuEvent event = mouseMenuEventAt(&edit, 3);
+    QApplication::sendEvent(edit.viewport(), &event);
+    // The edit's own menu is a non-blocking popup.
+    QVERIFY(fixture.waitForShown(1));
+    const QStringList entries = fixture.shown().at(0).menuEntries;
+    QVERIFY(!entries.contains(QStringLiteral("Ignore")));
+    QVERIFY(std::any_of(entries.cbegin(), entries.cend(), [](const QString &e) {
+        return e.startsWith(QLatin1String("Select All"));
+    }));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("A good word and a bda one."));
+}
+
+void TestHighlighter::deletingDecoratorRemovesMarks()
+{
+    QTextEdit edit;
+    edit.setPlainText(QStringLiteral("one wrnog word"));
+    auto *decorator = new SpellCheckDecorator(&edit);
+    QPointer<Highlighter> h = decorator->highlighter();
+    h->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(h));
+    QCOMPARE(markedWords(edit.document()), QStringList { "wrnog" });
+    delete decorator;
+    QVERIFY(h.isNull());
+    QCOMPARE(markedWords(edit.document()), QStringList());
+    edit.append(QStringLiteral("anotehr wrnog"));
+    QCoreApplication::processEvents();
+    QCOMPARE(markedWords(edit.document()), QStringList());
+    QVERIFY(edit.document()->begin().userData() == nullptr);
+}
+
+QTEST_MAIN(TestHighlighter)
+#include "tst_highlighter.moc"
