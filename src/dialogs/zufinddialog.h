@@ -65,6 +65,9 @@ public:
     /** An empty widget below the pattern field for the caller's own controls. */
     QWidget *findExtension() const;
 
+    /** Applies the constructor's history and any setPattern() text at the first show. */
+    void showEvent(QShowEvent *e) override;
+
 Q_SIGNALS:
     /** Any option box changed its checked state. */
     void optionsChanged();
@@ -76,8 +79,6 @@ Q_SIGNALS:
 protected:
     ZuFindDialog(ZuFindDialogPrivate &dd, QWidget *parent, long options,
                  const QStringList &findStrings, bool hasSelection, bool replaceDialog);
-
-    void showEvent(QShowEvent *e) override;
 
     QScopedPointer<ZuFindDialogPrivate> const d_ptr;
 

@@ -46,7 +46,7 @@ public:
     /** An empty widget below "Use placeholders" for the caller's own controls. */
     QWidget *replaceExtension() const;
 
-protected:
+    /** Applies the constructor's replacement history at the first show. */
     void showEvent(QShowEvent *e) override;
 
 private:

@@ -401,7 +401,8 @@ void TestZuFindDialog::acceptedPatternGoesToHistory()
     findCombo(&dialog)->lineEdit()->setText(QStringLiteral("(abc"));
     QSignalSpy ok(&dialog, &ZuFindDialog::okClicked);
     ModalFixture fixture;
-    okButton(&dialog)->click();
+    // Return in the pattern field presses the default button, "Find".
+    QTest::keyClick(findCombo(&dialog)->lineEdit(), Qt::Key_Return);
     QCOMPARE(fixture.shown().size(), 0);
     QCOMPARE(ok.count(), 1);
     QVERIFY(dialog.findHistory().contains(QStringLiteral("(abc")));
