@@ -24,7 +24,7 @@ ZuFindDialogPrivate::~ZuFindDialogPrivate() = default;
 
 PlaceHolderAction::~PlaceHolderAction() = default;
 
-void ZuFindDialogPrivate::init(bool forReplace, const QStringList &findStrings_,
+void ZuFindDialogPrivate::init(bool forReplace, const QStringList &initialHistory,
                                bool hasSelection)
 {
     auto *topLayout = new QVBoxLayout(q);
@@ -94,8 +94,8 @@ void ZuFindDialogPrivate::init(bool forReplace, const QStringList &findStrings_,
     QObject::connect(findCombo, &QComboBox::editTextChanged, q, [this](const QString &text) {
         buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!text.isEmpty());
     });
-    const QCheckBox *optionBoxes[] = {regExpCheck,        placeholdersCheck, caseSensitiveCheck,
-                                      wholeWordsCheck,    fromCursorCheck,   findBackwardsCheck,
+    const QCheckBox *optionBoxes[] = {regExpCheck,       placeholdersCheck,   caseSensitiveCheck,
+                                      wholeWordsCheck,   fromCursorCheck,     findBackwardsCheck,
                                       selectedTextCheck, promptOnReplaceCheck};
     for (const QCheckBox *box : optionBoxes) {
         QObject::connect(box, &QCheckBox::toggled, q, &ZuFindDialog::optionsChanged);
@@ -103,9 +103,9 @@ void ZuFindDialogPrivate::init(bool forReplace, const QStringList &findStrings_,
 
     topLayout->addWidget(buttonBox);
 
-    QWidget *const tabOrder[] = {findCombo,          regExpCheck,        regExpButton,
-                                 replaceCombo,       placeholdersCheck,  placeholderButton,
-                                 caseSensitiveCheck, wholeWordsCheck,    fromCursorCheck,
+    QWidget *const tabOrder[] = {findCombo,          regExpCheck,       regExpButton,
+                                 replaceCombo,       placeholdersCheck, placeholderButton,
+                                 caseSensitiveCheck, wholeWordsCheck,   fromCursorCheck,
                                  findBackwardsCheck, selectedTextCheck, promptOnReplaceCheck};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
@@ -119,7 +119,7 @@ void ZuFindDialogPrivate::init(bool forReplace, const QStringList &findStrings_,
         replaceGroup->hide();
     }
 
-    findStrings = findStrings_;
+    findStrings = initialHistory;
 
     findCombo->setFocus(Qt::OtherFocusReason);
 
@@ -141,8 +141,8 @@ void ZuFindDialogPrivate::init(bool forReplace, const QStringList &findStrings_,
                                            "document.</qt>")));
     }
 
-    findCombo->setWhatsThis(zuI18n(
-        "Enter a pattern to search for, or select a previous pattern from the list."));
+    findCombo->setWhatsThis(
+        zuI18n("Enter a pattern to search for, or select a previous pattern from the list."));
     regExpCheck->setWhatsThis(zuI18n("If enabled, search for a regular expression."));
     regExpButton->setWhatsThis(
         zuI18n("Click here to edit your regular expression using a graphical editor."));
@@ -284,8 +284,7 @@ void ZuFindDialogPrivate::showPlaceholders()
                          [this] { updatePlaceholdersMenu(); });
     }
 
-    const QPoint pos =
-        placeholderButton->mapToGlobal(QPoint(0, placeholderButton->height() - 1));
+    const QPoint pos = placeholderButton->mapToGlobal(QPoint(0, placeholderButton->height() - 1));
     auto *action = dynamic_cast<PlaceHolderAction *>(placeholdersMenu->exec(pos));
     if (!action) {
         return;

@@ -37,8 +37,8 @@ public:
      * @param replaceDialog shows the replacement part; use ZuReplaceDialog instead
      */
     explicit ZuFindDialog(QWidget *parent = nullptr, long options = 0,
-                          const QStringList &findStrings = QStringList(),
-                          bool hasSelection = false, bool replaceDialog = false);
+                          const QStringList &findStrings = QStringList(), bool hasSelection = false,
+                          bool replaceDialog = false);
     ~ZuFindDialog() override;
 
     /** An empty list clears the history; otherwise the first entry becomes the edit text. */

@@ -9,8 +9,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,8 +75,8 @@ QPushButton *groupButton(QWidget *dialog, int comboIndex)
 void shoot(const QString &lang)
 {
     ZuLocalizedString::setLanguages(lang == QLatin1String("en") ? QStringList()
-                                                                : QStringList{lang});
-    const QStringList patterns{QStringLiteral("(\\w+)@(\\w+)\\.org"), QStringLiteral("needle")};
+                                                                : QStringList {lang});
+    const QStringList patterns {QStringLiteral("(\\w+)@(\\w+)\\.org"), QStringLiteral("needle")};
 
     ZuFindDialog find(nullptr, ZuFind::CaseSensitive | ZuFind::RegularExpression, patterns, true);
     showAndSave(&find, QStringLiteral("find-%1").arg(lang));
@@ -101,8 +101,8 @@ void shoot(const QString &lang)
 
     ZuReplaceDialog replace(nullptr, 0, patterns,
                             {QStringLiteral("\\2 at \\1"), QStringLiteral("haystack")});
-    replace.setOptions(ZuFind::RegularExpression | ZuFind::UsePlaceholders
-                       | ZuFind::PromptOnReplace | ZuFind::SelectedText);
+    replace.setOptions(ZuFind::RegularExpression | ZuFind::UsePlaceholders | ZuFind::PromptOnReplace
+                       | ZuFind::SelectedText);
     showAndSave(&replace, QStringLiteral("replace-%1").arg(lang));
     if (QPushButton *insert = groupButton(&replace, 1)) {
         saveMenuOf(insert, QStringLiteral("replace-placeholder-menu-%1").arg(lang));

@@ -13,8 +13,7 @@
 // The dialogs' widgets have no object names; tests find them by their (English) texts.
 namespace DialogTest {
 
-template<typename T = QAbstractButton>
-T *buttonWithText(const QWidget *dialog, const QString &text)
+template<typename T = QAbstractButton> T *buttonWithText(const QWidget *dialog, const QString &text)
 {
     const auto buttons = dialog->findChildren<T *>();
     for (T *button : buttons) {

@@ -54,13 +54,13 @@ QList<Labelled> labelledWidgets(QDialog *dialog)
             continue;
         }
         if (auto *button = qobject_cast<QAbstractButton *>(w)) {
-            out << Labelled{w, button->text()};
+            out << Labelled {w, button->text()};
         } else if (auto *label = qobject_cast<QLabel *>(w)) {
             if (label->buddy()) {
-                out << Labelled{w, label->text()};
+                out << Labelled {w, label->text()};
             }
         } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
-            out << Labelled{w, group->title()};
+            out << Labelled {w, group->title()};
         }
     }
     return out;

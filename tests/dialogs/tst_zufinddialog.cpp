@@ -86,11 +86,10 @@ void TestZuFindDialog::constructorStates_data()
         << long(ZuFind::CaseSensitive);
     // "Selected text" was checked while building and does not change, so nothing runs the rule.
     QTest::newRow("selection, SelectedText and FromCursor")
-        << true << long(ZuFind::SelectedText | ZuFind::FromCursor) << true << true << false
-        << true << long(ZuFind::SelectedText | ZuFind::FromCursor);
-    QTest::newRow("selection, FromCursor only")
-        << true << long(ZuFind::FromCursor) << true << false << true << true
-        << long(ZuFind::FromCursor);
+        << true << long(ZuFind::SelectedText | ZuFind::FromCursor) << true << true << false << true
+        << long(ZuFind::SelectedText | ZuFind::FromCursor);
+    QTest::newRow("selection, FromCursor only") << true << long(ZuFind::FromCursor) << true << false
+                                                << true << true << long(ZuFind::FromCursor);
     QTest::newRow("no selection, every bit incl. replace and unknown ones")
         << false << 0xFFFFL << false << false << true << true
         << (allFindBits & ~long(ZuFind::SelectedText));
@@ -146,25 +145,19 @@ void TestZuFindDialog::availability_data()
 
     QTest::newRow("whole words") << QStringLiteral("&Whole words only")
                                  << long(ZuFind::WholeWordsOnly)
-                                 << AvailabilitySetter(
-                                        &ZuFindDialog::setSupportsWholeWordsFind);
-    QTest::newRow("case sensitive") << QStringLiteral("C&ase sensitive")
-                                    << long(ZuFind::CaseSensitive)
-                                    << AvailabilitySetter(
-                                           &ZuFindDialog::setSupportsCaseSensitiveFind);
+                                 << AvailabilitySetter(&ZuFindDialog::setSupportsWholeWordsFind);
+    QTest::newRow("case sensitive")
+        << QStringLiteral("C&ase sensitive") << long(ZuFind::CaseSensitive)
+        << AvailabilitySetter(&ZuFindDialog::setSupportsCaseSensitiveFind);
     QTest::newRow("backwards") << QStringLiteral("Find &backwards") << long(ZuFind::FindBackwards)
-                               << AvailabilitySetter(
-                                      &ZuFindDialog::setSupportsBackwardsFind);
+                               << AvailabilitySetter(&ZuFindDialog::setSupportsBackwardsFind);
     QTest::newRow("cursor") << QStringLiteral("From c&ursor") << long(ZuFind::FromCursor)
-                            << AvailabilitySetter(
-                                   &ZuFindDialog::setHasCursor);
+                            << AvailabilitySetter(&ZuFindDialog::setHasCursor);
     QTest::newRow("regular expression")
         << QStringLiteral("Regular e&xpression") << long(ZuFind::RegularExpression)
-        << AvailabilitySetter(
-               &ZuFindDialog::setSupportsRegularExpressionFind);
+        << AvailabilitySetter(&ZuFindDialog::setSupportsRegularExpressionFind);
     QTest::newRow("selection") << QStringLiteral("&Selected text") << long(ZuFind::SelectedText)
-                               << AvailabilitySetter(
-                                      &ZuFindDialog::setHasSelection);
+                               << AvailabilitySetter(&ZuFindDialog::setHasSelection);
 }
 
 void TestZuFindDialog::availability()
@@ -255,41 +248,33 @@ void TestZuFindDialog::optionsChangedEmissions_data()
     QTest::addColumn<DialogStep>("step");
     QTest::addColumn<int>("emissions");
 
-    QTest::newRow("one box") << false << 0L
-                             << DialogStep([](ZuFindDialog &d) {
-                                    d.setOptions(ZuFind::CaseSensitive);
-                                }) << 1;
-    QTest::newRow("four boxes") << false << 0L
-                                << DialogStep([](ZuFindDialog &d) {
-                                       d.setOptions(ZuFind::CaseSensitive | ZuFind::WholeWordsOnly
-                                                    | ZuFind::FindBackwards
-                                                    | ZuFind::RegularExpression);
-                                   }) << 4;
-    QTest::newRow("same state again") << false << long(ZuFind::CaseSensitive)
-                                      << DialogStep([](ZuFindDialog &d) {
-                                             d.setOptions(ZuFind::CaseSensitive);
-                                         }) << 0;
-    QTest::newRow("masked bit") << false << 0L
-                                << DialogStep([](ZuFindDialog &d) {
-                                       d.setOptions(ZuFind::SelectedText);
-                                   }) << 0;
+    QTest::newRow("one box") << false << 0L << DialogStep([](ZuFindDialog &d) {
+        d.setOptions(ZuFind::CaseSensitive);
+    }) << 1;
+    QTest::newRow("four boxes") << false << 0L << DialogStep([](ZuFindDialog &d) {
+        d.setOptions(ZuFind::CaseSensitive | ZuFind::WholeWordsOnly | ZuFind::FindBackwards
+                     | ZuFind::RegularExpression);
+    }) << 4;
+    QTest::newRow("same state again")
+        << false << long(ZuFind::CaseSensitive)
+        << DialogStep([](ZuFindDialog &d) { d.setOptions(ZuFind::CaseSensitive); }) << 0;
+    QTest::newRow("masked bit") << false << 0L << DialogStep([](ZuFindDialog &d) {
+        d.setOptions(ZuFind::SelectedText);
+    }) << 0;
     QTest::newRow("selected text unchecks from cursor")
         << true << long(ZuFind::FromCursor) << DialogStep([](ZuFindDialog &d) {
                d.setOptions(ZuFind::FromCursor | ZuFind::SelectedText);
            })
         << 2;
-    QTest::newRow("availability unchecks") << false << long(ZuFind::CaseSensitive)
-                                           << DialogStep([](ZuFindDialog &d) {
-                                                  d.setSupportsCaseSensitiveFind(false);
-                                              }) << 1;
-    QTest::newRow("availability on unchecked box") << false << 0L
-                                                   << DialogStep([](ZuFindDialog &d) {
-                                                          d.setSupportsCaseSensitiveFind(false);
-                                                      }) << 0;
-    QTest::newRow("losing the selection") << true << long(ZuFind::SelectedText)
-                                          << DialogStep([](ZuFindDialog &d) {
-                                                 d.setHasSelection(false);
-                                             }) << 1;
+    QTest::newRow("availability unchecks")
+        << false << long(ZuFind::CaseSensitive)
+        << DialogStep([](ZuFindDialog &d) { d.setSupportsCaseSensitiveFind(false); }) << 1;
+    QTest::newRow("availability on unchecked box")
+        << false << 0L << DialogStep([](ZuFindDialog &d) { d.setSupportsCaseSensitiveFind(false); })
+        << 0;
+    QTest::newRow("losing the selection")
+        << true << long(ZuFind::SelectedText)
+        << DialogStep([](ZuFindDialog &d) { d.setHasSelection(false); }) << 1;
     QTest::newRow("user click") << false << 0L << DialogStep([](ZuFindDialog &d) {
         check(&d, "&Whole words only")->click();
     }) << 1;
@@ -310,9 +295,9 @@ void TestZuFindDialog::findVariant()
 {
     ZuFindDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Find Text"));
-    QGroupBox *replaceGroup = replaceCombo(&dialog) ? qobject_cast<QGroupBox *>(
-                                  replaceCombo(&dialog)->parentWidget())
-                                                    : nullptr;
+    QGroupBox *replaceGroup = replaceCombo(&dialog)
+        ? qobject_cast<QGroupBox *>(replaceCombo(&dialog)->parentWidget())
+        : nullptr;
     QVERIFY(replaceGroup);
     QVERIFY(replaceGroup->isHidden());
     QCheckBox *prompt = check(&dialog, "&Prompt on replace");
@@ -371,7 +356,7 @@ void TestZuFindDialog::refusals()
     QFETCH(QString, text);
     QFETCH(bool, regExp);
     QFETCH(QString, message);
-    const QStringList history{QStringLiteral("one"), QStringLiteral("two")};
+    const QStringList history {QStringLiteral("one"), QStringLiteral("two")};
     ZuFindDialog dialog(nullptr, regExp ? ZuFind::RegularExpression : 0, history);
     dialog.show();
     findCombo(&dialog)->lineEdit()->setText(text);
@@ -441,7 +426,7 @@ void TestZuFindDialog::firstShow()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, shown);
-    const QStringList history{QStringLiteral("one"), QStringLiteral("two")};
+    const QStringList history {QStringLiteral("one"), QStringLiteral("two")};
     ZuFindDialog dialog(nullptr, 0, history);
     // The constructor's history waits for the first show.
     QVERIFY(dialog.findHistory().isEmpty());
@@ -500,7 +485,7 @@ void TestZuFindDialog::execRunsReceiversBeforeReturning()
     QCOMPARE(received, 1);
     QVERIFY(receiverRanInside);
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(dialog.findHistory(), QStringList{QStringLiteral("needle")});
+    QCOMPARE(dialog.findHistory(), QStringList {QStringLiteral("needle")});
 }
 
 void TestZuFindDialog::findExtension()
@@ -553,22 +538,22 @@ void TestZuFindDialog::regExpMenu_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("expectedCursor");
 
-    QTest::newRow("set of characters") << QString() << 0 << false
-                                       << QStringLiteral("Set of Characters")
-                                       << QStringLiteral("[]") << 1;
-    QTest::newRow("set of characters inside") << QStringLiteral("ab") << 1 << false
-                                              << QStringLiteral("Set of Characters")
-                                              << QStringLiteral("a[]b") << 2;
+    QTest::newRow("set of characters")
+        << QString() << 0 << false << QStringLiteral("Set of Characters") << QStringLiteral("[]")
+        << 1;
+    QTest::newRow("set of characters inside")
+        << QStringLiteral("ab") << 1 << false << QStringLiteral("Set of Characters")
+        << QStringLiteral("a[]b") << 2;
     QTest::newRow("tab is backslash t") << QStringLiteral("a") << 1 << false
                                         << QStringLiteral("TAB") << QStringLiteral("a\\t") << 3;
     QTest::newRow("escape") << QString() << 0 << false << QStringLiteral("Escape")
                             << QStringLiteral("\\") << 1;
-    QTest::newRow("digit replaces selection") << QStringLiteral("xyz") << 0 << true
-                                              << QStringLiteral("Digit")
-                                              << QStringLiteral("\\d") << 2;
-    QTest::newRow("any character in the middle") << QStringLiteral("ab") << 1 << false
-                                                 << QStringLiteral("Any Character")
-                                                 << QStringLiteral("a.b") << 2;
+    QTest::newRow("digit replaces selection")
+        << QStringLiteral("xyz") << 0 << true << QStringLiteral("Digit") << QStringLiteral("\\d")
+        << 2;
+    QTest::newRow("any character in the middle")
+        << QStringLiteral("ab") << 1 << false << QStringLiteral("Any Character")
+        << QStringLiteral("a.b") << 2;
     QTest::newRow("end of line") << QStringLiteral("ab") << 2 << false
                                  << QStringLiteral("End of Line") << QStringLiteral("ab$") << 3;
 }
@@ -595,7 +580,7 @@ void TestZuFindDialog::regExpMenu()
 
     QCOMPARE(fixture.shown().size(), 1);
     QCOMPARE(fixture.unexpectedCount(), 0);
-    const QStringList expectedEntries{
+    const QStringList expectedEntries {
         QStringLiteral("Any Character"),
         QStringLiteral("Start of Line"),
         QStringLiteral("End of Line"),

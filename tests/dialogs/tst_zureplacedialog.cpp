@@ -86,12 +86,11 @@ void TestZuReplaceDialog::setOptionsChangesReplaceBoxes_data()
     QTest::addColumn<long>("expected");
     QTest::newRow("nothing") << 0L << 0L;
     QTest::newRow("prompt") << long(ZuFind::PromptOnReplace) << long(ZuFind::PromptOnReplace);
-    QTest::newRow("both replace bits")
-        << long(ZuFind::PromptOnReplace | ZuFind::UsePlaceholders)
-        << long(ZuFind::PromptOnReplace | ZuFind::UsePlaceholders);
+    QTest::newRow("both replace bits") << long(ZuFind::PromptOnReplace | ZuFind::UsePlaceholders)
+                                       << long(ZuFind::PromptOnReplace | ZuFind::UsePlaceholders);
     // The replace bits are not masked; the find bits are.
-    QTest::newRow("unavailable find bit") << long(ZuFind::WholeWordsOnly | ZuFind::UsePlaceholders)
-                                          << long(ZuFind::UsePlaceholders);
+    QTest::newRow("unavailable find bit")
+        << long(ZuFind::WholeWordsOnly | ZuFind::UsePlaceholders) << long(ZuFind::UsePlaceholders);
 }
 
 void TestZuReplaceDialog::setOptionsChangesReplaceBoxes()
@@ -124,8 +123,8 @@ void TestZuReplaceDialog::replacementHistory_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected");
-    const QStringList history{QStringLiteral("r1"), QStringLiteral("r2")};
-    QTest::newRow("empty field") << QString() << (QStringList{QString()} + history);
+    const QStringList history {QStringLiteral("r1"), QStringLiteral("r2")};
+    QTest::newRow("empty field") << QString() << (QStringList {QString()} + history);
     QTest::newRow("text in field") << QStringLiteral("typed") << history;
 }
 
@@ -139,16 +138,15 @@ void TestZuReplaceDialog::replacementHistory()
     QCOMPARE(dialog.replacement(), text);
 
     dialog.setReplacementHistory(QStringList());
-    QCOMPARE(dialog.replacementHistory(),
-             text.isEmpty() ? QStringList{QString()} : QStringList());
+    QCOMPARE(dialog.replacementHistory(), text.isEmpty() ? QStringList {QString()} : QStringList());
     QCOMPARE(dialog.replacement(), text);
 }
 
 void TestZuReplaceDialog::firstShowAppliesReplacementHistoryOnce()
 {
-    const QStringList replacements{QStringLiteral("first"), QStringLiteral("second")};
+    const QStringList replacements {QStringLiteral("first"), QStringLiteral("second")};
     ZuReplaceDialog dialog(nullptr, 0, {QStringLiteral("pattern")}, replacements);
-    QVERIFY(dialog.replacementHistory() == QStringList{QString()});
+    QVERIFY(dialog.replacementHistory() == QStringList {QString()});
     dialog.show();
     QLineEdit *edit = replaceCombo(&dialog)->lineEdit();
     QCOMPARE(dialog.replacement(), QStringLiteral("first"));
@@ -194,9 +192,9 @@ void TestZuReplaceDialog::okWithEmptyReplacement()
     QCOMPARE(fixture.shown().size(), 0);
     QCOMPARE(ok.count(), 1);
     QCOMPARE(dialog.replacement(), QString());
-    QCOMPARE(dialog.findHistory(), QStringList{QStringLiteral("needle")});
+    QCOMPARE(dialog.findHistory(), QStringList {QStringLiteral("needle")});
     // The dialog adds nothing to the replacement history.
-    QCOMPARE(dialog.replacementHistory(), (QStringList{QString(), QStringLiteral("old")}));
+    QCOMPARE(dialog.replacementHistory(), (QStringList {QString(), QStringLiteral("old")}));
 }
 
 void TestZuReplaceDialog::tabOrder()
@@ -205,15 +203,21 @@ void TestZuReplaceDialog::tabOrder()
     dialog.setOptions(ZuFind::RegularExpression | ZuFind::UsePlaceholders);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    const QList<QWidget *> expected{
-        findCombo(&dialog),                   check(&dialog, "Regular e&xpression"),
-        push(&dialog, "&Edit..."),            replaceCombo(&dialog),
-        check(&dialog, "Use p&laceholders"),  push(&dialog, "Insert Place&holder"),
-        check(&dialog, "C&ase sensitive"),    check(&dialog, "&Whole words only"),
-        check(&dialog, "From c&ursor"),       check(&dialog, "Find &backwards"),
-        check(&dialog, "&Selected text"),     check(&dialog, "&Prompt on replace"),
+    const QList<QWidget *> expected {
+        findCombo(&dialog),
+        check(&dialog, "Regular e&xpression"),
+        push(&dialog, "&Edit..."),
+        replaceCombo(&dialog),
+        check(&dialog, "Use p&laceholders"),
+        push(&dialog, "Insert Place&holder"),
+        check(&dialog, "C&ase sensitive"),
+        check(&dialog, "&Whole words only"),
+        check(&dialog, "From c&ursor"),
+        check(&dialog, "Find &backwards"),
+        check(&dialog, "&Selected text"),
+        check(&dialog, "&Prompt on replace"),
     };
-    QList<QWidget *> visited{QApplication::focusWidget()};
+    QList<QWidget *> visited {QApplication::focusWidget()};
     for (int i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget();
@@ -231,23 +235,23 @@ void TestZuReplaceDialog::placeholderMenu_data()
     const QString whole = QStringLiteral("Complete Match");
     const QString one = QStringLiteral("Captured Text (1)");
     const QString two = QStringLiteral("Captured Text (2)");
-    QTest::newRow("two groups") << QStringLiteral("(a)(b)") << QStringList{whole, one, two} << two
+    QTest::newRow("two groups") << QStringLiteral("(a)(b)") << QStringList {whole, one, two} << two
                                 << QStringLiteral("\\2");
-    QTest::newRow("no groups") << QStringLiteral("abc") << QStringList{whole} << whole
+    QTest::newRow("no groups") << QStringLiteral("abc") << QStringList {whole} << whole
                                << QStringLiteral("\\0");
-    QTest::newRow("invalid pattern") << QStringLiteral("(a(b)") << QStringList{whole} << whole
-                                     << QStringLiteral("\\0");
-    QTest::newRow("non-capturing group") << QStringLiteral("(?:a)(b)") << QStringList{whole, one}
-                                         << one << QStringLiteral("\\1");
-    QTest::newRow("named group") << QStringLiteral("(?<x>a)(b)")
-                                 << QStringList{whole, one, two} << one << QStringLiteral("\\1");
-    QStringList twelve{whole};
+    QTest::newRow("invalid pattern")
+        << QStringLiteral("(a(b)") << QStringList {whole} << whole << QStringLiteral("\\0");
+    QTest::newRow("non-capturing group")
+        << QStringLiteral("(?:a)(b)") << QStringList {whole, one} << one << QStringLiteral("\\1");
+    QTest::newRow("named group") << QStringLiteral("(?<x>a)(b)") << QStringList {whole, one, two}
+                                 << one << QStringLiteral("\\1");
+    QStringList twelve {whole};
     for (int i = 1; i <= 12; ++i) {
         twelve << QStringLiteral("Captured Text (%1)").arg(i);
     }
-    QTest::newRow("two digits") << QStringLiteral("(a)").repeated(12) << twelve
-                                << twelve.last() << QStringLiteral("\\12");
-    QTest::newRow("dismissed") << QStringLiteral("(a)") << QStringList{whole, one} << QString()
+    QTest::newRow("two digits") << QStringLiteral("(a)").repeated(12) << twelve << twelve.last()
+                                << QStringLiteral("\\12");
+    QTest::newRow("dismissed") << QStringLiteral("(a)") << QStringList {whole, one} << QString()
                                << QString();
 }
 
@@ -299,7 +303,7 @@ void TestZuReplaceDialog::placeholderMenuFollowsPattern()
     fixture.enqueue(ModalFixture::reject());
     button->click();
     QCOMPARE(fixture.shown().size(), 2);
-    QCOMPARE(fixture.shown().at(1).menuEntries, QStringList{QStringLiteral("Complete Match")});
+    QCOMPARE(fixture.shown().at(1).menuEntries, QStringList {QStringLiteral("Complete Match")});
     // The same menu each time; the old entries were deleted, not leaked.
     QCOMPARE(dialog.findChildren<QMenu *>(Qt::FindDirectChildrenOnly), menus);
     for (const QPointer<QAction> &action : std::as_const(firstEntries)) {
