@@ -51,17 +51,19 @@ void TestZuHistoryComboBox::addToHistory_data()
     QTest::addColumn<QStringList>("added");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("newest first") << 10 << QStringList{"a", "b", "c"} << QStringList{"c", "b", "a"};
+    QTest::newRow("newest first") << 10 << QStringList {"a", "b", "c"}
+                                  << QStringList {"c", "b", "a"};
     QTest::newRow("repeat moves to top")
-        << 10 << QStringList{"a", "b", "c", "a"} << QStringList{"a", "c", "b"};
-    QTest::newRow("repeat of the top") << 10 << QStringList{"a", "b", "b"} << QStringList{"b", "a"};
+        << 10 << QStringList {"a", "b", "c", "a"} << QStringList {"a", "c", "b"};
+    QTest::newRow("repeat of the top")
+        << 10 << QStringList {"a", "b", "b"} << QStringList {"b", "a"};
     QTest::newRow("oldest dropped at max")
-        << 3 << QStringList{"a", "b", "c", "d"} << QStringList{"d", "c", "b"};
+        << 3 << QStringList {"a", "b", "c", "d"} << QStringList {"d", "c", "b"};
     QTest::newRow("repeat at max drops nothing")
-        << 3 << QStringList{"a", "b", "c", "a"} << QStringList{"a", "c", "b"};
-    QTest::newRow("empty ignored") << 10 << QStringList{"a", "", "b"} << QStringList{"b", "a"};
-    QTest::newRow("case matters") << 10 << QStringList{"a", "A"} << QStringList{"A", "a"};
-    QTest::newRow("max one") << 1 << QStringList{"a", "b"} << QStringList{"b"};
+        << 3 << QStringList {"a", "b", "c", "a"} << QStringList {"a", "c", "b"};
+    QTest::newRow("empty ignored") << 10 << QStringList {"a", "", "b"} << QStringList {"b", "a"};
+    QTest::newRow("case matters") << 10 << QStringList {"a", "A"} << QStringList {"A", "a"};
+    QTest::newRow("max one") << 1 << QStringList {"a", "b"} << QStringList {"b"};
 }
 
 void TestZuHistoryComboBox::addToHistory()
@@ -119,11 +121,12 @@ void TestZuHistoryComboBox::setHistoryItems_data()
     QTest::addColumn<int>("maxCount");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("kept in order") << 10 << QStringList{"b", "a", "c"} << QStringList{"b", "a", "c"};
+    QTest::newRow("kept in order")
+        << 10 << QStringList {"b", "a", "c"} << QStringList {"b", "a", "c"};
     QTest::newRow("repeats and empties left out")
-        << 10 << QStringList{"a", "", "b", "a"} << QStringList{"a", "b"};
-    QTest::newRow("cut to max") << 2 << QStringList{"a", "b", "c"} << QStringList{"a", "b"};
-    QTest::newRow("empty list") << 10 << QStringList{} << QStringList{};
+        << 10 << QStringList {"a", "", "b", "a"} << QStringList {"a", "b"};
+    QTest::newRow("cut to max") << 2 << QStringList {"a", "b", "c"} << QStringList {"a", "b"};
+    QTest::newRow("empty list") << 10 << QStringList {} << QStringList {};
 }
 
 void TestZuHistoryComboBox::setHistoryItems()
