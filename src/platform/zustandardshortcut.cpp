@@ -143,7 +143,7 @@ void resetShortcut(StandardShortcut id)
     }
 }
 
-StandardShortcut find(const QKeySequence &keySequence)
+StandardShortcut shortcutForKey(const QKeySequence &keySequence)
 {
     if (keySequence.isEmpty()) {
         return AccelNone;

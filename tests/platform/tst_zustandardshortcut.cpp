@@ -173,12 +173,12 @@ void TestZuStandardShortcut::applicationChangesAList()
     const QKeySequence custom(QStringLiteral("Ctrl+K"));
     const ShortcutList nextBefore = ZuStandardShortcut::findNext();
     const ShortcutList defaultFind = ZuStandardShortcut::find();
-    QCOMPARE(ZuStandardShortcut::find(defaultFind.first()), ZuStandardShortcut::Find);
+    QCOMPARE(ZuStandardShortcut::shortcutForKey(defaultFind.first()), ZuStandardShortcut::Find);
 
     ZuStandardShortcut::setShortcut(ZuStandardShortcut::Find, {custom});
     QCOMPARE(ZuStandardShortcut::find(), ShortcutList {custom});
-    QCOMPARE(ZuStandardShortcut::find(custom), ZuStandardShortcut::Find);
-    QCOMPARE(ZuStandardShortcut::find(defaultFind.first()), ZuStandardShortcut::AccelNone);
+    QCOMPARE(ZuStandardShortcut::shortcutForKey(custom), ZuStandardShortcut::Find);
+    QCOMPARE(ZuStandardShortcut::shortcutForKey(defaultFind.first()), ZuStandardShortcut::AccelNone);
     QCOMPARE(ZuStandardShortcut::defaultShortcut(ZuStandardShortcut::Find), defaultFind);
     QCOMPARE(ZuStandardShortcut::findNext(), nextBefore);
 
