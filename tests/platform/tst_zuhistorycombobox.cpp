@@ -1,6 +1,9 @@
+#include "modalfixture.h"
+
 #include <zuhistorycombobox.h>
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -33,6 +36,7 @@ private Q_SLOTS:
     void completionList();
     void returnDoesNotAddByItself();
     void removeFromHistory();
+    void typingOpensCompletionPopup();
 };
 
 void TestZuHistoryComboBox::isEditableAndEmpty()
@@ -184,6 +188,29 @@ void TestZuHistoryComboBox::removeFromHistory()
     QVERIFY(!box.removeFromHistory(QStringLiteral("b")));
     QCOMPARE(box.historyItems(), QStringList({"a", "c"}));
     QCOMPARE(completionWords(box), QStringList({"a", "c"}));
+}
+
+void TestZuHistoryComboBox::typingOpensCompletionPopup()
+{
+    ZuHistoryComboBox box;
+    box.setHistoryItems({"foobar", "other"}, true);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    box.lineEdit()->setFocus();
+    // The shared fixture must leave the completer's pop-up alone: it is no modal window.
+    ModalFixture fixture;
+    QTest::keyClicks(box.lineEdit(), QStringLiteral("fo"));
+    QTRY_VERIFY(box.completer()->popup()->isVisible());
+    QTest::qWait(50);
+    QVERIFY(fixture.shown().isEmpty());
+    QVERIFY(box.completer()->popup()->isVisible());
+    // Typing goes on into the edit field; inline completion would have changed the text.
+    QCOMPARE(box.currentText(), QStringLiteral("fo"));
+    QTest::keyClick(box.completer()->popup(), Qt::Key_Escape);
+    QTRY_VERIFY(!box.completer()->popup()->isVisible());
+    QCOMPARE(box.currentText(), QStringLiteral("fo"));
 }
 
 QTEST_MAIN(TestZuHistoryComboBox)
