@@ -37,6 +37,7 @@ private Q_SLOTS:
     void returnDoesNotAddByItself();
     void removeFromHistory();
     void typingOpensCompletionPopup();
+    void choosingACompletionBeyondTheHistory();
 };
 
 void TestZuHistoryComboBox::isEditableAndEmpty()
@@ -211,6 +212,31 @@ void TestZuHistoryComboBox::typingOpensCompletionPopup()
     QTest::keyClick(box.completer()->popup(), Qt::Key_Escape);
     QTRY_VERIFY(!box.completer()->popup()->isVisible());
     QCOMPARE(box.currentText(), QStringLiteral("fo"));
+}
+
+void TestZuHistoryComboBox::choosingACompletionBeyondTheHistory()
+{
+    // "alpha" drops out of the history at the maximum but stays a completion word.
+    ZuHistoryComboBox box;
+    box.setMaxCount(2);
+    for (const char *item : {"alpha", "beta", "gamma"}) {
+        box.addToHistory(QString::fromLatin1(item));
+    }
+    QCOMPARE(box.historyItems(), QStringList({"gamma", "beta"}));
+    QCOMPARE(completionWords(box), QStringList({"alpha", "beta", "gamma"}));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    box.lineEdit()->setFocus();
+    QTest::keyClicks(box.lineEdit(), QStringLiteral("al"));
+    QAbstractItemView *popup = box.completer()->popup();
+    QTRY_VERIFY(popup->isVisible());
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QTRY_VERIFY(!popup->isVisible());
+    QCOMPARE(box.currentText(), QStringLiteral("alpha"));
+    QCOMPARE(box.historyItems(), QStringList({"gamma", "beta"}));
 }
 
 QTEST_MAIN(TestZuHistoryComboBox)
