@@ -36,6 +36,13 @@ int main(int argc, char **argv)
     parser.addOption(screenshotOption);
     parser.process(app);
 
+    // gettext ignores LANGUAGE under the C locale; choosing it through the library does not.
+    const QString environmentLanguages = qEnvironmentVariable("LANGUAGE");
+    if (!environmentLanguages.isEmpty() && !parser.isSet(languageOption)) {
+        ZuLocalizedString::setLanguages(
+            environmentLanguages.split(QLatin1Char(':'), Qt::SkipEmptyParts));
+    }
+
     MainWindow window;
     if (parser.isSet(languageOption)) {
         window.setLanguage(parser.value(languageOption));

@@ -120,7 +120,7 @@ void MainWindow::createCentralArea()
 void MainWindow::setLanguage(const QString &language)
 {
     m_language = language;
-    ZuLocalizedString::setLanguages(language.isEmpty() ? QStringList() : QStringList{language});
+    ZuLocalizedString::setLanguages(language.isEmpty() ? QStringList() : QStringList {language});
     retranslate();
 }
 
@@ -150,8 +150,8 @@ void MainWindow::retranslate()
 
 void MainWindow::updateAutosaveStatus(int minutes)
 {
-    statusBar()->showMessage(zuI18ncp("@info:status", "Autosave every %1 minute",
-                                      "Autosave every %1 minutes", minutes));
+    statusBar()->showMessage(
+        zuI18ncp("@info:status", "Autosave every %1 minute", "Autosave every %1 minutes", minutes));
 }
 
 void MainWindow::clearText()
@@ -161,9 +161,9 @@ void MainWindow::clearText()
         return;
     }
     // The user's text goes into the box as plain text: it can never turn into markup.
-    const int answer = ZuMessageBox::questionTwoActions(
-        this, zuI18n("Clear the whole text?"), QString(), ZuStandardGuiItem::clear(),
-        ZuStandardGuiItem::cancel());
+    const int answer =
+        ZuMessageBox::questionTwoActions(this, zuI18n("Clear the whole text?"), QString(),
+                                         ZuStandardGuiItem::clear(), ZuStandardGuiItem::cancel());
     if (answer == ZuMessageBox::PrimaryAction) {
         m_editor->clear();
     }
@@ -173,8 +173,9 @@ void MainWindow::showAbout()
 {
     ZuMessageBox::information(
         this,
-        zuI18nc("@info", "<qt><p><b>Parlo Editor %1</b></p>"
-                         "<p>A demonstration of the Parlo text-editing widgets.</p></qt>",
+        zuI18nc("@info",
+                "<qt><p><b>Parlo Editor %1</b></p>"
+                "<p>A demonstration of the Parlo text-editing widgets.</p></qt>",
                 QStringLiteral(PARLO_EDITOR_VERSION)),
         zuI18nc("@title:window", "About Parlo Editor"));
 }

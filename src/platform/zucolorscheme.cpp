@@ -18,13 +18,18 @@ public:
 QPalette::ColorRole ZuColorSchemePrivate::textRole() const
 {
     switch (set) {
-    case ZuColorScheme::View: return QPalette::Text;
-    case ZuColorScheme::Button: return QPalette::ButtonText;
+    case ZuColorScheme::View:
+        return QPalette::Text;
+    case ZuColorScheme::Button:
+        return QPalette::ButtonText;
     case ZuColorScheme::Selection:
-    case ZuColorScheme::Complementary: return QPalette::HighlightedText;
-    case ZuColorScheme::Tooltip: return QPalette::ToolTipText;
+    case ZuColorScheme::Complementary:
+        return QPalette::HighlightedText;
+    case ZuColorScheme::Tooltip:
+        return QPalette::ToolTipText;
     case ZuColorScheme::Window:
-    case ZuColorScheme::Header: break;
+    case ZuColorScheme::Header:
+        break;
     }
     return QPalette::WindowText;
 }
@@ -32,13 +37,18 @@ QPalette::ColorRole ZuColorSchemePrivate::textRole() const
 QPalette::ColorRole ZuColorSchemePrivate::backgroundRole() const
 {
     switch (set) {
-    case ZuColorScheme::View: return QPalette::Base;
-    case ZuColorScheme::Button: return QPalette::Button;
+    case ZuColorScheme::View:
+        return QPalette::Base;
+    case ZuColorScheme::Button:
+        return QPalette::Button;
     case ZuColorScheme::Selection:
-    case ZuColorScheme::Complementary: return QPalette::Highlight;
-    case ZuColorScheme::Tooltip: return QPalette::ToolTipBase;
+    case ZuColorScheme::Complementary:
+        return QPalette::Highlight;
+    case ZuColorScheme::Tooltip:
+        return QPalette::ToolTipBase;
     case ZuColorScheme::Window:
-    case ZuColorScheme::Header: break;
+    case ZuColorScheme::Header:
+        break;
     }
     return QPalette::Window;
 }
@@ -64,15 +74,23 @@ ZuColorScheme::~ZuColorScheme() = default;
 QBrush ZuColorScheme::foreground(ForegroundRole role) const
 {
     switch (role) {
-    case InactiveText: return QBrush(d->color(QPalette::PlaceholderText));
-    case ActiveText: return QBrush(d->set == Selection ? d->color(QPalette::HighlightedText)
-                                                       : d->color(QPalette::Highlight));
-    case LinkText: return QBrush(d->color(QPalette::Link));
-    case VisitedText: return QBrush(d->color(QPalette::LinkVisited));
-    case NegativeText: return QBrush(d->stateColor(QColor(176, 0, 32), QColor(255, 110, 110)));
-    case NeutralText: return QBrush(d->stateColor(QColor(160, 90, 0), QColor(255, 184, 80)));
-    case PositiveText: return QBrush(d->stateColor(QColor(0, 115, 40), QColor(110, 215, 130)));
-    case NormalText: break;
+    case InactiveText:
+        return QBrush(d->color(QPalette::PlaceholderText));
+    case ActiveText:
+        return QBrush(d->set == Selection ? d->color(QPalette::HighlightedText)
+                                          : d->color(QPalette::Highlight));
+    case LinkText:
+        return QBrush(d->color(QPalette::Link));
+    case VisitedText:
+        return QBrush(d->color(QPalette::LinkVisited));
+    case NegativeText:
+        return QBrush(d->stateColor(QColor(176, 0, 32), QColor(255, 110, 110)));
+    case NeutralText:
+        return QBrush(d->stateColor(QColor(160, 90, 0), QColor(255, 184, 80)));
+    case PositiveText:
+        return QBrush(d->stateColor(QColor(0, 115, 40), QColor(110, 215, 130)));
+    case NormalText:
+        break;
     }
     return QBrush(d->color(d->textRole()));
 }

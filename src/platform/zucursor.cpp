@@ -65,8 +65,7 @@ private:
         explicit ApplicationFilter(AutoHider *owner)
             : QObject(owner)
             , m_owner(owner)
-        {
-        }
+        { }
 
     protected:
         bool eventFilter(QObject *object, QEvent *event) override
@@ -127,8 +126,7 @@ void AutoHider::enable(QWidget *widget, bool applicationLevel)
             w.target->installEventFilter(this);
         }
     }
-    connect(widget, &QObject::destroyed, this,
-            [this, widget] { forget(widget); });
+    connect(widget, &QObject::destroyed, this, [this, widget] { forget(widget); });
 }
 
 void AutoHider::disable(QWidget *widget)

@@ -8,8 +8,7 @@
 
 ZuHistoryComboBoxPrivate::ZuHistoryComboBoxPrivate(ZuHistoryComboBox *qq)
     : q_ptr(qq)
-{
-}
+{ }
 
 ZuHistoryComboBoxPrivate::~ZuHistoryComboBoxPrivate() = default;
 
@@ -36,8 +35,7 @@ void ZuHistoryComboBoxPrivate::addCompletionWord(const QString &word)
     }
 }
 
-template<typename F>
-void ZuHistoryComboBoxPrivate::keepingEditText(F change)
+template<typename F> void ZuHistoryComboBoxPrivate::keepingEditText(F change)
 {
     Q_Q(ZuHistoryComboBox);
     QLineEdit *edit = q->lineEdit();
@@ -61,8 +59,7 @@ void ZuHistoryComboBoxPrivate::keepingEditText(F change)
 
 ZuHistoryComboBox::ZuHistoryComboBox(QWidget *parent)
     : ZuHistoryComboBox(*new ZuHistoryComboBoxPrivate(this), parent)
-{
-}
+{ }
 
 ZuHistoryComboBox::ZuHistoryComboBox(ZuHistoryComboBoxPrivate &dd, QWidget *parent)
     : QComboBox(parent)

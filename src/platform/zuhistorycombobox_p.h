@@ -16,8 +16,7 @@ public:
     void init();
     void addCompletionWord(const QString &word);
     // Runs a change of the list without touching the text in the edit field.
-    template<typename F>
-    void keepingEditText(F change);
+    template<typename F> void keepingEditText(F change);
 
     ZuHistoryComboBox *const q_ptr;
     QStringListModel *completionModel = nullptr;

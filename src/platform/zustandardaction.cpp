@@ -19,11 +19,21 @@ struct Info
 bool infoFor(StandardAction id, Info *info)
 {
     switch (id) {
-    case Find: *info = {"edit_find", "edit-find", ZuStandardShortcut::Find}; return true;
-    case FindNext: *info = {"edit_find_next", "go-down-search", ZuStandardShortcut::FindNext}; return true;
-    case FindPrev: *info = {"edit_find_prev", "go-up-search", ZuStandardShortcut::FindPrev}; return true;
-    case Replace: *info = {"edit_replace", "edit-find-replace", ZuStandardShortcut::Replace}; return true;
-    case Clear: *info = {"edit_clear", "edit-clear", ZuStandardShortcut::AccelNone}; return true;
+    case Find:
+        *info = {"edit_find", "edit-find", ZuStandardShortcut::Find};
+        return true;
+    case FindNext:
+        *info = {"edit_find_next", "go-down-search", ZuStandardShortcut::FindNext};
+        return true;
+    case FindPrev:
+        *info = {"edit_find_prev", "go-up-search", ZuStandardShortcut::FindPrev};
+        return true;
+    case Replace:
+        *info = {"edit_replace", "edit-find-replace", ZuStandardShortcut::Replace};
+        return true;
+    case Clear:
+        *info = {"edit_clear", "edit-clear", ZuStandardShortcut::AccelNone};
+        return true;
     case ActionNone:
         break;
     }
@@ -34,11 +44,16 @@ bool infoFor(StandardAction id, Info *info)
 QString textFor(StandardAction id)
 {
     switch (id) {
-    case Find: return zuI18nc("@action", "&Find...");
-    case FindNext: return zuI18nc("@action", "Find &Next");
-    case FindPrev: return zuI18nc("@action", "Find Pre&vious");
-    case Replace: return zuI18nc("@action", "&Replace...");
-    case Clear: return zuI18nc("@action", "C&lear");
+    case Find:
+        return zuI18nc("@action", "&Find...");
+    case FindNext:
+        return zuI18nc("@action", "Find &Next");
+    case FindPrev:
+        return zuI18nc("@action", "Find Pre&vious");
+    case Replace:
+        return zuI18nc("@action", "&Replace...");
+    case Clear:
+        return zuI18nc("@action", "C&lear");
     case ActionNone:
         break;
     }
@@ -48,11 +63,16 @@ QString textFor(StandardAction id)
 QString toolTipFor(StandardAction id)
 {
     switch (id) {
-    case Find: return zuI18nc("@info:tooltip", "Search for text");
-    case FindNext: return zuI18nc("@info:tooltip", "Go to the next match");
-    case FindPrev: return zuI18nc("@info:tooltip", "Go to the previous match");
-    case Replace: return zuI18nc("@info:tooltip", "Replace text");
-    case Clear: return zuI18nc("@info:tooltip", "Clear the contents");
+    case Find:
+        return zuI18nc("@info:tooltip", "Search for text");
+    case FindNext:
+        return zuI18nc("@info:tooltip", "Go to the next match");
+    case FindPrev:
+        return zuI18nc("@info:tooltip", "Go to the previous match");
+    case Replace:
+        return zuI18nc("@info:tooltip", "Replace text");
+    case Clear:
+        return zuI18nc("@info:tooltip", "Clear the contents");
     case ActionNone:
         break;
     }
@@ -84,10 +104,25 @@ QString name(StandardAction id)
     return infoFor(id, &info) ? QLatin1String(info.objectName) : QString();
 }
 
-QAction *find(QObject *parent) { return create(Find, parent); }
-QAction *findNext(QObject *parent) { return create(FindNext, parent); }
-QAction *findPrev(QObject *parent) { return create(FindPrev, parent); }
-QAction *replace(QObject *parent) { return create(Replace, parent); }
-QAction *clear(QObject *parent) { return create(Clear, parent); }
+QAction *find(QObject *parent)
+{
+    return create(Find, parent);
+}
+QAction *findNext(QObject *parent)
+{
+    return create(FindNext, parent);
+}
+QAction *findPrev(QObject *parent)
+{
+    return create(FindPrev, parent);
+}
+QAction *replace(QObject *parent)
+{
+    return create(Replace, parent);
+}
+QAction *clear(QObject *parent)
+{
+    return create(Clear, parent);
+}
 
 } // namespace ZuStandardAction

@@ -51,7 +51,7 @@ PARLO6PLATFORM_EXPORT void setShortcut(StandardShortcut id, const QList<QKeySequ
 /** Gives @p id its default list back. */
 PARLO6PLATFORM_EXPORT void resetShortcut(StandardShortcut id);
 /** The first standard shortcut whose list contains @p keySequence, or AccelNone. */
-PARLO6PLATFORM_EXPORT StandardShortcut find(const QKeySequence &keySequence);
+PARLO6PLATFORM_EXPORT StandardShortcut shortcutForKey(const QKeySequence &keySequence);
 
 PARLO6PLATFORM_EXPORT QList<QKeySequence> copy();
 PARLO6PLATFORM_EXPORT QList<QKeySequence> paste();

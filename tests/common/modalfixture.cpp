@@ -71,9 +71,10 @@ void ModalFixture::poll()
 {
     // Forget windows that were closed later than their answer returned.
     m_handled.removeIf([](const QPointer<QWidget> &w) { return !w || !w->isVisible(); });
-    // A pop-up menu sits above any modal dialog, so look at it first.
-    if (QWidget *popup = QApplication::activePopupWidget()) {
-        handle(popup);
+    // A pop-up menu sits above any modal dialog, so look at it first. Other pop-ups (a
+    // completer's list, an open combo box) block nothing and are left to the test.
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        handle(menu);
         return;
     }
     if (QWidget *modal = QApplication::activeModalWidget()) {

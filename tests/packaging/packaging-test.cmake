@@ -36,4 +36,16 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${build} -G ${GENERATOR}
     -DPARLO_EXPECTED_PREFIX=${prefix})
 run(${CMAKE_COMMAND} --build ${build})
 run(${RUNNER} ${build}/parlo-consumer)
+
+# The package exported from the build tree serves the same program without an install.
+set(build ${WORK_DIR}/consumer-build-tree)
+run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${build} -G ${GENERATOR}
+    -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+    "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}"
+    -DParlo6_DIR=${PARLO_BUILD_DIR}
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+    -DPARLO_EXPECTED_PREFIX=${PARLO_BUILD_DIR})
+run(${CMAKE_COMMAND} --build ${build})
+run(${RUNNER} ${build}/parlo-consumer)
 file(REMOVE_RECURSE ${WORK_DIR})

@@ -28,7 +28,8 @@ void TestZuColorScheme::rolesFollowTheApplicationPalette_data()
     QTest::newRow("button") << ZuColorScheme::Button << QColor(7, 8, 9) << QColor(220, 220, 220);
     QTest::newRow("selection") << ZuColorScheme::Selection << QColor(255, 255, 254)
                                << QColor(0, 80, 160);
-    QTest::newRow("tooltip") << ZuColorScheme::Tooltip << QColor(10, 11, 12) << QColor(255, 255, 200);
+    QTest::newRow("tooltip") << ZuColorScheme::Tooltip << QColor(10, 11, 12)
+                             << QColor(255, 255, 200);
 }
 
 void TestZuColorScheme::rolesFollowTheApplicationPalette()
@@ -100,8 +101,8 @@ void TestZuColorScheme::stateColoursReadOnBackground()
     QPalette p;
     p.setColor(QPalette::Base, base);
     const ZuColorScheme scheme(QPalette::Active, ZuColorScheme::View, p);
-    for (auto role : {ZuColorScheme::NegativeText, ZuColorScheme::NeutralText,
-                      ZuColorScheme::PositiveText}) {
+    for (auto role :
+         {ZuColorScheme::NegativeText, ZuColorScheme::NeutralText, ZuColorScheme::PositiveText}) {
         const QColor c = scheme.foreground(role).color();
         QVERIFY2(qAbs(c.lightnessF() - base.lightnessF()) > 0.3,
                  qPrintable(QStringLiteral("role %1 unreadable").arg(int(role))));

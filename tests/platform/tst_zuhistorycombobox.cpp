@@ -1,6 +1,9 @@
+#include "modalfixture.h"
+
 #include <zuhistorycombobox.h>
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -33,6 +36,8 @@ private Q_SLOTS:
     void completionList();
     void returnDoesNotAddByItself();
     void removeFromHistory();
+    void typingOpensCompletionPopup();
+    void choosingACompletionBeyondTheHistory();
 };
 
 void TestZuHistoryComboBox::isEditableAndEmpty()
@@ -51,17 +56,19 @@ void TestZuHistoryComboBox::addToHistory_data()
     QTest::addColumn<QStringList>("added");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("newest first") << 10 << QStringList{"a", "b", "c"} << QStringList{"c", "b", "a"};
+    QTest::newRow("newest first") << 10 << QStringList {"a", "b", "c"}
+                                  << QStringList {"c", "b", "a"};
     QTest::newRow("repeat moves to top")
-        << 10 << QStringList{"a", "b", "c", "a"} << QStringList{"a", "c", "b"};
-    QTest::newRow("repeat of the top") << 10 << QStringList{"a", "b", "b"} << QStringList{"b", "a"};
+        << 10 << QStringList {"a", "b", "c", "a"} << QStringList {"a", "c", "b"};
+    QTest::newRow("repeat of the top")
+        << 10 << QStringList {"a", "b", "b"} << QStringList {"b", "a"};
     QTest::newRow("oldest dropped at max")
-        << 3 << QStringList{"a", "b", "c", "d"} << QStringList{"d", "c", "b"};
+        << 3 << QStringList {"a", "b", "c", "d"} << QStringList {"d", "c", "b"};
     QTest::newRow("repeat at max drops nothing")
-        << 3 << QStringList{"a", "b", "c", "a"} << QStringList{"a", "c", "b"};
-    QTest::newRow("empty ignored") << 10 << QStringList{"a", "", "b"} << QStringList{"b", "a"};
-    QTest::newRow("case matters") << 10 << QStringList{"a", "A"} << QStringList{"A", "a"};
-    QTest::newRow("max one") << 1 << QStringList{"a", "b"} << QStringList{"b"};
+        << 3 << QStringList {"a", "b", "c", "a"} << QStringList {"a", "c", "b"};
+    QTest::newRow("empty ignored") << 10 << QStringList {"a", "", "b"} << QStringList {"b", "a"};
+    QTest::newRow("case matters") << 10 << QStringList {"a", "A"} << QStringList {"A", "a"};
+    QTest::newRow("max one") << 1 << QStringList {"a", "b"} << QStringList {"b"};
 }
 
 void TestZuHistoryComboBox::addToHistory()
@@ -119,11 +126,12 @@ void TestZuHistoryComboBox::setHistoryItems_data()
     QTest::addColumn<int>("maxCount");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("kept in order") << 10 << QStringList{"b", "a", "c"} << QStringList{"b", "a", "c"};
+    QTest::newRow("kept in order")
+        << 10 << QStringList {"b", "a", "c"} << QStringList {"b", "a", "c"};
     QTest::newRow("repeats and empties left out")
-        << 10 << QStringList{"a", "", "b", "a"} << QStringList{"a", "b"};
-    QTest::newRow("cut to max") << 2 << QStringList{"a", "b", "c"} << QStringList{"a", "b"};
-    QTest::newRow("empty list") << 10 << QStringList{} << QStringList{};
+        << 10 << QStringList {"a", "", "b", "a"} << QStringList {"a", "b"};
+    QTest::newRow("cut to max") << 2 << QStringList {"a", "b", "c"} << QStringList {"a", "b"};
+    QTest::newRow("empty list") << 10 << QStringList {} << QStringList {};
 }
 
 void TestZuHistoryComboBox::setHistoryItems()
@@ -181,6 +189,54 @@ void TestZuHistoryComboBox::removeFromHistory()
     QVERIFY(!box.removeFromHistory(QStringLiteral("b")));
     QCOMPARE(box.historyItems(), QStringList({"a", "c"}));
     QCOMPARE(completionWords(box), QStringList({"a", "c"}));
+}
+
+void TestZuHistoryComboBox::typingOpensCompletionPopup()
+{
+    ZuHistoryComboBox box;
+    box.setHistoryItems({"foobar", "other"}, true);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    box.lineEdit()->setFocus();
+    // The shared fixture must leave the completer's pop-up alone: it is no modal window.
+    ModalFixture fixture;
+    QTest::keyClicks(box.lineEdit(), QStringLiteral("fo"));
+    QTRY_VERIFY(box.completer()->popup()->isVisible());
+    QTest::qWait(50);
+    QVERIFY(fixture.shown().isEmpty());
+    QVERIFY(box.completer()->popup()->isVisible());
+    // Typing goes on into the edit field; inline completion would have changed the text.
+    QCOMPARE(box.currentText(), QStringLiteral("fo"));
+    QTest::keyClick(box.completer()->popup(), Qt::Key_Escape);
+    QTRY_VERIFY(!box.completer()->popup()->isVisible());
+    QCOMPARE(box.currentText(), QStringLiteral("fo"));
+}
+
+void TestZuHistoryComboBox::choosingACompletionBeyondTheHistory()
+{
+    // "alpha" drops out of the history at the maximum but stays a completion word.
+    ZuHistoryComboBox box;
+    box.setMaxCount(2);
+    for (const char *item : {"alpha", "beta", "gamma"}) {
+        box.addToHistory(QString::fromLatin1(item));
+    }
+    QCOMPARE(box.historyItems(), QStringList({"gamma", "beta"}));
+    QCOMPARE(completionWords(box), QStringList({"alpha", "beta", "gamma"}));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    box.lineEdit()->setFocus();
+    QTest::keyClicks(box.lineEdit(), QStringLiteral("al"));
+    QAbstractItemView *popup = box.completer()->popup();
+    QTRY_VERIFY(popup->isVisible());
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QTRY_VERIFY(!popup->isVisible());
+    QCOMPARE(box.currentText(), QStringLiteral("alpha"));
+    QCOMPARE(box.historyItems(), QStringList({"gamma", "beta"}));
 }
 
 QTEST_MAIN(TestZuHistoryComboBox)

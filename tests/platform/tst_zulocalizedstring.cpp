@@ -77,9 +77,9 @@ void TestZuLocalizedString::substitution_data()
     QTest::newRow("hex") << two.subs(255, 0, 16).subs(10, 4).toString() << "Copied ff to   10";
     QTest::newRow("zero fill") << two.subs(7, 3, 10, QLatin1Char('0')).subs(-7, 3).toString()
                                << "Copied 007 to  -7";
-    QTest::newRow("left aligned") << two.subs(QStringLiteral("x"), -3, QLatin1Char('.'))
-                                         .subs(QChar(0x263A)).toString()
-                                  << QString::fromUtf8("Copied x.. to \u263A");
+    QTest::newRow("left aligned")
+        << two.subs(QStringLiteral("x"), -3, QLatin1Char('.')).subs(QChar(0x263A)).toString()
+        << QString::fromUtf8("Copied x.. to \u263A");
     QTest::newRow("double") << two.subs(2.5).subs(1.0 / 3, 0, 'f', 2).toString()
                             << "Copied 2.5 to 0.33";
     QTest::newRow("argument not expanded again")
@@ -89,8 +89,8 @@ void TestZuLocalizedString::substitution_data()
     QTest::newRow("i18n helper") << zuI18n("Copied %1 to %2", "a", 3) << "Copied a to 3";
     QTest::newRow("plural number chooses, string second")
         << zuI18ncp("@info", "%1 file in %2", "%1 files in %2", 1, "x") << "1 file in x";
-    QTest::newRow("plural of many") << zuI18ncp("@info", "%1 file in %2", "%1 files in %2", 3, "x")
-                                    << "3 files in x";
+    QTest::newRow("plural of many")
+        << zuI18ncp("@info", "%1 file in %2", "%1 files in %2", 3, "x") << "3 files in x";
     QTest::newRow("plural of none") << zuI18np("%1 file", "%1 files", 0) << "0 files";
     QTest::newRow("plural of minus one") << zuI18np("%1 file", "%1 files", -1) << "-1 file";
 }
@@ -108,10 +108,17 @@ void TestZuLocalizedString::domainOfTheMaker_data()
     QTest::addColumn<QString>("ours");
     QTest::addColumn<QString>("library");
     QTest::addColumn<QString>("libraryAction");
-    QTest::newRow("German") << "de" << "&Finden" << "&Suchen" << "&Suchen...";
-    QTest::newRow("Polish") << "pl" << "&Wyszukaj" << QString::fromUtf8("&Znajdź")
+    QTest::newRow("German") << "de"
+                            << "&Finden"
+                            << "&Suchen"
+                            << "&Suchen...";
+    QTest::newRow("Polish") << "pl"
+                            << "&Wyszukaj" << QString::fromUtf8("&Znajdź")
                             << QString::fromUtf8("&Znajdź...");
-    QTest::newRow("no catalogue") << "fr" << "&Find" << "&Find" << "&Find...";
+    QTest::newRow("no catalogue") << "fr"
+                                  << "&Find"
+                                  << "&Find"
+                                  << "&Find...";
 }
 
 void TestZuLocalizedString::domainOfTheMaker()
@@ -139,9 +146,11 @@ void TestZuLocalizedString::contexts_data()
     QTest::addColumn<QString>("none");
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("status");
-    QTest::newRow("German") << "de" << "Offen" << QString::fromUtf8("Öffnen")
+    QTest::newRow("German") << "de"
+                            << "Offen" << QString::fromUtf8("Öffnen")
                             << QString::fromUtf8("Geöffnet");
-    QTest::newRow("Polish") << "pl" << "Otwarte" << QString::fromUtf8("Otwórz") << "Otwarty";
+    QTest::newRow("Polish") << "pl"
+                            << "Otwarte" << QString::fromUtf8("Otwórz") << "Otwarty";
 }
 
 void TestZuLocalizedString::contexts()
@@ -196,9 +205,11 @@ void TestZuLocalizedString::pluralForms()
 void TestZuLocalizedString::placeholdersFollowTheTranslation()
 {
     ZuLocalizedString::setLanguages({QStringLiteral("de")});
-    QCOMPARE(zuI18n("Copied %1 to %2", "a.txt", "/tmp"), QStringLiteral("Nach /tmp kopiert: a.txt"));
+    QCOMPARE(zuI18n("Copied %1 to %2", "a.txt", "/tmp"),
+             QStringLiteral("Nach /tmp kopiert: a.txt"));
     ZuLocalizedString::setLanguages({QStringLiteral("pl"), QStringLiteral("de")});
-    QCOMPARE(zuI18n("Copied %1 to %2", "a.txt", "/tmp"), QStringLiteral("Do /tmp skopiowano: a.txt"));
+    QCOMPARE(zuI18n("Copied %1 to %2", "a.txt", "/tmp"),
+             QStringLiteral("Do /tmp skopiowano: a.txt"));
 }
 
 void TestZuLocalizedString::messageBoxTexts_data()
@@ -207,12 +218,15 @@ void TestZuLocalizedString::messageBoxTexts_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("buttons");
-    QTest::newRow("German") << "de" << "Frage" << QString::fromUtf8("Änderungen speichern?")
-                            << QStringList{"&Fortsetzen", "&Anhalten"};
-    QTest::newRow("Polish") << "pl" << "Pytanie" << "Zapisać zmiany?"
-                            << QStringList{"&Kontynuuj", "Zatrzy&maj"};
-    QTest::newRow("English") << "en" << "Question" << "Save the changes?"
-                             << QStringList{"C&ontinue", "&Stop"};
+    QTest::newRow("German") << "de"
+                            << "Frage" << QString::fromUtf8("Änderungen speichern?")
+                            << QStringList {"&Fortsetzen", "&Anhalten"};
+    QTest::newRow("Polish") << "pl"
+                            << "Pytanie"
+                            << "Zapisać zmiany?" << QStringList {"&Kontynuuj", "Zatrzy&maj"};
+    QTest::newRow("English") << "en"
+                             << "Question"
+                             << "Save the changes?" << QStringList {"C&ontinue", "&Stop"};
 }
 
 void TestZuLocalizedString::messageBoxTexts()

@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using ShortcutList = QList<QKeySequence>;
@@ -20,13 +20,26 @@ Q_DECLARE_METATYPE(ZuStandardAction::StandardAction)
 namespace {
 // The editing lists in the order a text edit tests them.
 const QList<ZuStandardShortcut::StandardShortcut> editingOrder = {
-    ZuStandardShortcut::Copy, ZuStandardShortcut::Paste, ZuStandardShortcut::Cut,
-    ZuStandardShortcut::Undo, ZuStandardShortcut::Redo, ZuStandardShortcut::DeleteWordBack,
-    ZuStandardShortcut::DeleteWordForward, ZuStandardShortcut::BackwardWord,
-    ZuStandardShortcut::ForwardWord, ZuStandardShortcut::Next, ZuStandardShortcut::Prior,
-    ZuStandardShortcut::Begin, ZuStandardShortcut::End, ZuStandardShortcut::BeginningOfLine,
-    ZuStandardShortcut::EndOfLine, ZuStandardShortcut::PasteSelection, ZuStandardShortcut::Find,
-    ZuStandardShortcut::FindNext, ZuStandardShortcut::FindPrev, ZuStandardShortcut::Replace};
+    ZuStandardShortcut::Copy,
+    ZuStandardShortcut::Paste,
+    ZuStandardShortcut::Cut,
+    ZuStandardShortcut::Undo,
+    ZuStandardShortcut::Redo,
+    ZuStandardShortcut::DeleteWordBack,
+    ZuStandardShortcut::DeleteWordForward,
+    ZuStandardShortcut::BackwardWord,
+    ZuStandardShortcut::ForwardWord,
+    ZuStandardShortcut::Next,
+    ZuStandardShortcut::Prior,
+    ZuStandardShortcut::Begin,
+    ZuStandardShortcut::End,
+    ZuStandardShortcut::BeginningOfLine,
+    ZuStandardShortcut::EndOfLine,
+    ZuStandardShortcut::PasteSelection,
+    ZuStandardShortcut::Find,
+    ZuStandardShortcut::FindNext,
+    ZuStandardShortcut::FindPrev,
+    ZuStandardShortcut::Replace};
 } // namespace
 
 class TestZuStandardShortcut : public QObject
@@ -62,8 +75,8 @@ void TestZuStandardShortcut::initTestCase()
     index.close();
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(Qt::red);
-    for (const char *name : {"edit-find", "go-down-search", "go-up-search", "edit-find-replace",
-                             "edit-clear"}) {
+    for (const char *name :
+         {"edit-find", "go-down-search", "go-up-search", "edit-find-replace", "edit-clear"}) {
         QVERIFY(image.save(theme + QStringLiteral("/16x16/actions/") + QLatin1String(name)
                            + QStringLiteral(".png")));
     }
@@ -134,7 +147,7 @@ void TestZuStandardShortcut::defaults()
         QCOMPARE(current, platform);
     } else if (id != ZuStandardShortcut::PasteSelection
                || !ZuStandardShortcut::paste().contains(fallback)) {
-        QCOMPARE(current, ShortcutList{fallback});
+        QCOMPARE(current, ShortcutList {fallback});
     }
     for (const QKeySequence &k : current) {
         QCOMPARE(k.count(), 1); // a text edit matches single key combinations only
@@ -160,12 +173,12 @@ void TestZuStandardShortcut::applicationChangesAList()
     const QKeySequence custom(QStringLiteral("Ctrl+K"));
     const ShortcutList nextBefore = ZuStandardShortcut::findNext();
     const ShortcutList defaultFind = ZuStandardShortcut::find();
-    QCOMPARE(ZuStandardShortcut::find(defaultFind.first()), ZuStandardShortcut::Find);
+    QCOMPARE(ZuStandardShortcut::shortcutForKey(defaultFind.first()), ZuStandardShortcut::Find);
 
     ZuStandardShortcut::setShortcut(ZuStandardShortcut::Find, {custom});
-    QCOMPARE(ZuStandardShortcut::find(), ShortcutList{custom});
-    QCOMPARE(ZuStandardShortcut::find(custom), ZuStandardShortcut::Find);
-    QCOMPARE(ZuStandardShortcut::find(defaultFind.first()), ZuStandardShortcut::AccelNone);
+    QCOMPARE(ZuStandardShortcut::find(), ShortcutList {custom});
+    QCOMPARE(ZuStandardShortcut::shortcutForKey(custom), ZuStandardShortcut::Find);
+    QCOMPARE(ZuStandardShortcut::shortcutForKey(defaultFind.first()), ZuStandardShortcut::AccelNone);
     QCOMPARE(ZuStandardShortcut::defaultShortcut(ZuStandardShortcut::Find), defaultFind);
     QCOMPARE(ZuStandardShortcut::findNext(), nextBefore);
 
@@ -191,15 +204,21 @@ void TestZuStandardShortcut::actions_data()
     QTest::addColumn<ZuStandardShortcut::StandardShortcut>("shortcut");
     using A = ZuStandardAction::StandardAction;
     namespace S = ZuStandardShortcut;
-    QTest::newRow("find") << A::Find << 19 << "edit_find" << "&Find..." << "edit-find" << S::Find;
-    QTest::newRow("find next") << A::FindNext << 20 << "edit_find_next" << "Find &Next"
+    QTest::newRow("find") << A::Find << 19 << "edit_find"
+                          << "&Find..."
+                          << "edit-find" << S::Find;
+    QTest::newRow("find next") << A::FindNext << 20 << "edit_find_next"
+                               << "Find &Next"
                                << "go-down-search" << S::FindNext;
-    QTest::newRow("find previous") << A::FindPrev << 21 << "edit_find_prev" << "Find Pre&vious"
+    QTest::newRow("find previous") << A::FindPrev << 21 << "edit_find_prev"
+                                   << "Find Pre&vious"
                                    << "go-up-search" << S::FindPrev;
-    QTest::newRow("replace") << A::Replace << 22 << "edit_replace" << "&Replace..."
+    QTest::newRow("replace") << A::Replace << 22 << "edit_replace"
+                             << "&Replace..."
                              << "edit-find-replace" << S::Replace;
-    QTest::newRow("clear") << A::Clear << 60 << "edit_clear" << "C&lear" << "edit-clear"
-                           << S::AccelNone;
+    QTest::newRow("clear") << A::Clear << 60 << "edit_clear"
+                           << "C&lear"
+                           << "edit-clear" << S::AccelNone;
 }
 
 void TestZuStandardShortcut::actions()
@@ -231,7 +250,7 @@ void TestZuStandardShortcut::actionUsesChangedShortcut()
     ZuStandardShortcut::setShortcut(ZuStandardShortcut::FindPrev, {custom});
     QObject owner;
     QAction *action = ZuStandardAction::findPrev(&owner);
-    QCOMPARE(action->shortcuts(), ShortcutList{custom});
+    QCOMPARE(action->shortcuts(), ShortcutList {custom});
     QCOMPARE(owner.findChild<QAction *>(QStringLiteral("edit_find_prev")), action);
 }
 

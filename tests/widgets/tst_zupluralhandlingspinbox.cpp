@@ -144,20 +144,21 @@ void TestZuPluralHandlingSpinBox::translatedForms_data()
     QTest::addColumn<QStringList>("days");
     QTest::addColumn<QStringList>("minutes");
     const auto u = [](const char *s) { return QString::fromUtf8(s); };
-    const QList<int> values{1, 2, 5, 22, 112};
+    const QList<int> values {1, 2, 5, 22, 112};
     QTest::newRow("Polish") << "pl" << values
-                            << QStringList{u("1 dzień"), u("2 dni"), u("5 dni"), u("22 dni"),
-                                           u("112 dni")}
-                            << QStringList{u(" minuta"), u(" minuty"), u(" minut"), u(" minuty"),
-                                           u(" minut")};
+                            << QStringList {u("1 dzień"), u("2 dni"), u("5 dni"), u("22 dni"),
+                                            u("112 dni")}
+                            << QStringList {u(" minuta"), u(" minuty"), u(" minut"), u(" minuty"),
+                                            u(" minut")};
     QTest::newRow("German") << "de" << values
-                            << QStringList{"1 Tag", "2 Tage", "5 Tage", "22 Tage", "112 Tage"}
-                            << QStringList{" Minute", " Minuten", " Minuten", " Minuten",
-                                           " Minuten"};
+                            << QStringList {"1 Tag", "2 Tage", "5 Tage", "22 Tage", "112 Tage"}
+                            << QStringList {" Minute", " Minuten", " Minuten", " Minuten",
+                                            " Minuten"};
     QTest::newRow("no catalogue") << "fr" << values
-                                  << QStringList{"1 day", "2 days", "5 days", "22 days", "112 days"}
-                                  << QStringList{" minute", " minutes", " minutes", " minutes",
-                                                 " minutes"};
+                                  << QStringList {"1 day", "2 days", "5 days", "22 days",
+                                                  "112 days"}
+                                  << QStringList {" minute", " minutes", " minutes", " minutes",
+                                                  " minutes"};
 }
 
 void TestZuPluralHandlingSpinBox::translatedForms()
