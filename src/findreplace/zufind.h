@@ -3,27 +3,128 @@
 
 #include <parlo6widgets_export.h>
 
-// The option bits and step results, which the dialogs and the engine exchange as a plain long.
-// The find object itself is declared here by the engine.
-class PARLO6WIDGETS_EXPORT ZuFind
-{
-public:
-    enum SearchOption {
-        WholeWordsOnly = 0x001,
-        FromCursor = 0x002,
-        SelectedText = 0x004,
-        CaseSensitive = 0x008,
-        FindBackwards = 0x010,
-        RegularExpression = 0x020,
-        IncrementalFind = 0x040,
-        PromptOnReplace = 0x100,
-        UsePlaceholders = 0x200,
-    };
+#include <QObject>
+#include <QString>
 
-    enum Result {
-        NoMatch = 0,
-        Match = 1,
+#include <memory>
+
+class QDialog;
+class QRegularExpressionMatch;
+class QWidget;
+class ZuFindPrivate;
+
+/**
+ * An editor-independent find engine.
+ *
+ * The caller feeds the text to search (setData() whenever needData() is true), calls find()
+ * once per step and shows each match that textFound() (or textFoundAtId()) reports. The
+ * object never touches the caller's view. With IncrementalFind it follows a pattern typed one
+ * character at a time over several text items and remembers where each prefix matched.
+ *
+ * Signals are emitted synchronously from inside the operations; receivers may call back into
+ * the object.
+ */
+class PARLO6WIDGETS_EXPORT ZuFind : public QObject
+{
+    Q_OBJECT
+
+public:
+    /** The option bits; the library exchanges them as a plain long. */
+    enum SearchOption {
+        WholeWordsOnly = 0x001, ///< a match must be a whole word
+        FromCursor = 0x002, ///< the search started at the cursor: reaching the end asks to restart
+        SelectedText = 0x004, ///< only read by the find dialog
+        CaseSensitive = 0x008, ///< letters must match in case
+        FindBackwards = 0x010, ///< search from the end towards the start
+        RegularExpression = 0x020, ///< the pattern is a regular expression
+        IncrementalFind = 0x040, ///< find as you type, with text items and a match history
+        // 0x080 is not used
+        PromptOnReplace = 0x100, ///< ask before each replacement
+        UsePlaceholders = 0x200, ///< expand back-references in the replacement
     };
+    Q_ENUM(SearchOption)
+
+    /** The result of one find or replace step. */
+    enum Result {
+        NoMatch = 0, ///< no further match in the current text
+        Match = 1, ///< a match was found and reported
+    };
+    Q_ENUM(Result)
+
+    ZuFind(const QString &pattern, long options, QWidget *parent);
+    /** @p findDialog parents the message boxes while it exists. */
+    ZuFind(const QString &pattern, long options, QWidget *parent, QWidget *findDialog);
+    ~ZuFind() override;
+
+    /** True when the caller should call setData() before the next find(). */
+    bool needData() const;
+    /** The same as setData(-1, text, start). */
+    void setData(const QString &text, int start = -1);
+    /**
+     * Feeds text to search from @p start (-1: the start, or the end when searching backwards).
+     * In incremental mode @p id names the text item (-1: the item after the current one).
+     */
+    void setData(int id, const QString &text, int start = -1);
+
+    /** One search step: reports the next match and returns Match, or returns NoMatch. */
+    Result find();
+
+    /**
+     * Looks for @p pattern in @p text from @p index under @p options. Returns the position of
+     * the match or -1 (a backward plain search given a negative start returns that start), and
+     * always writes @p matchedLength (0 when nothing matched). @p rmatch, when not null,
+     * receives the match of a regular-expression search.
+     */
+    static int find(const QString &text, const QString &pattern, int index, long options,
+                    int *matchedLength, QRegularExpressionMatch *rmatch);
+
+    int numMatches() const;
+    int index() const;
+    QString pattern() const;
+    long options() const;
+
+    virtual void setOptions(long options);
+    void setPattern(const QString &pattern);
+    virtual void resetCounts();
+    /** Returns true; reimplement to refuse a candidate, which is then skipped. */
+    virtual bool validateMatch(const QString &text, int index, int matchedLength);
+
+    QWidget *parentWidget() const;
+    /** The parent for message boxes: the find dialog while it exists, else the prompt, else
+     *  parentWidget(). */
+    QWidget *dialogsParent() const;
+
+    /** The "Find Next" prompt; created (not shown) first when there is none and @p create. */
+    QDialog *findNextDialog(bool create = false);
+    /** Releases the prompt; from now on the object shows none. */
+    void closeFindNextDialog();
+
+    /** Asks whether to go on from the other end; true means the caller should start again. */
+    virtual bool shouldRestart(bool forceQuestion = false, bool showCount = true) const;
+    /** Reports the number of matches, or that there was none. */
+    virtual void displayFinalDialog() const;
+
+Q_SIGNALS:
+    void textFound(const QString &text, int matchingIndex, int matchedLength);
+    void textFoundAtId(int id, int matchingIndex, int matchedLength);
+    void findNext();
+    void optionsChanged();
+    void dialogClosed();
+
+protected:
+    ZuFind(ZuFindPrivate &dd, const QString &pattern, long options, QWidget *parent,
+           QWidget *findDialog);
+
+    std::unique_ptr<ZuFindPrivate> const d_ptr;
+
+private:
+    Q_DECLARE_PRIVATE(ZuFind)
+    friend class ZuReplace;
+    friend class ZuReplacePrivate;
+    friend class ZuFindSearchCache;
+
+    static bool isWordChar(QChar c);
+    static bool isWholeWordMatch(const QString &text, int start, int length, long options);
 };
 
 #endif

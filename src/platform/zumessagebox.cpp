@@ -2,7 +2,6 @@
 
 #include "zulocalizedstring.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -14,13 +13,11 @@ bool isRichText(const QString &text)
     return text.startsWith(QLatin1String("<qt>"));
 }
 
+// Without a caption the title names the kind of box; the platform adds the application's name
+// to window titles where that is the custom.
 QString titleFor(const QString &caption, const QString &fallback)
 {
-    if (!caption.isEmpty()) {
-        return caption;
-    }
-    const QString app = QGuiApplication::applicationDisplayName();
-    return app.isEmpty() ? fallback : app;
+    return caption.isEmpty() ? fallback : caption;
 }
 
 void prepare(QMessageBox &box, const QString &text, ZuMessageBox::Options options)

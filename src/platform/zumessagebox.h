@@ -12,8 +12,8 @@ class QWidget;
 /**
  * Modal message boxes. Each function shows a QMessageBox over @p parent and returns only when
  * the user has answered. A text that starts with "<qt>" is rich text; any other text is shown
- * literally, so user input can be passed as it is. An empty caption gives the box the
- * application's name as title.
+ * literally, so user input can be passed as it is. An empty caption gives the box a translated
+ * title naming its kind ("Information", "Question", "Error", "Sorry").
  */
 namespace ZuMessageBox {
 

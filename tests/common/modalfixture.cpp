@@ -69,9 +69,12 @@ QString ModalFixture::withoutAccelerator(const QString &text)
 
 void ModalFixture::poll()
 {
-    // A pop-up menu sits above any modal dialog, so look at it first.
-    if (QWidget *popup = QApplication::activePopupWidget()) {
-        handle(popup);
+    // Forget windows that were closed later than their answer returned.
+    m_handled.removeIf([](const QPointer<QWidget> &w) { return !w || !w->isVisible(); });
+    // A pop-up menu sits above any modal dialog, so look at it first. Other pop-ups (a
+    // completer's list, an open combo box) block nothing and are left to the test.
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        handle(menu);
         return;
     }
     if (QWidget *modal = QApplication::activeModalWidget()) {
@@ -134,7 +137,12 @@ void ModalFixture::handle(QWidget *window)
         answer = m_answers.takeFirst();
     }
     m_shown.append(s);
+    QPointer<QWidget> guard(window);
     answer(window);
+    // Answered and closed: the same window may come back (a kept menu) and gets a new answer.
+    if (!guard || !guard->isVisible()) {
+        m_handled.removeAll(guard);
+    }
 }
 
 ModalFixture::Answer ModalFixture::clickButton(const QString &text)

@@ -1,0 +1,60 @@
+// The Parlo demo editor.
+//   parlo-editor [--language en|de|pl] [--screenshot FILE.png]
+// --screenshot saves a picture of the window (works with QT_QPA_PLATFORM=offscreen) and quits.
+#include "mainwindow.h"
+
+#include <zulocalizedstring.h>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTimer>
+
+#include <libintl.h>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("parlo-editor"));
+    QApplication::setApplicationVersion(QStringLiteral(PARLO_EDITOR_VERSION));
+
+    // The demo's own catalogue lies next to the library's: ../share/locale from bin/.
+    const QString localeDir = QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                              + QStringLiteral("/../share/locale"));
+    bindtextdomain(ZU_TRANSLATION_DOMAIN, QFile::encodeName(localeDir).constData());
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption languageOption(QStringLiteral("language"),
+                                            QStringLiteral("Start in LANG (en, de, pl)."),
+                                            QStringLiteral("LANG"));
+    const QCommandLineOption screenshotOption(
+        QStringLiteral("screenshot"), QStringLiteral("Save a picture of the window and quit."),
+        QStringLiteral("FILE"));
+    parser.addOption(languageOption);
+    parser.addOption(screenshotOption);
+    parser.process(app);
+
+    // gettext ignores LANGUAGE under the C locale; choosing it through the library does not.
+    const QString environmentLanguages = qEnvironmentVariable("LANGUAGE");
+    if (!environmentLanguages.isEmpty() && !parser.isSet(languageOption)) {
+        ZuLocalizedString::setLanguages(
+            environmentLanguages.split(QLatin1Char(':'), Qt::SkipEmptyParts));
+    }
+
+    MainWindow window;
+    if (parser.isSet(languageOption)) {
+        window.setLanguage(parser.value(languageOption));
+    }
+    window.show();
+
+    if (parser.isSet(screenshotOption)) {
+        const QString file = parser.value(screenshotOption);
+        QTimer::singleShot(300, &window, [&window, file] {
+            const bool saved = window.grab().save(file);
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
+    }
+    return app.exec();
+}

@@ -1,0 +1,64 @@
+#!/bin/sh
+# Installs the Debian 12 packages needed to build Parlo, run its tests and open the demo.
+# Does nothing when all of them are present; uses sudo (for apt-get only) when not run as root.
+set -eu
+
+PACKAGES="
+qt6-base-dev
+qt6-declarative-dev
+qt6-speech-dev
+qt6-speech-speechd-plugin
+qt6-speech-flite-plugin
+qt6-tools-dev
+qt6-tools-dev-tools
+qt6-l10n-tools
+gettext
+libenchant-2-dev
+hunspell-en-us
+hunspell-de-de
+aspell-en
+cmake
+ninja-build
+g++
+pkg-config
+clang
+libclang-rt-14-dev
+xvfb
+xauth
+fonts-dejavu-core
+libgl-dev
+"
+# qt6-declarative-dev: the TextToSpeech CMake package asks for it.
+
+if ! command -v dpkg-query >/dev/null 2>&1; then
+    echo "install-deps: this script knows Debian's packages only; install the equivalents of:" >&2
+    echo "$PACKAGES" | tr "\n" " " >&2; echo >&2
+    exit 1
+fi
+
+missing=""
+for package in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $package"
+    fi
+done
+
+if [ -z "$missing" ]; then
+    echo "install-deps: all packages are installed."
+    exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=""
+elif command -v sudo >/dev/null 2>&1; then
+    as_root="sudo"
+else
+    echo "install-deps: missing packages:$missing" >&2
+    echo "install-deps: run this script as root or install sudo." >&2
+    exit 1
+fi
+
+echo "install-deps: installing$missing"
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get update
+# shellcheck disable=SC2086 # the list is meant to split into words
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing

@@ -1,0 +1,504 @@
+#include "zufinddialog.h"
+#include "zufinddialog_p.h"
+
+#include <zuguiitem.h>
+#include <zuhistorycombobox.h>
+#include <zulocalizedstring.h>
+#include <zumessagebox.h>
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <iterator>
+
+ZuFindDialogPrivate::~ZuFindDialogPrivate() = default;
+
+PlaceHolderAction::~PlaceHolderAction() = default;
+
+void ZuFindDialogPrivate::init(bool forReplace, const QStringList &initialHistory,
+                               bool hasSelection)
+{
+    auto *topLayout = new QVBoxLayout(q);
+
+    findGroup = new QGroupBox(zuI18nc("@title:group", "Find"), q);
+    findLayout = new QGridLayout(findGroup);
+    auto *findLabel = new QLabel(zuI18n("&Text to find:"), findGroup);
+    findCombo = new ZuHistoryComboBox(findGroup);
+    findCombo->setMaxCount(10);
+    findCombo->setDuplicatesEnabled(false);
+    regExpCheck = new QCheckBox(zuI18n("Regular e&xpression"), findGroup);
+    regExpButton = new QPushButton(zuI18n("&Edit..."), findGroup);
+    regExpButton->setEnabled(false);
+    findLayout->addWidget(findLabel, 0, 0);
+    findLayout->addWidget(findCombo, 1, 0, 1, 2);
+    findLayout->addWidget(regExpCheck, 2, 0);
+    findLayout->addWidget(regExpButton, 2, 1);
+    topLayout->addWidget(findGroup);
+
+    replaceGroup = new QGroupBox(zuI18n("Replace With"), q);
+    replaceLayout = new QGridLayout(replaceGroup);
+    auto *replaceLabel = new QLabel(zuI18n("Replace&ment text:"), replaceGroup);
+    replaceCombo = new ZuHistoryComboBox(replaceGroup);
+    replaceCombo->setMaxCount(10);
+    replaceCombo->setDuplicatesEnabled(false);
+    placeholdersCheck = new QCheckBox(zuI18n("Use p&laceholders"), replaceGroup);
+    placeholderButton = new QPushButton(zuI18n("Insert Place&holder"), replaceGroup);
+    placeholderButton->setEnabled(false);
+    replaceLayout->addWidget(replaceLabel, 0, 0);
+    replaceLayout->addWidget(replaceCombo, 1, 0, 1, 2);
+    replaceLayout->addWidget(placeholdersCheck, 2, 0);
+    replaceLayout->addWidget(placeholderButton, 2, 1);
+    topLayout->addWidget(replaceGroup);
+
+    auto *optionsGroup = new QGroupBox(zuI18n("Options"), q);
+    auto *optionsLayout = new QGridLayout(optionsGroup);
+    caseSensitiveCheck = new QCheckBox(zuI18n("C&ase sensitive"), optionsGroup);
+    wholeWordsCheck = new QCheckBox(zuI18n("&Whole words only"), optionsGroup);
+    fromCursorCheck = new QCheckBox(zuI18n("From c&ursor"), optionsGroup);
+    findBackwardsCheck = new QCheckBox(zuI18n("Find &backwards"), optionsGroup);
+    selectedTextCheck = new QCheckBox(zuI18n("&Selected text"), optionsGroup);
+    // Nothing is connected yet, so these settle the starting states without signals.
+    q->setHasSelection(hasSelection);
+    selectedTextCheck->setChecked(hasSelection);
+    slotSelectedTextToggled(hasSelection);
+    promptOnReplaceCheck = new QCheckBox(zuI18n("&Prompt on replace"), optionsGroup);
+    promptOnReplaceCheck->setChecked(true);
+    optionsLayout->addWidget(caseSensitiveCheck, 0, 0);
+    optionsLayout->addWidget(wholeWordsCheck, 1, 0);
+    optionsLayout->addWidget(fromCursorCheck, 2, 0);
+    optionsLayout->addWidget(findBackwardsCheck, 0, 1);
+    optionsLayout->addWidget(selectedTextCheck, 1, 1);
+    optionsLayout->addWidget(promptOnReplaceCheck, 2, 1);
+    topLayout->addWidget(optionsGroup);
+
+    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Close, q);
+
+    QObject::connect(buttonBox, &QDialogButtonBox::accepted, q, [this] { slotOk(); });
+    QObject::connect(buttonBox, &QDialogButtonBox::rejected, q, [this] { slotReject(); });
+    QObject::connect(selectedTextCheck, &QCheckBox::toggled, q,
+                     [this](bool checked) { slotSelectedTextToggled(checked); });
+    QObject::connect(regExpCheck, &QCheckBox::toggled, regExpButton, &QWidget::setEnabled);
+    QObject::connect(placeholdersCheck, &QCheckBox::toggled, placeholderButton,
+                     &QWidget::setEnabled);
+    QObject::connect(regExpButton, &QPushButton::clicked, q, [this] { showPatterns(); });
+    QObject::connect(placeholderButton, &QPushButton::clicked, q, [this] { showPlaceholders(); });
+    QObject::connect(findCombo, &QComboBox::editTextChanged, q, [this](const QString &text) {
+        buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!text.isEmpty());
+    });
+    const QCheckBox *optionBoxes[] = {regExpCheck,       placeholdersCheck,   caseSensitiveCheck,
+                                      wholeWordsCheck,   fromCursorCheck,     findBackwardsCheck,
+                                      selectedTextCheck, promptOnReplaceCheck};
+    for (const QCheckBox *box : optionBoxes) {
+        QObject::connect(box, &QCheckBox::toggled, q, &ZuFindDialog::optionsChanged);
+    }
+
+    topLayout->addWidget(buttonBox);
+
+    QWidget *const tabOrder[] = {findCombo,          regExpCheck,       regExpButton,
+                                 replaceCombo,       placeholdersCheck, placeholderButton,
+                                 caseSensitiveCheck, wholeWordsCheck,   fromCursorCheck,
+                                 findBackwardsCheck, selectedTextCheck, promptOnReplaceCheck};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    }
+
+    findLabel->setBuddy(findCombo);
+    replaceLabel->setBuddy(replaceCombo);
+
+    if (!forReplace) {
+        promptOnReplaceCheck->hide();
+        replaceGroup->hide();
+    }
+
+    findStrings = initialHistory;
+
+    findCombo->setFocus(Qt::OtherFocusReason);
+
+    QPushButton *okButton = buttonBox->button(QDialogButtonBox::Ok);
+    okButton->setEnabled(!findCombo->currentText().isEmpty());
+    if (forReplace) {
+        ZuGuiItem::assign(okButton,
+                          ZuGuiItem(zuI18n("&Replace"), QString(), zuI18n("Start replace"),
+                                    zuI18n("<qt>If you press the <b>Replace</b> button, the text "
+                                           "you entered above is searched for within the "
+                                           "document and any occurrence is replaced with the "
+                                           "replacement text.</qt>")));
+    } else {
+        ZuGuiItem::assign(okButton,
+                          ZuGuiItem(zuI18n("&Find"), QStringLiteral("edit-find"),
+                                    zuI18n("Start searching"),
+                                    zuI18n("<qt>If you press the <b>Find</b> button, the text "
+                                           "you entered above is searched for within the "
+                                           "document.</qt>")));
+    }
+
+    findCombo->setWhatsThis(
+        zuI18n("Enter a pattern to search for, or select a previous pattern from the list."));
+    regExpCheck->setWhatsThis(zuI18n("If enabled, search for a regular expression."));
+    regExpButton->setWhatsThis(
+        zuI18n("Click here to edit your regular expression using a graphical editor."));
+    replaceCombo->setWhatsThis(
+        zuI18n("Enter a replacement string, or select a previous one from the list."));
+    placeholdersCheck->setWhatsThis(zuI18n(
+        "<qt>If enabled, any occurrence of <code><b>\\N</b></code>, where "
+        "<code><b>N</b></code> is an integer number, will be replaced with the corresponding "
+        "capture (\"parenthesized substring\") from the pattern.<p>To include (a literal "
+        "<code><b>\\N</b></code> in your replacement, put an extra backslash in front of it, "
+        "like <code><b>\\\\N</b></code>.</p></qt>"));
+    placeholderButton->setWhatsThis(zuI18n("Click for a menu of available captures."));
+    caseSensitiveCheck->setWhatsThis(
+        zuI18n("Perform a case sensitive search: entering the pattern 'Joe' will not match "
+               "'joe' or 'JOE', only 'Joe'."));
+    wholeWordsCheck->setWhatsThis(
+        zuI18n("Require word boundaries in both ends of a match to succeed."));
+    fromCursorCheck->setWhatsThis(
+        zuI18n("Start searching at the current cursor location rather than at the top."));
+    findBackwardsCheck->setWhatsThis(zuI18n("Search backwards."));
+    selectedTextCheck->setWhatsThis(zuI18n("Only search within the current selection."));
+    promptOnReplaceCheck->setWhatsThis(zuI18n("Ask before replacing each match found."));
+
+    okButton->setEnabled(!findCombo->lineEdit()->text().isEmpty());
+}
+
+void ZuFindDialogPrivate::slotSelectedTextToggled(bool checked)
+{
+    if (checked) {
+        fromCursorCheck->setChecked(false);
+    }
+    fromCursorCheck->setEnabled(!checked && (availableOptions & ZuFind::FromCursor));
+}
+
+void ZuFindDialogPrivate::slotOk()
+{
+    const QString text = findCombo->currentText();
+    if (text.isEmpty()) {
+        ZuMessageBox::error(q, zuI18n("You must enter some text to search for."), QString(),
+                            ZuMessageBox::Notify);
+        return;
+    }
+    if (regExpCheck->isChecked()) {
+        const QRegularExpression regExp(text, QRegularExpression::UseUnicodePropertiesOption);
+        if (!regExp.isValid()) {
+            ZuMessageBox::error(q, zuI18n("Invalid PCRE pattern syntax."), QString(),
+                                ZuMessageBox::Notify);
+            return;
+        }
+    }
+    findCombo->addToHistory(text);
+    if (q->windowModality() != Qt::NonModal) {
+        q->accept();
+    }
+    Q_EMIT q->okClicked();
+}
+
+void ZuFindDialogPrivate::slotReject()
+{
+    Q_EMIT q->cancelClicked();
+    q->reject();
+}
+
+QWidget *ZuFindDialogPrivate::ensureFindExtension()
+{
+    if (!findExtension) {
+        findExtension = new QWidget(findGroup);
+        findLayout->addWidget(findExtension, 3, 0, 1, 2);
+    }
+    return findExtension;
+}
+
+void ZuFindDialogPrivate::showPatterns()
+{
+    // Menu entries: a building block of a regular expression and where the cursor goes after
+    // inserting it. Backslashes are real ones; the texts are never translated.
+    class RegExpAction : public QAction
+    {
+    public:
+        RegExpAction(const QString &text, const QString &regExp, int cursorAdjustment,
+                     QObject *parent)
+            : QAction(text, parent)
+            , regExp(regExp)
+            , cursorAdjustment(cursorAdjustment)
+        {
+        }
+        ~RegExpAction() override = default;
+
+        QString regExp;
+        int cursorAdjustment;
+    };
+
+    struct Entry
+    {
+        ZuLocalizedString description;
+        const char *regExp;
+        int cursorAdjustment;
+    };
+
+    if (!patternsMenu) {
+        const Entry entries[] = {
+            {zuLocalized("Any Character"), ".", 0},
+            {zuLocalized("Start of Line"), "^", 0},
+            {zuLocalized("End of Line"), "$", 0},
+            {zuLocalized("Set of Characters"), "[]", -1},
+            {zuLocalized("Repeats, Zero or More Times"), "*", 0},
+            {zuLocalized("Repeats, One or More Times"), "+", 0},
+            {zuLocalized("Optional"), "?", 0},
+            {zuLocalized("Escape"), "\\", 0},
+            {zuLocalized("TAB"), "\\t", 0},
+            {zuLocalized("Newline"), "\\n", 0},
+            {zuLocalized("Carriage Return"), "\\r", 0},
+            {zuLocalized("White Space"), "\\s", 0},
+            {zuLocalized("Digit"), "\\d", 0},
+        };
+        patternsMenu = new QMenu(q);
+        for (const Entry &entry : entries) {
+            patternsMenu->addAction(new RegExpAction(entry.description.toString(),
+                                                     QLatin1String(entry.regExp),
+                                                     entry.cursorAdjustment, patternsMenu));
+        }
+    }
+
+    const QPoint pos = regExpButton->mapToGlobal(QPoint(0, regExpButton->height() - 1));
+    auto *action = dynamic_cast<RegExpAction *>(patternsMenu->exec(pos));
+    if (!action) {
+        return;
+    }
+    QLineEdit *edit = findCombo->lineEdit();
+    edit->insert(action->regExp);
+    edit->setCursorPosition(edit->cursorPosition() + action->cursorAdjustment);
+}
+
+void ZuFindDialogPrivate::showPlaceholders()
+{
+    if (!placeholdersMenu) {
+        placeholdersMenu = new QMenu(q);
+        QObject::connect(placeholdersMenu, &QMenu::aboutToShow, q,
+                         [this] { updatePlaceholdersMenu(); });
+    }
+
+    const QPoint pos = placeholderButton->mapToGlobal(QPoint(0, placeholderButton->height() - 1));
+    auto *action = dynamic_cast<PlaceHolderAction *>(placeholdersMenu->exec(pos));
+    if (!action) {
+        return;
+    }
+    replaceCombo->lineEdit()->insert(QStringLiteral("\\%1").arg(action->captureNumber));
+}
+
+void ZuFindDialogPrivate::updatePlaceholdersMenu()
+{
+    placeholdersMenu->clear();
+    placeholdersMenu->addAction(
+        new PlaceHolderAction(zuI18n("Complete Match"), 0, placeholdersMenu));
+    // Counted whether or not "Regular expression" is checked; an invalid pattern counts -1.
+    const QRegularExpression regExp(findCombo->currentText(),
+                                    QRegularExpression::UseUnicodePropertiesOption);
+    const int captures = regExp.captureCount();
+    for (int i = 1; i <= captures; ++i) {
+        placeholdersMenu->addAction(
+            new PlaceHolderAction(zuI18n("Captured Text (%1)", i), i, placeholdersMenu));
+    }
+}
+
+ZuFindDialog::ZuFindDialog(QWidget *parent, long options, const QStringList &findStrings,
+                           bool hasSelection, bool replaceDialog)
+    : QDialog(parent)
+    , d_ptr(new ZuFindDialogPrivate(this))
+{
+    Q_D(ZuFindDialog);
+    d->init(replaceDialog, findStrings, hasSelection);
+    setOptions(options);
+    setWindowTitle(zuI18n("Find Text"));
+}
+
+ZuFindDialog::ZuFindDialog(ZuFindDialogPrivate &dd, QWidget *parent, long options,
+                           const QStringList &findStrings, bool hasSelection, bool replaceDialog)
+    : QDialog(parent)
+    , d_ptr(&dd)
+{
+    Q_D(ZuFindDialog);
+    d->init(replaceDialog, findStrings, hasSelection);
+    setOptions(options);
+}
+
+ZuFindDialog::~ZuFindDialog() = default;
+
+void ZuFindDialog::showEvent(QShowEvent *e)
+{
+    Q_D(ZuFindDialog);
+    if (!d->initialShowDone) {
+        d->initialShowDone = true;
+        if (!d->findStrings.isEmpty()) {
+            setFindHistory(d->findStrings);
+        }
+        d->findStrings.clear();
+        if (!d->pattern.isEmpty()) {
+            d->findCombo->lineEdit()->setText(d->pattern);
+            d->findCombo->lineEdit()->selectAll();
+            d->pattern.clear();
+        }
+        if (d->findExtension) {
+            QWidget *prev = d->regExpButton;
+            const auto children = d->findExtension->findChildren<QWidget *>();
+            for (QWidget *child : children) {
+                // setTabOrder() ignores widgets that take no focus; linking through one of
+                // them (a label, a container) would leave the rest of the chain elsewhere.
+                if (child->focusPolicy() == Qt::NoFocus) {
+                    continue;
+                }
+                setTabOrder(prev, child);
+                prev = child;
+            }
+            setTabOrder(prev, d->replaceCombo);
+        }
+    }
+    d->findCombo->setFocus(Qt::OtherFocusReason);
+    QDialog::showEvent(e);
+}
+
+void ZuFindDialog::setFindHistory(const QStringList &history)
+{
+    Q_D(ZuFindDialog);
+    if (history.isEmpty()) {
+        d->findCombo->clearHistory();
+        return;
+    }
+    d->findCombo->setHistoryItems(history, true);
+    d->findCombo->lineEdit()->setText(history.first());
+    d->findCombo->lineEdit()->selectAll();
+}
+
+QStringList ZuFindDialog::findHistory() const
+{
+    Q_D(const ZuFindDialog);
+    return d->findCombo->historyItems();
+}
+
+void ZuFindDialog::setHasSelection(bool hasSelection)
+{
+    Q_D(ZuFindDialog);
+    if (hasSelection) {
+        d->availableOptions |= ZuFind::SelectedText;
+    } else {
+        d->availableOptions &= ~ZuFind::SelectedText;
+    }
+    d->selectedTextCheck->setEnabled(hasSelection);
+    if (!hasSelection) {
+        d->selectedTextCheck->setChecked(false);
+        d->fromCursorCheck->setEnabled(d->availableOptions & ZuFind::FromCursor);
+    }
+}
+
+namespace {
+// Shared by the availability setters: the bit follows @p supported, and an unavailable box is
+// disabled and unchecked so that its bit can never be read back from options().
+void setAvailable(long &available, long bit, QCheckBox *box, bool supported)
+{
+    if (supported) {
+        available |= bit;
+    } else {
+        available &= ~bit;
+    }
+    box->setEnabled(supported);
+    if (!supported) {
+        box->setChecked(false);
+    }
+}
+} // namespace
+
+void ZuFindDialog::setHasCursor(bool hasCursor)
+{
+    Q_D(ZuFindDialog);
+    setAvailable(d->availableOptions, ZuFind::FromCursor, d->fromCursorCheck, hasCursor);
+}
+
+void ZuFindDialog::setSupportsBackwardsFind(bool supports)
+{
+    Q_D(ZuFindDialog);
+    setAvailable(d->availableOptions, ZuFind::FindBackwards, d->findBackwardsCheck, supports);
+}
+
+void ZuFindDialog::setSupportsCaseSensitiveFind(bool supports)
+{
+    Q_D(ZuFindDialog);
+    setAvailable(d->availableOptions, ZuFind::CaseSensitive, d->caseSensitiveCheck, supports);
+}
+
+void ZuFindDialog::setSupportsWholeWordsFind(bool supports)
+{
+    Q_D(ZuFindDialog);
+    setAvailable(d->availableOptions, ZuFind::WholeWordsOnly, d->wholeWordsCheck, supports);
+}
+
+void ZuFindDialog::setSupportsRegularExpressionFind(bool supports)
+{
+    Q_D(ZuFindDialog);
+    setAvailable(d->availableOptions, ZuFind::RegularExpression, d->regExpCheck, supports);
+    d->regExpCheck->setVisible(supports);
+    d->regExpButton->setVisible(supports);
+}
+
+void ZuFindDialog::setOptions(long options)
+{
+    Q_D(ZuFindDialog);
+    const long usable = options & d->availableOptions;
+    // The order matters: "Selected text" after "From cursor" lets its rule have the last word.
+    d->caseSensitiveCheck->setChecked(usable & ZuFind::CaseSensitive);
+    d->wholeWordsCheck->setChecked(usable & ZuFind::WholeWordsOnly);
+    d->fromCursorCheck->setChecked(usable & ZuFind::FromCursor);
+    d->findBackwardsCheck->setChecked(usable & ZuFind::FindBackwards);
+    d->selectedTextCheck->setChecked(usable & ZuFind::SelectedText);
+    d->regExpCheck->setChecked(usable & ZuFind::RegularExpression);
+}
+
+long ZuFindDialog::options() const
+{
+    Q_D(const ZuFindDialog);
+    long options = 0;
+    if (d->wholeWordsCheck->isChecked()) {
+        options |= ZuFind::WholeWordsOnly;
+    }
+    if (d->fromCursorCheck->isChecked()) {
+        options |= ZuFind::FromCursor;
+    }
+    if (d->selectedTextCheck->isChecked()) {
+        options |= ZuFind::SelectedText;
+    }
+    if (d->caseSensitiveCheck->isChecked()) {
+        options |= ZuFind::CaseSensitive;
+    }
+    if (d->findBackwardsCheck->isChecked()) {
+        options |= ZuFind::FindBackwards;
+    }
+    if (d->regExpCheck->isChecked()) {
+        options |= ZuFind::RegularExpression;
+    }
+    return options;
+}
+
+QString ZuFindDialog::pattern() const
+{
+    Q_D(const ZuFindDialog);
+    return d->findCombo->currentText();
+}
+
+void ZuFindDialog::setPattern(const QString &pattern)
+{
+    Q_D(ZuFindDialog);
+    d->findCombo->lineEdit()->setText(pattern);
+    d->findCombo->lineEdit()->selectAll();
+    d->pattern = pattern;
+}
+
+QWidget *ZuFindDialog::findExtension() const
+{
+    // Created on first request, which changes no observable state of the dialog.
+    return const_cast<ZuFindDialogPrivate *>(d_func())->ensureFindExtension();
+}

@@ -1,0 +1,89 @@
+#ifndef ZUFINDDIALOG_H
+#define ZUFINDDIALOG_H
+
+#include <parlo6widgets_export.h>
+
+#include <QDialog>
+#include <QScopedPointer>
+#include <QStringList>
+
+class ZuFindDialogPrivate;
+
+/**
+ * The dialog in which the user enters a search pattern, picks an earlier one from the history
+ * and chooses the search options (the bits of ZuFind::SearchOption).
+ *
+ * The dialog does no searching. When the user presses "Find" it refuses an empty pattern or an
+ * invalid regular expression with a message, otherwise records the pattern in the history and
+ * emits okClicked(); the caller then reads pattern() and options().
+ *
+ * @code
+ * auto *dialog = new ZuFindDialog(this, ZuFind::CaseSensitive, history, hasSelection);
+ * connect(dialog, &ZuFindDialog::okClicked, this, [this, dialog] {
+ *     startSearch(dialog->pattern(), dialog->options());
+ *     dialog->hide(); // a non-modal dialog stays open after OK
+ * });
+ * dialog->show();
+ * @endcode
+ */
+class PARLO6WIDGETS_EXPORT ZuFindDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    /**
+     * @param options the initial search options, masked by what is available
+     * @param findStrings the pattern history, applied when the dialog is first shown
+     * @param hasSelection whether "Selected text" can be used (it starts checked if so)
+     * @param replaceDialog shows the replacement part; use ZuReplaceDialog instead
+     */
+    explicit ZuFindDialog(QWidget *parent = nullptr, long options = 0,
+                          const QStringList &findStrings = QStringList(), bool hasSelection = false,
+                          bool replaceDialog = false);
+    ~ZuFindDialog() override;
+
+    /** An empty list clears the history; otherwise the first entry becomes the edit text. */
+    void setFindHistory(const QStringList &history);
+    QStringList findHistory() const;
+
+    void setHasSelection(bool hasSelection);
+    void setHasCursor(bool hasCursor);
+    void setSupportsBackwardsFind(bool supports);
+    void setSupportsCaseSensitiveFind(bool supports);
+    void setSupportsWholeWordsFind(bool supports);
+    /** Hides the "Regular expression" box and its editor button when @p supports is false. */
+    void setSupportsRegularExpressionFind(bool supports);
+
+    /** Sets the find options; bits whose boxes are not available stay unset. */
+    void setOptions(long options);
+    /** The find option bits of the checked boxes. */
+    long options() const;
+
+    QString pattern() const;
+    /** Sets and selects the pattern; it also wins over the history at the first show. */
+    void setPattern(const QString &pattern);
+
+    /** An empty widget below the pattern field for the caller's own controls. */
+    QWidget *findExtension() const;
+
+    /** Applies the constructor's history and any setPattern() text at the first show. */
+    void showEvent(QShowEvent *e) override;
+
+Q_SIGNALS:
+    /** Any option box changed its checked state. */
+    void optionsChanged();
+    /** The user pressed "Find" and the pattern was accepted. */
+    void okClicked();
+    /** The user pressed "Close". */
+    void cancelClicked();
+
+protected:
+    ZuFindDialog(ZuFindDialogPrivate &dd, QWidget *parent, long options,
+                 const QStringList &findStrings, bool hasSelection, bool replaceDialog);
+
+    QScopedPointer<ZuFindDialogPrivate> const d_ptr;
+
+private:
+    Q_DECLARE_PRIVATE(ZuFindDialog)
+};
+
+#endif

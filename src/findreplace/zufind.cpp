@@ -1,0 +1,748 @@
+#include "zufind.h"
+#include "zufind_p.h"
+
+#include <zuguiitem.h>
+#include <zulocalizedstring.h>
+#include <zumessagebox.h>
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpressionMatch>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+// ---------------------------------------------------------------------------------------------
+// Matching
+
+bool ZuFind::isWordChar(QChar c)
+{
+    return c.isLetter() || c.category() == QChar::Number_DecimalDigit || c == QLatin1Char('_');
+}
+
+bool ZuFind::isWholeWordMatch(const QString &text, int start, int length, long options)
+{
+    if (!(options & WholeWordsOnly)) {
+        return true;
+    }
+    if (start > 0 && isWordChar(text.at(start - 1))) {
+        return false;
+    }
+    const int end = start + length;
+    if (end == text.size()) {
+        return true;
+    }
+    return !isWordChar(text.at(end));
+}
+
+namespace ZuFindEngine {
+
+QRegularExpression expression(const QString &pattern, long options)
+{
+    // Keyed by the pattern and the two bits that shape the expression, which is the same as
+    // keying by the compiled source and its pattern options.
+    struct Entry
+    {
+        QString pattern;
+        long bits = -1;
+        QRegularExpression expression;
+    };
+    constexpr int Size = 4;
+    thread_local Entry entries[Size];
+    thread_local int next = 0;
+
+    const long bits = options & (ZuFind::WholeWordsOnly | ZuFind::CaseSensitive);
+    for (const Entry &e : entries) {
+        if (e.bits == bits && e.pattern == pattern) {
+            return e.expression;
+        }
+    }
+
+    QString source = pattern;
+    QRegularExpression::PatternOptions po = QRegularExpression::UseUnicodePropertiesOption;
+    if (pattern.startsWith(QLatin1Char('^')) || pattern.endsWith(QLatin1Char('$'))) {
+        po |= QRegularExpression::MultilineOption;
+    } else if (options & ZuFind::WholeWordsOnly) {
+        source = QLatin1String("\\b") + pattern + QLatin1String("\\b");
+    }
+    if (!(options & ZuFind::CaseSensitive)) {
+        po |= QRegularExpression::CaseInsensitiveOption;
+    }
+    Entry &e = entries[next];
+    next = (next + 1) % Size;
+    e.pattern = pattern;
+    e.bits = bits;
+    e.expression = QRegularExpression(source, po);
+    return e.expression;
+}
+
+bool splitsSurrogatePair(const QString &text, qsizetype offset)
+{
+    return offset > 0 && offset < text.size() && text.at(offset).isLowSurrogate()
+        && text.at(offset - 1).isHighSurrogate();
+}
+
+bool locallyValidUtf16(const QString &text, qsizetype from, qsizetype to)
+{
+    from = std::max<qsizetype>(from, 0);
+    to = std::min<qsizetype>(to, text.size());
+    for (qsizetype i = from; i < to; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())) {
+            return false;
+        }
+        if (c.isLowSurrogate() && (i == 0 || !text.at(i - 1).isHighSurrogate())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace ZuFindEngine
+
+int ZuFindSearchCache::findPlain(const QString &text, const QString &pattern, int index,
+                                 long options, int *matchedLength)
+{
+    const Qt::CaseSensitivity cs =
+        (options & ZuFind::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    *matchedLength = 0;
+    if (!(options & ZuFind::FindBackwards)) {
+        if (index > text.size()) {
+            return -1;
+        }
+        for (;;) {
+            const qsizetype pos = text.indexOf(pattern, index, cs);
+            if (pos == -1) {
+                return -1;
+            }
+            if (ZuFind::isWholeWordMatch(text, int(pos), int(pattern.size()), options)) {
+                *matchedLength = int(pattern.size());
+                return int(pos);
+            }
+            if (pos >= text.size()) {
+                return -1;
+            }
+            index = int(pos) + 1;
+        }
+    }
+    index = std::min(index, int(std::max<qsizetype>(text.size() - pattern.size(), 0)));
+    if (index < 0) {
+        return index;
+    }
+    for (;;) {
+        const qsizetype pos = text.lastIndexOf(pattern, index, cs);
+        if (pos == -1) {
+            return -1;
+        }
+        if (ZuFind::isWholeWordMatch(text, int(pos), int(pattern.size()), options)) {
+            *matchedLength = int(pattern.size());
+            return int(pos);
+        }
+        if (pos == 0) {
+            return -1;
+        }
+        index = int(pos) - 1;
+    }
+}
+
+namespace ZuFindEngine {
+
+// The regular-expression path. With a cache (a find object's), the subject is checked for
+// valid UTF-16 once per text and the backward search uses the cached chain of matches; without,
+// every call checks and the backward search walks from the start, as QString does.
+static int findRegExp(const QString &text, const QString &pattern, int index, long options,
+                      int *matchedLength, QRegularExpressionMatch *rmatch,
+                      ZuFindSearchCache *cache)
+{
+    const QRegularExpression re = expression(pattern, options);
+    QRegularExpressionMatch match;
+    // An invalid expression finds nothing; Qt would also warn about it, which we do not want.
+    if (re.isValid()) {
+        const bool trusted = cache && cache->isValidUtf16(text);
+        if (options & ZuFind::FindBackwards) {
+            const qsizetype found = text.lastIndexOf(re, index, &match);
+            Q_UNUSED(found)
+        } else {
+            // Unchecked matching needs a valid subject and an offset that does not split a
+            // surrogate pair (the checked call finds nothing there).
+            const bool skipCheck = trusted && index >= 0 && !splitsSurrogatePair(text, index);
+            match = re.match(text, index, QRegularExpression::NormalMatch,
+                             skipCheck ? QRegularExpression::DontCheckSubjectStringMatchOption
+                                       : QRegularExpression::NoMatchOption);
+        }
+    }
+    const int pos = int(match.capturedStart(0));
+    *matchedLength = pos == -1 ? 0 : int(match.capturedLength(0));
+    if (rmatch) {
+        *rmatch = match;
+    }
+    return pos;
+}
+
+} // namespace ZuFindEngine
+
+int ZuFind::find(const QString &text, const QString &pattern, int index, long options,
+                 int *matchedLength, QRegularExpressionMatch *rmatch)
+{
+    if (options & RegularExpression) {
+        return ZuFindEngine::findRegExp(text, pattern, index, options, matchedLength, rmatch,
+                                        nullptr);
+    }
+    return ZuFindSearchCache::findPlain(text, pattern, index, options, matchedLength);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search cache
+
+bool ZuFindSearchCache::isValidUtf16(const QString &text)
+{
+    if (m_validity == Unknown) {
+        m_validity = text.isValidUtf16() ? Valid : Invalid;
+    }
+    return m_validity == Valid;
+}
+
+void ZuFindSearchCache::textEdited(const QString &text, qsizetype from, qsizetype to)
+{
+    const Validity before = m_validity;
+    textChanged();
+    // Validity is a local property: only the edited span and its neighbours can have changed.
+    if (before == Valid) {
+        m_validity = ZuFindEngine::locallyValidUtf16(text, from - 1, to + 1) ? Valid : Invalid;
+    }
+}
+
+int ZuFindSearchCache::search(const QString &text, const QString &pattern, int index,
+                              long options, int *matchedLength, QRegularExpressionMatch *rmatch)
+{
+    if (!(options & ZuFind::RegularExpression)) {
+        return ZuFindSearchCache::findPlain(text, pattern, index, options, matchedLength);
+    }
+    if (!(options & ZuFind::FindBackwards)) {
+        return ZuFindEngine::findRegExp(text, pattern, index, options, matchedLength, rmatch,
+                                        this);
+    }
+    const QRegularExpression re = ZuFindEngine::expression(pattern, options);
+    QRegularExpressionMatch match;
+    int pos = -1;
+    if (re.isValid()) {
+        pos = backwardRegExp(text, re, index, isValidUtf16(text), rmatch ? &match : nullptr);
+    }
+    *matchedLength = pos == -1 ? 0 : m_lastLength;
+    if (rmatch) {
+        *rmatch = match;
+    }
+    return pos;
+}
+
+// QString::lastIndexOf(expression, from) returns the last match of a global match over the
+// whole text that starts before from + 1 (negative from counts from the end). The chain of that
+// global match is computed once per text and expression, so each step is a binary search.
+int ZuFindSearchCache::backwardRegExp(const QString &text, const QRegularExpression &re,
+                                      int index, bool trusted, QRegularExpressionMatch *rmatch)
+{
+    if (m_chainVersion != m_version || m_chainExpression != re
+        || (rmatch && !m_chainHasMatches)) {
+        m_chainVersion = m_version;
+        m_chainExpression = re;
+        m_chainHasMatches = rmatch != nullptr;
+        m_chainStarts.clear();
+        m_chainLengths.clear();
+        m_chainMatches.clear();
+        QRegularExpressionMatchIterator it = re.globalMatch(
+            text, 0, QRegularExpression::NormalMatch,
+            trusted ? QRegularExpression::DontCheckSubjectStringMatchOption
+                    : QRegularExpression::NoMatchOption);
+        while (it.hasNext()) {
+            QRegularExpressionMatch m = it.next();
+            m_chainStarts.append(m.capturedStart(0));
+            m_chainLengths.append(m.capturedLength(0));
+            if (m_chainHasMatches) {
+                m_chainMatches.append(std::move(m));
+            }
+        }
+    }
+    const qsizetype endpos = index < 0 ? text.size() + index + 1 : qsizetype(index) + 1;
+    const auto it = std::lower_bound(m_chainStarts.cbegin(), m_chainStarts.cend(), endpos);
+    if (it == m_chainStarts.cbegin()) {
+        m_lastLength = 0;
+        return -1;
+    }
+    const qsizetype i = (it - m_chainStarts.cbegin()) - 1;
+    m_lastLength = int(m_chainLengths.at(i));
+    if (rmatch) {
+        *rmatch = m_chainMatches.at(i);
+    }
+    return int(m_chainStarts.at(i));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Find object
+
+ZuFindPrivate::ZuFindPrivate(ZuFind *q, const QString &pattern, long options,
+                             QWidget *findDialog)
+    : owner(q)
+    , ownerDialog(findDialog)
+    , callerIds(false)
+    , patternChanged(false)
+    , lastPattern(QLatin1String(""))
+    , pattern(pattern)
+    , options(options)
+    , promptClosed(false)
+    , lastWasMatch(false)
+{
+}
+
+ZuFindPrivate::~ZuFindPrivate()
+{
+    if (promptDialog) {
+        promptDialog->deleteLater();
+    }
+    items.clear();
+}
+
+ZuFind::ZuFind(const QString &pattern, long options, QWidget *parent)
+    : ZuFind(*new ZuFindPrivate(this, pattern, options, nullptr), pattern, options, parent,
+             nullptr)
+{
+}
+
+ZuFind::ZuFind(const QString &pattern, long options, QWidget *parent, QWidget *findDialog)
+    : ZuFind(*new ZuFindPrivate(this, pattern, options, findDialog), pattern, options, parent,
+             findDialog)
+{
+}
+
+ZuFind::ZuFind(ZuFindPrivate &dd, const QString &pattern, long options, QWidget *parent,
+               QWidget *findDialog)
+    : QObject(parent)
+    , d_ptr(&dd)
+{
+    Q_UNUSED(pattern)
+    Q_UNUSED(findDialog)
+    setOptions(options);
+}
+
+ZuFind::~ZuFind() = default;
+
+bool ZuFind::needData() const
+{
+    Q_D(const ZuFind);
+    if (d->options & FindBackwards) {
+        return d->index < 0 && !d->lastWasMatch;
+    }
+    return d->index == -1;
+}
+
+void ZuFind::setData(const QString &text, int start)
+{
+    setData(-1, text, start);
+}
+
+void ZuFind::setData(int id, const QString &text, int start)
+{
+    Q_D(ZuFind);
+    if (d->options & IncrementalFind) {
+        const int itemId = id == -1 ? d->currentItem + 1 : id;
+        // An id outside the list (or below -1) is refused as a whole, so that the list never
+        // gets a gap and no position outside it is ever used.
+        if (id < -1 || itemId < 0 || itemId > d->items.size()) {
+            return;
+        }
+        if (id != -1) {
+            d->callerIds = true;
+        }
+        const ZuFindPrivate::TextItem item{text, itemId, true};
+        if (itemId == d->items.size()) {
+            d->items.append(item);
+        } else {
+            d->items[itemId] = item;
+        }
+        id = itemId;
+        if (!needData()) {
+            return;
+        }
+    }
+    d->setText(text);
+    if (start == -1) {
+        start = (d->options & FindBackwards) ? int(text.size()) : 0;
+    }
+    d->index = start;
+    d->currentItem = id;
+    d->lastWasMatch = false;
+}
+
+ZuFind::Result ZuFind::find()
+{
+    Q_D(ZuFind);
+    const bool backwards = d->options & FindBackwards;
+    if ((d->options & IncrementalFind) && !d->hasItem(d->currentItem)) {
+        // Nothing was fed that could be searched.
+        d->index = -1;
+        d->lastWasMatch = false;
+        return NoMatch;
+    }
+    if (d->lastWasMatch && !d->patternChanged) {
+        if (backwards) {
+            if (d->index == 0) {
+                d->index = -1;
+                d->lastWasMatch = false;
+                return NoMatch;
+            }
+            --d->index;
+        } else {
+            ++d->index;
+        }
+    }
+    d->patternChanged = false;
+    if (d->options & IncrementalFind) {
+        switch (d->prepareIncremental()) {
+        case ZuFindPrivate::ReportedRecord:
+            return Match;
+        case ZuFindPrivate::NothingToDo:
+            return NoMatch;
+        case ZuFindPrivate::SearchOn:
+            break;
+        }
+    }
+    return d->searchLoop();
+}
+
+ZuFindPrivate::MatchRecord ZuFindPrivate::recordFor(const QString &prefix) const
+{
+    if (prefix.isEmpty()) {
+        return emptyPatternMatch ? *emptyPatternMatch : MatchRecord();
+    }
+    return history.value(prefix, MatchRecord());
+}
+
+ZuFindPrivate::Preparation ZuFindPrivate::prepareIncremental()
+{
+    const QString typed = pattern;
+    // Erasing, or coming back to the longest prefix that matched after a longer one failed
+    // (index -1): both are answered from the history.
+    if (typed.size() < lastPattern.size() || (typed == lastPattern && index == -1)) {
+        MatchRecord record = recordFor(typed);
+        const QString previous = lastPattern;
+        lastPattern = typed;
+        if (record.index == -1 || !hasItem(record.itemId)) {
+            restartIncremental();
+            return SearchOn;
+        }
+        bool clean = true;
+        if (items.at(record.itemId).dirty && !pattern.isEmpty()) {
+            clean = false;
+            do {
+                pattern.chop(1);
+                record = recordFor(pattern);
+            } while (record.index != -1 && hasItem(record.itemId)
+                     && items.at(record.itemId).dirty && !pattern.isEmpty());
+            if (record.index == -1 || !hasItem(record.itemId)) {
+                // No shorter prefix to go back to: rebuild from the start.
+                pattern = typed;
+                restartIncremental();
+                return SearchOn;
+            }
+        }
+        for (QString longer = previous; longer.size() > pattern.size(); longer.chop(1)) {
+            history.remove(longer);
+        }
+        setText(items.at(record.itemId).text);
+        index = record.index;
+        matchedLength = record.matchedLength;
+        currentItem = record.itemId;
+        if (!clean) {
+            return SearchOn;
+        }
+        lastPattern = pattern;
+        if (!reportMatch()) {
+            return ReportedRecord;
+        }
+        lastWasMatch = true;
+        return ReportedRecord;
+    }
+    if (typed.size() > lastPattern.size()) {
+        if (!typed.startsWith(lastPattern)) {
+            restartIncremental();
+            return SearchOn;
+        }
+        if (index == -1) {
+            return NothingToDo;
+        }
+        const qsizetype grown = lastPattern.size() + 1;
+        lastPattern = typed;
+        pattern = typed.left(grown);
+        return SearchOn;
+    }
+    if (typed != lastPattern) {
+        restartIncremental();
+    }
+    return SearchOn;
+}
+
+void ZuFindPrivate::restartIncremental()
+{
+    if (emptyPatternMatch && hasItem(emptyPatternMatch->itemId)) {
+        setText(items.at(emptyPatternMatch->itemId).text);
+        index = emptyPatternMatch->index;
+        currentItem = emptyPatternMatch->itemId;
+    } else {
+        // Start over from the first item, so that it is searched too.
+        const bool backwards = options & ZuFind::FindBackwards;
+        setText(items.isEmpty() ? QString() : items.constFirst().text);
+        index = backwards ? int(text.size()) : 0;
+        currentItem = 0;
+    }
+    matchedLength = 0;
+    history.clear();
+    emptyPatternMatch.reset();
+    lastPattern = pattern;
+    pattern.clear();
+}
+
+bool ZuFindPrivate::reportMatch()
+{
+    Q_Q(ZuFind);
+    const QPointer<ZuFind> guard(q);
+    if (callerIds) {
+        Q_EMIT q->textFoundAtId(currentItem, index, matchedLength);
+    } else {
+        Q_EMIT q->textFound(text, index, matchedLength);
+    }
+    return !guard.isNull();
+}
+
+ZuFind::Result ZuFindPrivate::searchLoop()
+{
+    Q_Q(ZuFind);
+    const bool backwards = options & ZuFind::FindBackwards;
+    const bool incremental = options & ZuFind::IncrementalFind;
+    for (;;) {
+        index = cache.search(text, pattern, index, options, &matchedLength, nullptr);
+        if (incremental && hasItem(currentItem)) {
+            items[currentItem].dirty = false;
+        }
+        // A plain backward search given a negative start returns that start: no match either.
+        if (index < 0) {
+            if (currentItem >= -1 && currentItem + 1 < items.size()) {
+                ++currentItem;
+                setText(items.at(currentItem).text);
+                index = backwards ? int(text.size()) : 0;
+                continue;
+            }
+            if (incremental) {
+                const QString failed = pattern;
+                pattern = lastPattern;
+                lastPattern = failed.left(std::max<qsizetype>(failed.size() - 1, 0));
+            }
+            index = -1;
+            lastWasMatch = false;
+            return ZuFind::NoMatch;
+        }
+        if (!q->validateMatch(text, index, matchedLength)) {
+            index += backwards ? -1 : 1;
+            if (index == -1) {
+                lastWasMatch = false;
+                return ZuFind::NoMatch;
+            }
+            continue;
+        }
+        if (incremental) {
+            const MatchRecord record{currentItem, index, matchedLength};
+            if (pattern.isEmpty()) {
+                emptyPatternMatch = std::make_unique<MatchRecord>(record);
+            } else {
+                history.insert(pattern, record);
+            }
+            if (pattern.size() < lastPattern.size()) {
+                pattern = lastPattern.left(pattern.size() + 1);
+                continue;
+            }
+        }
+        ++matchCount;
+        if (!reportMatch()) {
+            return ZuFind::Match;
+        }
+        if (!promptClosed) {
+            if (QDialog *prompt = q->findNextDialog(true)) {
+                prompt->show();
+            }
+        }
+        lastWasMatch = true;
+        return ZuFind::Match;
+    }
+}
+
+void ZuFindPrivate::onPromptFinished()
+{
+    Q_Q(ZuFind);
+    const QPointer<ZuFind> guard(q);
+    Q_EMIT q->dialogClosed();
+    if (guard) {
+        promptClosed = true;
+    }
+}
+
+int ZuFind::numMatches() const
+{
+    Q_D(const ZuFind);
+    return d->matchCount;
+}
+
+int ZuFind::index() const
+{
+    Q_D(const ZuFind);
+    return d->index;
+}
+
+QString ZuFind::pattern() const
+{
+    Q_D(const ZuFind);
+    return d->pattern;
+}
+
+long ZuFind::options() const
+{
+    Q_D(const ZuFind);
+    return d->options;
+}
+
+void ZuFind::setOptions(long options)
+{
+    Q_D(ZuFind);
+    d->options = options;
+}
+
+void ZuFind::setPattern(const QString &pattern)
+{
+    Q_D(ZuFind);
+    if (pattern != d->pattern) {
+        d->patternChanged = true;
+        d->matchCount = 0;
+    }
+    d->pattern = pattern;
+    setOptions(options());
+}
+
+void ZuFind::resetCounts()
+{
+    Q_D(ZuFind);
+    d->matchCount = 0;
+}
+
+bool ZuFind::validateMatch(const QString &text, int index, int matchedLength)
+{
+    Q_UNUSED(text)
+    Q_UNUSED(index)
+    Q_UNUSED(matchedLength)
+    return true;
+}
+
+QWidget *ZuFind::parentWidget() const
+{
+    return qobject_cast<QWidget *>(parent());
+}
+
+QWidget *ZuFind::dialogsParent() const
+{
+    Q_D(const ZuFind);
+    if (d->ownerDialog) {
+        return d->ownerDialog;
+    }
+    if (d->promptDialog) {
+        return d->promptDialog;
+    }
+    return parentWidget();
+}
+
+QDialog *ZuFind::findNextDialog(bool create)
+{
+    Q_D(ZuFind);
+    if (!d->promptDialog && create) {
+        auto *prompt = new ZuFindNextDialog(d->pattern, parentWidget());
+        d->promptDialog = prompt;
+        connect(prompt->findButton, &QPushButton::clicked, this, &ZuFind::findNext);
+        connect(prompt, &QDialog::finished, this, [d] { d->onPromptFinished(); });
+    }
+    return d->promptDialog;
+}
+
+void ZuFind::closeFindNextDialog()
+{
+    Q_D(ZuFind);
+    if (d->promptDialog) {
+        d->promptDialog->deleteLater();
+        d->promptDialog = nullptr;
+    }
+    d->promptClosed = true;
+}
+
+void ZuFind::displayFinalDialog() const
+{
+    Q_D(const ZuFind);
+    QString message;
+    if (d->matchCount != 0) {
+        message = zuI18np("1 match found.", "%1 matches found.", d->matchCount);
+    } else {
+        message = zuI18n("<qt>No matches found for '<b>%1</b>'.</qt>", d->pattern.toHtmlEscaped());
+    }
+    ZuMessageBox::information(dialogsParent(), message, QString(), QString(), 1);
+}
+
+bool ZuFind::shouldRestart(bool forceQuestion, bool showCount) const
+{
+    Q_D(const ZuFind);
+    if (!forceQuestion && !(d->options & FromCursor)) {
+        displayFinalDialog();
+        return false;
+    }
+    const bool backwards = d->options & FindBackwards;
+    QString message;
+    if (showCount) {
+        if (d->matchCount != 0) {
+            message = zuI18np("1 match found.", "%1 matches found.", d->matchCount);
+        } else {
+            message = zuI18n("No matches found for '<b>%1</b>'.", d->pattern.toHtmlEscaped());
+        }
+    } else {
+        message = backwards ? zuI18n("Beginning of document reached.")
+                            : zuI18n("End of document reached.");
+    }
+    message += QLatin1String("<br><br>");
+    message += backwards ? zuI18n("Continue from the end?") : zuI18n("Continue from the beginning?");
+    const QString text = QStringLiteral("<qt>%1</qt>").arg(message);
+    const int answer =
+        ZuMessageBox::questionTwoActions(dialogsParent(), text, QString(), ZuStandardGuiItem::cont(),
+                                         ZuStandardGuiItem::stop(), QString(), 1);
+    const bool yes = answer == ZuMessageBox::PrimaryAction;
+    if (yes) {
+        // The next run covers the whole document; its end is reported, not asked about.
+        const_cast<ZuFindPrivate *>(d)->options &= ~FromCursor;
+    }
+    return yes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Find Next prompt
+
+ZuFindNextDialog::ZuFindNextDialog(const QString &pattern, QWidget *parent)
+    : QDialog(parent)
+{
+    setModal(false);
+    setWindowTitle(zuI18n("Find Next"));
+    auto *layout = new QVBoxLayout(this);
+    auto *label = new QLabel(
+        zuI18n("<qt>Find next occurrence of '<b>%1</b>'?</qt>", pattern.toHtmlEscaped()), this);
+    layout->addWidget(label);
+
+    findButton = new QPushButton;
+    ZuGuiItem::assign(findButton, ZuStandardGuiItem::find());
+    findButton->setDefault(true);
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(findButton, QDialogButtonBox::ActionRole);
+    buttons->addButton(QDialogButtonBox::Close);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}

@@ -1,0 +1,502 @@
+#include "zureplace.h"
+#include "zureplace_p.h"
+
+#include <zuguiitem.h>
+#include <zulocalizedstring.h>
+#include <zumessagebox.h>
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <limits>
+#include <typeinfo>
+
+// ---------------------------------------------------------------------------------------------
+// Replacement text
+
+QString ZuReplacePrivate::expand(const QString &replacement, const QString &text, int index,
+                                 long options, const QRegularExpressionMatch *match, int length)
+{
+    QString expanded = replacement;
+    if (!(options & ZuFind::UsePlaceholders)) {
+        return expanded;
+    }
+    if (options & ZuFind::RegularExpression) {
+        if (!match) {
+            return expanded;
+        }
+        // Key by key, lowest group first, each over the whole string (so "\10" is group 1
+        // followed by '0', and inserted text is scanned by the later keys).
+        const int groups = match->regularExpression().captureCount();
+        for (int i = 0; i <= groups; ++i) {
+            expanded.replace(QLatin1Char('\\') + QString::number(i), match->captured(i));
+        }
+        return expanded;
+    }
+    expanded.replace(QLatin1String("\\0"), text.mid(index, length));
+    return expanded;
+}
+
+int ZuReplace::substituteMatch(QString &text, const QString &replacement, int index,
+                               long options, const QRegularExpressionMatch *match, int length)
+{
+    const QString expanded =
+        ZuReplacePrivate::expand(replacement, text, index, options, match, length);
+    text.replace(index, length, expanded);
+    return int(expanded.size());
+}
+
+int ZuReplace::replace(QString &text, const QString &pattern, const QString &replacement,
+                       int index, long options, int *replacedLength)
+{
+    int matchedLength = 0;
+    QRegularExpressionMatch match;
+    const int pos = ZuFind::find(text, pattern, index, options, &matchedLength,
+                                 (options & RegularExpression) ? &match : nullptr);
+    // A negative start handed back by the plain backward search is no match either.
+    if (pos < 0) {
+        return -1;
+    }
+    *replacedLength = substituteMatch(text, replacement, pos, options, &match, matchedLength);
+    return (options & FindBackwards) ? pos - 1 : pos + *replacedLength;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replace object
+
+ZuReplacePrivate::ZuReplacePrivate(ZuReplace *q, const QString &pattern,
+                                   const QString &replacement, long options,
+                                   QWidget *replaceDialog)
+    : ZuFindPrivate(q, pattern, options, replaceDialog)
+    , replacement(replacement)
+{
+}
+
+ZuReplace::ZuReplace(const QString &pattern, const QString &replacement, long options,
+                     QWidget *parent)
+    : ZuFind(*new ZuReplacePrivate(this, pattern, replacement, options, nullptr), pattern,
+             options, parent, nullptr)
+{
+}
+
+ZuReplace::ZuReplace(const QString &pattern, const QString &replacement, long options,
+                     QWidget *parent, QWidget *replaceDialog)
+    : ZuFind(*new ZuReplacePrivate(this, pattern, replacement, options, replaceDialog), pattern,
+             options, parent, replaceDialog)
+{
+}
+
+ZuReplace::~ZuReplace() = default;
+
+int ZuReplace::numReplacements() const
+{
+    Q_D(const ZuReplace);
+    return d->replacementCount;
+}
+
+void ZuReplace::resetCounts()
+{
+    ZuFind::resetCounts();
+    Q_D(ZuReplace);
+    d->replacementCount = 0;
+}
+
+ZuFind::Result ZuReplace::replace()
+{
+    Q_D(ZuReplace);
+    if (d->index == -1 && d->lastWasMatch) {
+        d->lastWasMatch = false;
+        return NoMatch;
+    }
+    if (d->canReplaceInOnePass()) {
+        d->replaceInOnePass();
+        d->lastWasMatch = false;
+        return NoMatch;
+    }
+    const QPointer<ZuReplace> guard(this);
+    for (;;) {
+        const bool regExp = d->options & RegularExpression;
+        d->index = d->cache.search(d->text, d->pattern, d->index, d->options, &d->matchedLength,
+                                   regExp ? &d->lastMatch : nullptr);
+        if (d->index < 0) {
+            break;
+        }
+        if (!validateMatch(d->text, d->index, d->matchedLength)) {
+            d->index += (d->options & FindBackwards) ? -1 : 1;
+            if (d->index == -1) {
+                break;
+            }
+            continue;
+        }
+        if (d->options & PromptOnReplace) {
+            const QString matched = d->text.mid(d->index, d->matchedLength);
+            QString preview = matched;
+            substituteMatch(preview, d->replacement, 0, d->options, &d->lastMatch,
+                            d->matchedLength);
+            QDialog *prompt = replaceNextDialog(true);
+            if (auto *replacePrompt = qobject_cast<ZuReplaceNextDialog *>(prompt)) {
+                replacePrompt->setPrompt(matched, preview);
+            }
+            if (prompt) {
+                prompt->show();
+            }
+            Q_EMIT textFound(d->text, d->index, d->matchedLength);
+            if (guard) {
+                d->lastWasMatch = true;
+            }
+            return Match;
+        }
+        if (!d->replaceCurrent()) {
+            return NoMatch;
+        }
+        if (d->index == -1) {
+            break;
+        }
+    }
+    d->lastWasMatch = false;
+    return NoMatch;
+}
+
+bool ZuReplacePrivate::replaceCurrent()
+{
+    Q_Q(ZuReplace);
+    const int replaced = ZuReplace::substituteMatch(text, replacement, index, options,
+                                                    &lastMatch, matchedLength);
+    cache.textEdited(text, index, qsizetype(index) + replaced);
+    const QPointer<ZuReplace> guard(q);
+    Q_EMIT q->textReplaced(text, index, replaced, matchedLength);
+    if (!guard) {
+        return false;
+    }
+    ++replacementCount;
+    if (options & ZuFind::FindBackwards) {
+        --index;
+    } else {
+        // One more after an empty match, or an empty match (of an empty pattern, or of an
+        // expression such as "a*" or "$") would be found at the same place for ever.
+        index += replaced + (matchedLength == 0 ? 1 : 0);
+    }
+    return true;
+}
+
+void ZuReplacePrivate::onReplaceAll()
+{
+    Q_Q(ZuReplace);
+    const QPointer<ZuReplace> guard(q);
+    if (!replaceCurrent()) {
+        return;
+    }
+    options &= ~ZuFind::PromptOnReplace;
+    Q_EMIT q->optionsChanged();
+    if (guard) {
+        Q_EMIT q->findNext();
+    }
+}
+
+void ZuReplacePrivate::onSkip()
+{
+    index += (options & ZuFind::FindBackwards) ? -1 : 1;
+    afterPromptStep();
+}
+
+void ZuReplacePrivate::onReplace()
+{
+    if (replaceCurrent()) {
+        afterPromptStep();
+    }
+}
+
+void ZuReplacePrivate::afterPromptStep()
+{
+    Q_Q(ZuReplace);
+    if (promptClosed) {
+        if (promptDialog) {
+            promptDialog->deleteLater();
+        }
+        promptDialog = nullptr;
+    } else {
+        Q_EMIT q->findNext();
+    }
+}
+
+QDialog *ZuReplace::replaceNextDialog(bool create)
+{
+    Q_D(ZuReplace);
+    if (!d->promptDialog && create) {
+        auto *prompt = new ZuReplaceNextDialog(parentWidget());
+        d->promptDialog = prompt;
+        connect(prompt->allButton, &QPushButton::clicked, this, [d] { d->onReplaceAll(); });
+        connect(prompt->skipButton, &QPushButton::clicked, this, [d] { d->onSkip(); });
+        connect(prompt->replaceButton, &QPushButton::clicked, this, [d] { d->onReplace(); });
+        connect(prompt, &QDialog::finished, this, [d] { d->onPromptFinished(); });
+    }
+    return d->promptDialog;
+}
+
+void ZuReplace::closeReplaceNextDialog()
+{
+    closeFindNextDialog();
+}
+
+void ZuReplace::displayFinalDialog() const
+{
+    Q_D(const ZuReplace);
+    const QString message =
+        d->replacementCount != 0
+            ? zuI18np("1 replacement done.", "%1 replacements done.", d->replacementCount)
+            : zuI18n("No text was replaced.");
+    ZuMessageBox::information(parentWidget(), message, QString(), QString(), 1);
+}
+
+bool ZuReplace::shouldRestart(bool forceQuestion, bool showCount) const
+{
+    Q_D(const ZuReplace);
+    if (!forceQuestion && !(d->options & (FromCursor | PromptOnReplace))) {
+        displayFinalDialog();
+        return false;
+    }
+    const bool backwards = d->options & FindBackwards;
+    QString message;
+    if (showCount) {
+        message = d->replacementCount != 0
+            ? zuI18np("1 replacement done.", "%1 replacements done.", d->replacementCount)
+            : zuI18n("No text was replaced.");
+    } else {
+        message = backwards ? zuI18n("Beginning of document reached.")
+                            : zuI18n("End of document reached.");
+    }
+    message += QLatin1Char('\n');
+    message += backwards ? zuI18n("Do you want to restart search from the end?")
+                         : zuI18n("Do you want to restart search at the beginning?");
+    const int answer = ZuMessageBox::questionTwoActions(
+        parentWidget(), message, QString(),
+        ZuGuiItem(zuI18nc("@action:button Restart find & replace", "Restart")),
+        ZuGuiItem(zuI18nc("@action:button Stop find & replace", "Stop")), QString(), 1);
+    return answer == ZuMessageBox::PrimaryAction;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replace prompt
+
+ZuReplaceNextDialog::ZuReplaceNextDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    setModal(false);
+    setWindowTitle(zuI18n("Replace"));
+    auto *layout = new QVBoxLayout(this);
+    label = new QLabel(this);
+    // The question quotes the user's text: never read it as markup.
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
+
+    auto *buttons = new QDialogButtonBox(this);
+    allButton = new QPushButton(zuI18nc("@action:button Replace all occurrences", "&All"));
+    allButton->setObjectName(QStringLiteral("allButton"));
+    skipButton = new QPushButton(zuI18n("&Skip"));
+    skipButton->setObjectName(QStringLiteral("skipButton"));
+    replaceButton = new QPushButton(zuI18n("Replace"));
+    replaceButton->setObjectName(QStringLiteral("replaceButton"));
+    replaceButton->setDefault(true);
+    buttons->addButton(allButton, QDialogButtonBox::ActionRole);
+    buttons->addButton(skipButton, QDialogButtonBox::ActionRole);
+    buttons->addButton(replaceButton, QDialogButtonBox::ActionRole);
+    buttons->addButton(QDialogButtonBox::Close);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void ZuReplaceNextDialog::setPrompt(const QString &matched, const QString &replacement)
+{
+    label->setText(zuI18n("Replace '%1' with '%2'?", matched, replacement));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replacing every match in one pass
+//
+// Replacing match after match in place moves the rest of the text each time, which makes a
+// replace-all quadratic. When nobody can observe the text between two replacements (no
+// receiver of textReplaced, validateMatch not reimplemented, no prompt) the same sequence of
+// searches is run on a model of the text (the part already rebuilt followed by the untouched
+// rest of the original) and the result is rebuilt once. The searches are the ones the step
+// by step loop makes; only where a search could look at text before its start position (an
+// expression with look-behind, word boundaries, anchors and the like, or a plain pattern whose
+// case folding could join a surrogate pair across that position) does the loop run as it is.
+
+namespace {
+
+// True when a match attempt at an offset reads nothing before it and no absolute position.
+bool readsOnlyForward(const QString &source)
+{
+    if (source.contains(QLatin1Char('^')) || source.contains(QLatin1String("(?<"))
+        || source.contains(QLatin1String("(*")) || source.contains(QLatin1String("(?C"))) {
+        return false;
+    }
+    for (qsizetype i = 0; i + 1 < source.size(); ++i) {
+        if (source.at(i) != QLatin1Char('\\')) {
+            continue;
+        }
+        const QChar c = source.at(++i);
+        if (QStringView(u"bBAGKXCz").contains(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool hasSurrogates(const QString &s)
+{
+    for (const QChar c : s) {
+        if (c.isSurrogate()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The current text: rebuilt part, then the original from position `rest`.
+struct TextModel
+{
+    const QString &original;
+    QString built;
+    qsizetype rest = 0;
+
+    qsizetype size() const { return built.size() + original.size() - rest; }
+    QChar at(qsizetype i) const
+    {
+        return i < built.size() ? built.at(i) : original.at(rest + i - built.size());
+    }
+    qsizetype toOriginal(qsizetype i) const { return rest + i - built.size(); }
+    qsizetype fromOriginal(qsizetype o) const { return o - rest + built.size(); }
+    bool locallyValid(qsizetype from, qsizetype to) const
+    {
+        const qsizetype n = size();
+        for (qsizetype i = std::max<qsizetype>(from, 0); i < std::min(to, n); ++i) {
+            const QChar c = at(i);
+            if (c.isHighSurrogate() && (i + 1 >= n || !at(i + 1).isLowSurrogate())) {
+                return false;
+            }
+            if (c.isLowSurrogate() && (i == 0 || !at(i - 1).isHighSurrogate())) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+bool ZuReplacePrivate::canReplaceInOnePass() const
+{
+    const ZuReplace *q = q_func();
+    if (options & (ZuFind::PromptOnReplace | ZuFind::FindBackwards)) {
+        return false;
+    }
+    if (index < 0 || typeid(*q) != typeid(ZuReplace)) {
+        return false;
+    }
+    if (q->isSignalConnected(QMetaMethod::fromSignal(&ZuReplace::textReplaced))) {
+        return false;
+    }
+    if (options & ZuFind::RegularExpression) {
+        QString source = pattern;
+        if (!(pattern.startsWith(QLatin1Char('^')) || pattern.endsWith(QLatin1Char('$')))
+            && (options & ZuFind::WholeWordsOnly)) {
+            return false; // wrapped in word boundaries
+        }
+        return readsOnlyForward(source);
+    }
+    return (options & ZuFind::CaseSensitive) || !hasSurrogates(pattern);
+}
+
+void ZuReplacePrivate::replaceInOnePass()
+{
+    const QString original = text;
+    TextModel model{original, QString(), 0};
+    const bool regExp = options & ZuFind::RegularExpression;
+    const Qt::CaseSensitivity cs =
+        (options & ZuFind::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const bool wholeWords = options & ZuFind::WholeWordsOnly;
+    const QRegularExpression re =
+        regExp ? ZuFindEngine::expression(pattern, options) : QRegularExpression();
+    // Only a valid subject is matched at all; the model keeps track of its validity.
+    bool valid = !regExp || (re.isValid() && cache.isValidUtf16(original));
+    const bool constantReplacement = !(options & ZuFind::UsePlaceholders);
+    int replaced = 0;
+    qsizetype p = index;
+
+    auto findNext = [&](qsizetype from, qsizetype *length) -> qsizetype {
+        *length = 0;
+        if (from > model.size()) {
+            return -1;
+        }
+        if (regExp) {
+            // In a valid text a low surrogate at `from` splits a pair: the checked call
+            // finds nothing there.
+            if (!valid || (from > 0 && from < model.size() && model.at(from).isLowSurrogate())) {
+                return -1;
+            }
+            lastMatch = re.match(original, model.toOriginal(from), QRegularExpression::NormalMatch,
+                                 QRegularExpression::DontCheckSubjectStringMatchOption);
+            if (!lastMatch.hasMatch()) {
+                return -1;
+            }
+            *length = lastMatch.capturedLength(0);
+            return model.fromOriginal(lastMatch.capturedStart(0));
+        }
+        qsizetype o = model.toOriginal(from);
+        for (;;) {
+            const qsizetype pos = original.indexOf(pattern, o, cs);
+            if (pos == -1) {
+                return -1;
+            }
+            const qsizetype c = model.fromOriginal(pos);
+            const qsizetype end = c + pattern.size();
+            const bool whole = !wholeWords
+                || ((c == 0 || !ZuFind::isWordChar(model.at(c - 1)))
+                    && (end == model.size() || !ZuFind::isWordChar(model.at(end))));
+            if (whole) {
+                *length = pattern.size();
+                return c;
+            }
+            if (c >= model.size()) {
+                return -1;
+            }
+            o = pos + 1;
+        }
+    };
+
+    for (;;) {
+        qsizetype length = 0;
+        const qsizetype s = findNext(p, &length);
+        if (s < 0) {
+            break;
+        }
+        const qsizetype o = model.toOriginal(s);
+        const QString expanded = constantReplacement
+            ? replacement
+            : expand(replacement, original, int(o), options, &lastMatch, int(length));
+        model.built.append(QStringView(original).mid(model.rest, o - model.rest));
+        model.built.append(expanded);
+        model.rest = o + length;
+        ++replaced;
+        if (regExp && valid) {
+            valid = model.locallyValid(s - 1, s + expanded.size() + 1);
+        }
+        p = s + expanded.size() + (length == 0 ? 1 : 0);
+        // Positions are ints everywhere else; a text that outgrows them ends the run.
+        if (model.size() > std::numeric_limits<int>::max() - 2) {
+            break;
+        }
+    }
+    if (replaced > 0) {
+        model.built.append(QStringView(original).mid(model.rest));
+        setText(model.built);
+    }
+    replacementCount += replaced;
+    index = -1;
+    matchedLength = 0;
+}

@@ -1,0 +1,64 @@
+#ifndef ZUREPLACE_H
+#define ZUREPLACE_H
+
+#include "zufind.h"
+
+class ZuReplacePrivate;
+
+/**
+ * An editor-independent replace engine: a find object that also holds a replacement.
+ *
+ * Without PromptOnReplace one replace() replaces every remaining match of the current text;
+ * with it, each call stops at the next match and asks the user through a small prompt. The
+ * object edits its own copy of the text and reports every replacement by textReplaced(), so
+ * that the caller can apply the same change to its document.
+ */
+class PARLO6WIDGETS_EXPORT ZuReplace : public ZuFind
+{
+    Q_OBJECT
+
+public:
+    ZuReplace(const QString &pattern, const QString &replacement, long options,
+              QWidget *parent = nullptr);
+    ZuReplace(const QString &pattern, const QString &replacement, long options, QWidget *parent,
+              QWidget *replaceDialog);
+    ~ZuReplace() override;
+
+    int numReplacements() const;
+    void resetCounts() override;
+
+    /** One replace step; NoMatch when the current text holds no further match. */
+    Result replace();
+
+    /**
+     * Finds @p pattern in @p text from @p index and replaces the match by the expanded
+     * @p replacement. Returns where the next search should start (-1 also when there was no
+     * match, in which case @p replacedLength is not written).
+     */
+    static int replace(QString &text, const QString &pattern, const QString &replacement,
+                       int index, long options, int *replacedLength);
+
+    /** The "Replace" prompt; created (not shown) first when there is none and @p create. */
+    QDialog *replaceNextDialog(bool create = false);
+    void closeReplaceNextDialog();
+
+    bool shouldRestart(bool forceQuestion = false, bool showCount = true) const override;
+    void displayFinalDialog() const override;
+
+Q_SIGNALS:
+    /**
+     * @p text is the whole current text after the replacement; the replaced span starts at
+     * @p replacementIndex and had @p matchedLength characters, and now has @p replacedLength.
+     */
+    void textReplaced(const QString &text, int replacementIndex, int replacedLength,
+                      int matchedLength);
+
+private:
+    Q_DECLARE_PRIVATE(ZuReplace)
+    friend class ZuReplacePrivate;
+
+    static int substituteMatch(QString &text, const QString &replacement, int index,
+                               long options, const QRegularExpressionMatch *match, int length);
+};
+
+#endif

@@ -1,0 +1,52 @@
+#ifndef ZUREPLACE_P_H
+#define ZUREPLACE_P_H
+
+#include "zufind_p.h"
+#include "zureplace.h"
+
+#include <QRegularExpressionMatch>
+
+class QLabel;
+
+class ZuReplacePrivate : public ZuFindPrivate
+{
+public:
+    ZuReplacePrivate(ZuReplace *q, const QString &pattern, const QString &replacement,
+                     long options, QWidget *replaceDialog);
+
+    ZuReplace *q_func() { return static_cast<ZuReplace *>(owner); }
+    const ZuReplace *q_func() const { return static_cast<const ZuReplace *>(owner); }
+
+    // The replacement with its placeholders expanded for the match at [index, index + length).
+    static QString expand(const QString &replacement, const QString &text, int index,
+                          long options, const QRegularExpressionMatch *match, int length);
+    // False when a receiver deleted the object.
+    bool replaceCurrent();
+    bool canReplaceInOnePass() const;
+    void replaceInOnePass();
+    void onReplaceAll();
+    void onSkip();
+    void onReplace();
+    void afterPromptStep();
+
+    QString replacement;
+    int replacementCount = 0;
+    QRegularExpressionMatch lastMatch;
+};
+
+class ZuReplaceNextDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ZuReplaceNextDialog(QWidget *parent);
+
+    void setPrompt(const QString &matched, const QString &replacement);
+
+    QLabel *label;
+    QPushButton *allButton;
+    QPushButton *skipButton;
+    QPushButton *replaceButton;
+};
+
+#endif

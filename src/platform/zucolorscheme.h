@@ -1,0 +1,63 @@
+#ifndef ZUCOLORSCHEME_H
+#define ZUCOLORSCHEME_H
+
+#include <parlo6platform_export.h>
+
+#include <QBrush>
+#include <QPalette>
+#include <QSharedDataPointer>
+
+class ZuColorSchemePrivate;
+
+/**
+ * The colours of the current colour scheme by meaning rather than by palette role: normal text,
+ * link text and so on, for one colour group and one set of widgets.
+ *
+ * The scheme is read from a palette, by default the application's palette at the moment the
+ * scheme is made; make a new scheme after the palette changes.
+ */
+class PARLO6PLATFORM_EXPORT ZuColorScheme
+{
+public:
+    /** Which kind of widget the colours are for. */
+    enum ColorSet {
+        View = 0, ///< item views, text edits: text on the base colour
+        Window = 1, ///< labels and the window background
+        Button = 2,
+        Selection = 3, ///< selected text and items
+        Tooltip = 4,
+        Complementary = 5, ///< areas drawn in the contrasting colours of a selection
+        Header = 6,
+    };
+
+    enum ForegroundRole {
+        NormalText = 0,
+        InactiveText = 1, ///< less important text, such as placeholders
+        ActiveText = 2,
+        LinkText = 3,
+        VisitedText = 4,
+        NegativeText = 5, ///< errors
+        NeutralText = 6, ///< warnings
+        PositiveText = 7, ///< success
+    };
+
+    /**
+     * @p config is the palette the colours come from; the default-constructed QPalette is the
+     * application's.
+     */
+    explicit ZuColorScheme(QPalette::ColorGroup group = QPalette::Normal, ColorSet set = View,
+                           const QPalette &config = QPalette());
+    ZuColorScheme(const ZuColorScheme &other);
+    ZuColorScheme &operator=(const ZuColorScheme &other);
+    ~ZuColorScheme();
+
+    /** The brush for text of @p role; an unknown role gives the normal text brush. */
+    QBrush foreground(ForegroundRole role = NormalText) const;
+    /** The background the set's text is drawn on. */
+    QBrush background() const;
+
+private:
+    QSharedDataPointer<ZuColorSchemePrivate> d;
+};
+
+#endif

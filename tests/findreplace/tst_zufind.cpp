@@ -1,0 +1,633 @@
+#include "modalfixture.h"
+
+#include <zufind.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpressionMatch>
+#include <QSignalSpy>
+#include <QTest>
+
+using Positions = QList<int>;
+
+namespace {
+// Refuses the candidates at the given positions and counts how often it was asked.
+class PickyFind : public ZuFind
+{
+public:
+    using ZuFind::ZuFind;
+    bool validateMatch(const QString &, int index, int) override
+    {
+        ++asked;
+        return !refused.contains(index);
+    }
+    QList<int> refused;
+    int asked = 0;
+};
+
+// Steps a find object over @p text until NoMatch and returns the reported positions.
+Positions stepAll(ZuFind &find, const QString &text, int start = -1)
+{
+    Positions found;
+    QObject context;
+    QObject::connect(&find, &ZuFind::textFound, &context,
+                     [&found](const QString &, int index, int) { found.append(index); });
+    find.setData(text, start);
+    for (int guard = 0; guard < 1000 && find.find() == ZuFind::Match; ++guard) {
+    }
+    return found;
+}
+
+void flushDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+} // namespace
+
+class TestZuFind : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { flushDeferredDeletes(); }
+
+    // Matching
+    void staticFind_data();
+    void staticFind();
+    void regExpMatchOut();
+    void objectAgreesWithStaticFind_data();
+    void objectAgreesWithStaticFind();
+
+    // Find object
+    void startPosition();
+    void stepping_data();
+    void stepping();
+    void refusedCandidates();
+    void matchCountAndPattern();
+    void negativeBackwardStartIsNoMatch();
+    void receiverMayDeleteTheObject();
+
+    // Prompt
+    void promptLifecycle();
+    void promptNeverShownWhenClosedFirst();
+
+    // Incremental
+    void incrementalTyping();
+    void incrementalFailureAndErasing();
+    void incrementalDirtyItem();
+    void incrementalItemsAndIds();
+    void incrementalRestartSearchesFirstItem();
+    void incrementalRefusesBrokenLimits();
+
+    // Reports
+    void finalReport_data();
+    void finalReport();
+    void restartQuestion_data();
+    void restartQuestion();
+};
+
+void TestZuFind::staticFind_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("length");
+
+    const int W = ZuFind::WholeWordsOnly;
+    const int B = ZuFind::FindBackwards;
+    const int R = ZuFind::RegularExpression;
+    const int C = ZuFind::CaseSensitive;
+
+    QTest::newRow("plain") << "hello world" << "world" << 0 << 0 << 6 << 5;
+    QTest::newRow("plain from index") << "abab" << "ab" << 1 << 0 << 2 << 2;
+    QTest::newRow("case-insensitive") << "a joe" << "JOE" << 0 << 0 << 2 << 3;
+    QTest::newRow("case-sensitive") << "a joe" << "JOE" << 0 << C << -1 << 0;
+    QTest::newRow("regexp case-insensitive") << "a joe" << "JOE" << 0 << R << 2 << 3;
+    QTest::newRow("regexp case-sensitive") << "a joe" << "JOE" << 0 << (R | C) << -1 << 0;
+    QTest::newRow("empty pattern") << "abcde" << "" << 3 << 0 << 3 << 0;
+    QTest::newRow("empty pattern at end") << "abcde" << "" << 5 << 0 << 5 << 0;
+    QTest::newRow("past the end") << "abcde" << "" << 6 << 0 << -1 << 0;
+    QTest::newRow("one past the end, word") << "abcde" << "e" << 5 << 0 << -1 << 0;
+    QTest::newRow("empty pattern backward clamped") << "abc" << "" << 10 << B << 3 << 0;
+    QTest::newRow("empty pattern backward") << "abc" << "" << 1 << B << 1 << 0;
+
+    QTest::newRow("word: letters after") << "foobar" << "foo" << 0 << W << -1 << 0;
+    QTest::newRow("word: underscore") << "foo_bar" << "foo" << 0 << W << -1 << 0;
+    QTest::newRow("word: digit") << "foo1" << "foo" << 0 << W << -1 << 0;
+    QTest::newRow("word: hyphen") << "foo-bar" << "foo" << 0 << W << 0 << 3;
+    QTest::newRow("word: at end") << "a foo" << "foo" << 0 << W << 2 << 3;
+    QTest::newRow("word: second candidate") << "foobar foo" << "foo" << 0 << W << 7 << 3;
+    QTest::newRow("word: Cyrillic after") << QString::fromUtf8("fooж") << "foo" << 0 << W << -1 << 0;
+    QTest::newRow("word: Greek before") << QString::fromUtf8("λfoo") << "foo" << 0 << W << -1 << 0;
+    QTest::newRow("word: Arabic-Indic digit") << QString::fromUtf8("foo\u0663") << "foo" << 0 << W
+                                              << -1 << 0;
+    QTest::newRow("word: Devanagari digit before") << QString::fromUtf8("\u0967foo") << "foo" << 0
+                                                   << W << -1 << 0;
+    QTest::newRow("word: superscript is no digit") << QString::fromUtf8("foo\u00b2") << "foo" << 0
+                                                   << W << 0 << 3;
+    QTest::newRow("word: only neighbours count") << "a -x" << "-x" << 0 << W << 2 << 2;
+    QTest::newRow("word: letter neighbour") << "a-x" << "-x" << 0 << W << -1 << 0;
+    QTest::newRow("word: backward") << "foo foobar" << "foo" << 10 << (W | B) << 0 << 3;
+
+    QTest::newRow("backward clamped to the end") << "abcabc" << "abc" << 6 << B << 3 << 3;
+    QTest::newRow("backward from inside") << "abcabc" << "abc" << 2 << B << 0 << 3;
+    QTest::newRow("backward from -1") << "abc" << "a" << -1 << B << -1 << 0;
+    QTest::newRow("backward negative start returned") << "abc" << "a" << -3 << B << -3 << 0;
+    QTest::newRow("backward pattern longer than text") << "ab" << "abc" << 2 << B << -1 << 0;
+
+    QTest::newRow("regexp anchored, not wrapped") << "x\nabc" << "^abc" << 0 << (R | W) << 2 << 3;
+    QTest::newRow("regexp $ multiline") << "ab\ncd" << "b$" << 0 << R << 1 << 1;
+    QTest::newRow("regexp whole word") << "foobar foo" << "fo+" << 0 << (R | W) << 7 << 3;
+    QTest::newRow("regexp invalid") << "(((" << "(" << 0 << R << -1 << 0;
+    QTest::newRow("regexp invalid backward") << "(((" << "(" << 3 << (R | B) << -1 << 0;
+    // Backward takes the last match of a global match starting before index + 1.
+    QTest::newRow("regexp backward") << "aaa baa" << "a+" << 6 << (R | B) << 5 << 2;
+    QTest::newRow("regexp backward inside match") << "aaa baa" << "a+" << 1 << (R | B) << 0 << 3;
+    QTest::newRow("regexp backward from -1") << "aaa baa" << "a+" << -1 << (R | B) << 5 << 2;
+    QTest::newRow("regexp forward past end") << "abc" << "c?" << 4 << R << -1 << 0;
+}
+
+void TestZuFind::staticFind()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(int, index);
+    QFETCH(int, options);
+    QFETCH(int, position);
+    QFETCH(int, length);
+    int matchedLength = -42;
+    QCOMPARE(ZuFind::find(text, pattern, index, options, &matchedLength, nullptr), position);
+    QCOMPARE(matchedLength, length);
+}
+
+void TestZuFind::regExpMatchOut()
+{
+    QRegularExpressionMatch match;
+    int length = 0;
+    QCOMPARE(ZuFind::find(QStringLiteral("xabcx"), QStringLiteral("a(b)c"), 0,
+                          ZuFind::RegularExpression, &length, &match),
+             1);
+    QCOMPARE(match.captured(1), QStringLiteral("b"));
+    // A failed search still hands over its (empty) match.
+    QCOMPARE(ZuFind::find(QStringLiteral("xx"), QStringLiteral("a(b)c"), 0,
+                          ZuFind::RegularExpression, &length, &match),
+             -1);
+    QVERIFY(!match.hasMatch());
+    // The plain path leaves it alone.
+    ZuFind::find(QStringLiteral("xabcx"), QStringLiteral("a(b)c"), 0, ZuFind::RegularExpression,
+                 &length, &match);
+    ZuFind::find(QStringLiteral("zz"), QStringLiteral("q"), 0, 0, &length, &match);
+    QVERIFY(match.hasMatch());
+}
+
+void TestZuFind::objectAgreesWithStaticFind_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("options");
+    const QString mixed = QString::fromUtf8("a\U0001F600b aa\nba \U0001F600\U0001F600 ab\nb");
+    const QString broken = QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("ab");
+    for (int backwards : {0, int(ZuFind::FindBackwards)}) {
+        const QByteArray dir = backwards ? " backward" : " forward";
+        QTest::newRow("empty matches" + dir) << mixed << "a*" << (ZuFind::RegularExpression | backwards);
+        QTest::newRow("anchors" + dir) << mixed << "^b" << (ZuFind::RegularExpression | backwards);
+        QTest::newRow("lookbehind" + dir) << mixed << "(?<=a)b" << (ZuFind::RegularExpression | backwards);
+        QTest::newRow("any char" + dir) << mixed << "." << (ZuFind::RegularExpression | backwards);
+        QTest::newRow("invalid utf-16" + dir) << broken << "b" << (ZuFind::RegularExpression | backwards);
+        QTest::newRow("plain" + dir) << mixed << "a" << backwards;
+    }
+}
+
+// The object caches compiled expressions, the UTF-16 check and the backward chain: its steps
+// must land exactly where a loop over the uncached static function lands.
+void TestZuFind::objectAgreesWithStaticFind()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(int, options);
+    const bool backwards = options & ZuFind::FindBackwards;
+    Positions expected;
+    int index = backwards ? int(text.size()) : 0;
+    for (int guard = 0; guard < 200; ++guard) {
+        int length = 0;
+        index = ZuFind::find(text, pattern, index, options, &length, nullptr);
+        if (index < 0) {
+            break;
+        }
+        expected.append(index);
+        if (backwards && index == 0) {
+            break;
+        }
+        index += backwards ? -1 : 1;
+    }
+    ZuFind find(pattern, options, nullptr);
+    find.closeFindNextDialog();
+    QCOMPARE(stepAll(find, text), expected);
+}
+
+void TestZuFind::startPosition()
+{
+    ZuFind forward(QStringLiteral("a"), 0, nullptr);
+    QVERIFY(forward.needData());
+    forward.setData(QStringLiteral("abc"), -1);
+    QCOMPARE(forward.index(), 0);
+    QVERIFY(!forward.needData());
+
+    ZuFind backward(QStringLiteral("a"), ZuFind::FindBackwards, nullptr);
+    QVERIFY(backward.needData());
+    backward.setData(QStringLiteral("abc"), -1);
+    QCOMPARE(backward.index(), 3);
+    QVERIFY(!backward.needData());
+}
+
+void TestZuFind::stepping_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<Positions>("expected");
+    QTest::newRow("overlapping") << "aaa" << "aa" << 0 << Positions{0, 1};
+    QTest::newRow("backward") << "aaa" << "a" << int(ZuFind::FindBackwards) << Positions{2, 1, 0};
+    QTest::newRow("regexp") << "abacad" << "a." << int(ZuFind::RegularExpression)
+                            << Positions{0, 2, 4};
+    QTest::newRow("regexp backward") << "abacad" << "a."
+                                     << int(ZuFind::RegularExpression | ZuFind::FindBackwards)
+                                     << Positions{4, 2, 0};
+    QTest::newRow("whole words") << "cat scat cat" << "cat" << int(ZuFind::WholeWordsOnly)
+                                 << Positions{0, 9};
+    QTest::newRow("nothing") << "abc" << "x" << 0 << Positions{};
+}
+
+void TestZuFind::stepping()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(int, options);
+    QFETCH(Positions, expected);
+    ZuFind find(pattern, options, nullptr);
+    find.closeFindNextDialog();
+    QCOMPARE(stepAll(find, text), expected);
+    QCOMPARE(find.numMatches(), expected.size());
+    QCOMPARE(find.index(), -1);
+    QVERIFY(find.needData());
+    // Feeding the text again starts over.
+    find.setData(text, -1);
+    QCOMPARE(find.find(), expected.isEmpty() ? ZuFind::NoMatch : ZuFind::Match);
+}
+
+void TestZuFind::refusedCandidates()
+{
+    PickyFind all(QStringLiteral("a"), 0, nullptr);
+    all.closeFindNextDialog();
+    all.refused = {0, 2, 4};
+    QCOMPARE(stepAll(all, QStringLiteral("a a a")), Positions{});
+    QCOMPARE(all.numMatches(), 0);
+    QCOMPARE(all.asked, 3);
+
+    PickyFind some(QStringLiteral("a"), ZuFind::FindBackwards, nullptr);
+    some.closeFindNextDialog();
+    some.refused = {2};
+    QCOMPARE(stepAll(some, QStringLiteral("a a a")), (Positions{4, 0}));
+
+    // Refused at 0 backwards: the search ends there.
+    PickyFind first(QStringLiteral("a"), ZuFind::FindBackwards, nullptr);
+    first.closeFindNextDialog();
+    first.refused = {0};
+    first.setData(QStringLiteral("ab"), 0);
+    QCOMPARE(first.find(), ZuFind::NoMatch);
+    QCOMPARE(first.index(), -1);
+}
+
+void TestZuFind::matchCountAndPattern()
+{
+    ZuFind find(QStringLiteral("ab"), 0, nullptr);
+    find.closeFindNextDialog();
+    QSignalSpy found(&find, &ZuFind::textFound);
+    find.setData(QStringLiteral("ab abc"), -1);
+    QCOMPARE(find.find(), ZuFind::Match);
+    QCOMPARE(find.numMatches(), 1);
+    find.setPattern(QStringLiteral("ab"));
+    QCOMPARE(find.numMatches(), 1);
+    // A changed pattern resets the count and searches from the current match, not past it.
+    find.setPattern(QStringLiteral("ab "));
+    QCOMPARE(find.numMatches(), 0);
+    QCOMPARE(find.find(), ZuFind::Match);
+    QCOMPARE(find.index(), 0);
+    QCOMPARE(find.numMatches(), 1);
+    QCOMPARE(found.last().at(0).toString(), QStringLiteral("ab abc"));
+    QCOMPARE(found.last().at(2).toInt(), 3);
+    find.resetCounts();
+    QCOMPARE(find.numMatches(), 0);
+}
+
+void TestZuFind::negativeBackwardStartIsNoMatch()
+{
+    ZuFind find(QStringLiteral("a"), ZuFind::FindBackwards, nullptr);
+    find.closeFindNextDialog();
+    QSignalSpy found(&find, &ZuFind::textFound);
+    find.setData(QStringLiteral("aaa"), -5);
+    QCOMPARE(find.find(), ZuFind::NoMatch);
+    QCOMPARE(found.count(), 0);
+    QVERIFY(find.needData());
+}
+
+void TestZuFind::receiverMayDeleteTheObject()
+{
+    QWidget parent;
+    auto *find = new ZuFind(QStringLiteral("a"), 0, &parent);
+    QPointer<ZuFind> guard(find);
+    connect(find, &ZuFind::textFound, find, [find] { delete find; });
+    find->setData(QStringLiteral("a"), -1);
+    QCOMPARE(find->find(), ZuFind::Match);
+    QVERIFY(guard.isNull());
+}
+
+void TestZuFind::promptLifecycle()
+{
+    QWidget parent;
+    ZuFind find(QStringLiteral("a<b"), 0, &parent);
+    QSignalSpy next(&find, &ZuFind::findNext);
+    QSignalSpy closed(&find, &ZuFind::dialogClosed);
+    QVERIFY(!find.findNextDialog(false));
+    find.setData(QStringLiteral("a<b a<b a<b"), -1);
+    QCOMPARE(find.find(), ZuFind::Match);
+
+    QDialog *prompt = find.findNextDialog(false);
+    QVERIFY(prompt);
+    QVERIFY(prompt->isVisible());
+    QVERIFY(!prompt->isModal());
+    QCOMPARE(prompt->parentWidget(), &parent);
+    QCOMPARE(prompt->windowTitle(), QStringLiteral("Find Next"));
+    QCOMPARE(prompt->findChild<QLabel *>()->text(),
+             QStringLiteral("<qt>Find next occurrence of '<b>a&lt;b</b>'?</qt>"));
+    QCOMPARE(find.dialogsParent(), prompt);
+
+    auto *button = prompt->findChild<QPushButton *>();
+    QVERIFY(button->isDefault());
+    QCOMPARE(ModalFixture::withoutAccelerator(button->text()), QStringLiteral("Find"));
+    button->click();
+    QCOMPARE(next.count(), 1);
+    QVERIFY(prompt->isVisible());
+
+    // Closing the prompt: reported once, and no prompt shows again.
+    QTest::keyClick(prompt, Qt::Key_Escape);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!prompt->isVisible());
+    QCOMPARE(find.find(), ZuFind::Match);
+    QVERIFY(!prompt->isVisible());
+
+    find.closeFindNextDialog();
+    QVERIFY(!find.findNextDialog(false));
+    QPointer<QDialog> released(prompt);
+    flushDeferredDeletes();
+    QVERIFY(released.isNull());
+    QCOMPARE(find.dialogsParent(), &parent);
+}
+
+void TestZuFind::promptNeverShownWhenClosedFirst()
+{
+    QWidget parent;
+    ZuFind find(QStringLiteral("a"), 0, &parent);
+    find.closeFindNextDialog();
+    QCOMPARE(stepAll(find, QStringLiteral("aaa")), (Positions{0, 1, 2}));
+    QVERIFY(!find.findNextDialog(false));
+    QVERIFY(parent.findChildren<QDialog *>().isEmpty());
+
+    // A receiver that closes the prompt during the report also prevents it.
+    ZuFind late(QStringLiteral("a"), 0, &parent);
+    connect(&late, &ZuFind::textFound, &late, [&late] { late.closeFindNextDialog(); });
+    late.setData(QStringLiteral("a"), -1);
+    QCOMPARE(late.find(), ZuFind::Match);
+    QVERIFY(!late.findNextDialog(false));
+}
+
+void TestZuFind::incrementalTyping()
+{
+    PickyFind find(QString(), ZuFind::IncrementalFind, nullptr);
+    find.closeFindNextDialog();
+    QSignalSpy byId(&find, &ZuFind::textFoundAtId);
+    QSignalSpy byText(&find, &ZuFind::textFound);
+    find.setData(0, QStringLiteral("cat cart card"), -1);
+    QCOMPARE(find.find(), ZuFind::Match);
+    Positions reported;
+    for (const char *typed : {"c", "ca", "car", "card"}) {
+        find.setPattern(QString::fromLatin1(typed));
+        QCOMPARE(find.find(), ZuFind::Match);
+        reported.append(byId.last().at(1).toInt());
+    }
+    QCOMPARE(reported, (Positions{0, 0, 4, 9}));
+    QCOMPARE(byId.last().at(0).toInt(), 0);
+    QCOMPARE(byId.last().at(2).toInt(), 4);
+
+    // Erasing answers from the history, without a search.
+    const int asked = find.asked;
+    find.setPattern(QStringLiteral("car"));
+    QCOMPARE(find.find(), ZuFind::Match);
+    QCOMPARE(byId.last().at(1).toInt(), 4);
+    QCOMPARE(find.asked, asked);
+    QCOMPARE(find.numMatches(), 0);
+    // The entry for "card" went: typing it again searches again.
+    find.setPattern(QStringLiteral("card"));
+    QCOMPARE(find.find(), ZuFind::Match);
+    QCOMPARE(byId.last().at(1).toInt(), 9);
+    QVERIFY(find.asked > asked);
+    QCOMPARE(byText.count(), 0);
+}
+
+void TestZuFind::incrementalFailureAndErasing()
+{
+    PickyFind find(QString(), ZuFind::IncrementalFind, nullptr);
+    find.closeFindNextDialog();
+    QSignalSpy byId(&find, &ZuFind::textFoundAtId);
+    find.setData(0, QStringLiteral("cat cart"), -1);
+    find.setPattern(QStringLiteral("car"));
+    QCOMPARE(find.find(), ZuFind::Match);
+    QCOMPARE(byId.last().at(1).toInt(), 4);
+
+    find.setPattern(QStringLiteral("carx"));
+    QCOMPARE(find.find(), ZuFind::NoMatch);
+    const int asked = find.asked;
+    const int reports = byId.count();
+    for (const char *typed : {"carxy", "carx"}) {
+        find.setPattern(QString::fromLatin1(typed));
+        QCOMPARE(find.find(), ZuFind::NoMatch);
+    }
+    // Back at the longest prefix that matched: its match, at once.
+    find.setPattern(QStringLiteral("car"));
+    QCOMPARE(find.find(), ZuFind::Match);
+    QCOMPARE(byId.count(), reports + 1);
+    QCOMPARE(byId.last().at(1).toInt(), 4);
+    QCOMPARE(find.asked, asked);
+}
+
+void TestZuFind::incrementalDirtyItem()
+{
+    ZuFind find(QString(), ZuFind::IncrementalFind, nullptr);
+    find.closeFindNextDialog();
+    QSignalSpy byId(&find, &ZuFind::textFoundAtId);
+    find.setData(0, QStringLiteral("cat cart card"), -1);
+    QCOMPARE(find.find(), ZuFind::Match);
+    for (const char *typed : {"c", "ca", "car", "card"}) {
+        find.setPattern(QString::fromLatin1(typed));
+        QCOMPARE(find.find(), ZuFind::Match);
+    }
+    // The item changes under the search: the recorded 4 for "car" is stale.
+    find.setData(0, QStringLiteral("card"), -1);
+    find.setPattern(QStringLiteral("car"));
+    QCOMPARE(find.find(), ZuFind::Match);
+    QCOMPARE(byId.last().at(1).toInt(), 0);
+    QCOMPARE(byId.last().at(2).toInt(), 3);
+}
+
+void TestZuFind::incrementalItemsAndIds()
+{
+    ZuFind find(QStringLiteral("c"), ZuFind::IncrementalFind, nullptr);
+    find.closeFindNextDialog();
+    QSignalSpy byId(&find, &ZuFind::textFoundAtId);
+    QSignalSpy byText(&find, &ZuFind::textFound);
+    find.setData(0, QStringLiteral("xx"), -1);
+    find.setData(1, QStringLiteral("ab c"), -1);
+    QCOMPARE(find.find(), ZuFind::Match);
+    QCOMPARE(byId.count(), 1);
+    QCOMPARE(byId.last().at(0).toInt(), 1);
+    QCOMPARE(byId.last().at(1).toInt(), 3);
+    QCOMPARE(find.find(), ZuFind::NoMatch);
+    QCOMPARE(byText.count(), 0);
+
+    // Without explicit ids (after a first item 0 the caller must give), matches come by text.
+    ZuFind implicit(QStringLiteral("b"), ZuFind::IncrementalFind, nullptr);
+    implicit.closeFindNextDialog();
+    QSignalSpy implicitText(&implicit, &ZuFind::textFound);
+    implicit.setData(-1, QStringLiteral("ignored: no item 1 yet"), -1);
+    QCOMPARE(implicit.find(), ZuFind::NoMatch);
+    QCOMPARE(implicitText.count(), 0);
+}
+
+void TestZuFind::incrementalRestartSearchesFirstItem()
+{
+    ZuFind find(QStringLiteral("h"), ZuFind::IncrementalFind, nullptr);
+    find.closeFindNextDialog();
+    QSignalSpy byId(&find, &ZuFind::textFoundAtId);
+    find.setData(0, QStringLiteral("hello"), -1);
+    QCOMPARE(find.find(), ZuFind::Match);
+    // Not an extension of "h": the search starts over, in the first item too.
+    find.setPattern(QStringLiteral("l"));
+    QCOMPARE(find.find(), ZuFind::Match);
+    QCOMPARE(byId.last().at(1).toInt(), 2);
+}
+
+void TestZuFind::incrementalRefusesBrokenLimits()
+{
+    ZuFind find(QStringLiteral("a"), ZuFind::IncrementalFind, nullptr);
+    find.closeFindNextDialog();
+    QCOMPARE(find.find(), ZuFind::NoMatch); // no item at all
+    find.setData(3, QStringLiteral("a"), -1); // would leave a gap
+    find.setData(-7, QStringLiteral("a"), -1);
+    QCOMPARE(find.find(), ZuFind::NoMatch);
+    QVERIFY(find.needData());
+    find.setData(0, QStringLiteral("xa"), -1);
+    QCOMPARE(find.find(), ZuFind::Match);
+    QCOMPARE(find.index(), 1);
+    // Switching modes under a running search never reaches outside the list.
+    find.setOptions(0);
+    find.setData(-1, QStringLiteral("b"), -1);
+    find.setOptions(ZuFind::IncrementalFind);
+    QCOMPARE(find.find(), ZuFind::NoMatch);
+}
+
+void TestZuFind::finalReport_data()
+{
+    QTest::addColumn<int>("matches");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << 0 << "<qt>No matches found for '<b>a&lt;b</b>'.</qt>";
+    QTest::newRow("one") << 1 << "1 match found.";
+    QTest::newRow("three") << 3 << "3 matches found.";
+}
+
+void TestZuFind::finalReport()
+{
+    QFETCH(int, matches);
+    QFETCH(QString, text);
+    QWidget parent;
+    ZuFind find(QStringLiteral("a<b"), 0, &parent);
+    find.closeFindNextDialog();
+    find.setData(QString(matches, QLatin1Char('x')).replace(QStringLiteral("x"), QStringLiteral("a<b ")), -1);
+    while (find.find() == ZuFind::Match) {
+    }
+    QCOMPARE(find.numMatches(), matches);
+    ModalFixture fixture;
+    fixture.enqueue(ModalFixture::accept());
+    find.displayFinalDialog();
+    QCOMPARE(fixture.shown().size(), 1);
+    QCOMPARE(fixture.shown().at(0).text, text);
+    QCOMPARE(fixture.shown().at(0).className, QStringLiteral("QMessageBox"));
+    QCOMPARE(fixture.unexpectedCount(), 0);
+}
+
+void TestZuFind::restartQuestion_data()
+{
+    QTest::addColumn<int>("options");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<bool>("showCount");
+    QTest::addColumn<int>("matches");
+    QTest::addColumn<QString>("answer"); // empty: dismissed
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("result");
+
+    const int F = ZuFind::FromCursor;
+    const int B = ZuFind::FindBackwards;
+    QTest::newRow("whole document: report only")
+        << 0 << false << true << 2 << "OK" << "2 matches found." << false;
+    QTest::newRow("forced, none found")
+        << 0 << true << true << 0 << "Continue"
+        << "<qt>No matches found for '<b>&lt;x&gt;</b>'.<br><br>Continue from the beginning?</qt>"
+        << true;
+    QTest::newRow("from cursor, count")
+        << F << false << true << 1 << "Stop"
+        << "<qt>1 match found.<br><br>Continue from the beginning?</qt>" << false;
+    QTest::newRow("backward, beginning reached")
+        << (F | B) << false << false << 1 << "Continue"
+        << "<qt>Beginning of document reached.<br><br>Continue from the end?</qt>" << true;
+    QTest::newRow("end reached, dismissed")
+        << F << false << false << 0 << ""
+        << "<qt>End of document reached.<br><br>Continue from the beginning?</qt>" << false;
+}
+
+void TestZuFind::restartQuestion()
+{
+    QFETCH(int, options);
+    QFETCH(bool, force);
+    QFETCH(bool, showCount);
+    QFETCH(int, matches);
+    QFETCH(QString, answer);
+    QFETCH(QString, text);
+    QFETCH(bool, result);
+    QWidget parent;
+    QWidget dialog;
+    ZuFind find(QStringLiteral("<x>"), options, &parent, &dialog);
+    find.closeFindNextDialog();
+    find.setData(QStringLiteral("<x>").repeated(matches), -1);
+    while (find.find() == ZuFind::Match) {
+    }
+    ModalFixture fixture;
+    fixture.enqueue(answer.isEmpty() ? ModalFixture::reject() : ModalFixture::clickButton(answer));
+    QCOMPARE(find.shouldRestart(force, showCount), result);
+    QCOMPARE(fixture.shown().size(), 1);
+    QCOMPARE(fixture.shown().at(0).text, text);
+    QCOMPARE(fixture.unexpectedCount(), 0);
+    const bool question = force || (options & ZuFind::FromCursor);
+    if (question) {
+        QCOMPARE(fixture.shown().at(0).textFormat, Qt::RichText);
+        QCOMPARE(fixture.shown().at(0).buttons.size(), 2);
+    }
+    // Yes clears FromCursor; nothing else changes.
+    QCOMPARE(find.options(), result ? (options & ~ZuFind::FromCursor) : long(options));
+    QCOMPARE(find.numMatches(), matches);
+}
+
+QTEST_MAIN(TestZuFind)
+#include "tst_zufind.moc"

@@ -1,0 +1,446 @@
+#include "modalfixture.h"
+
+#include <zulocalizedstring.h>
+#include <zureplace.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using Positions = QList<int>;
+
+namespace {
+void flushDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The text a replace object holds, read back through the prompt path: an empty pattern
+// searched from -1 matches at the last position, and the report carries the whole text.
+QString heldText(ZuReplace &run)
+{
+    run.setPattern(QString());
+    run.setOptions(ZuFind::PromptOnReplace);
+    QSignalSpy found(&run, &ZuFind::textFound);
+    run.replace();
+    run.closeReplaceNextDialog();
+    return found.isEmpty() ? QString() : found.last().at(0).toString();
+}
+
+QPushButton *promptButton(QDialog *prompt, const char *name)
+{
+    return prompt->findChild<QPushButton *>(QString::fromLatin1(name));
+}
+} // namespace
+
+class TestZuReplace : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        flushDeferredDeletes();
+        ZuLocalizedString::setLanguages({});
+    }
+
+    void staticReplace_data();
+    void staticReplace();
+    void replaceLoop_data();
+    void replaceLoop();
+    void promptedRun();
+    void promptShowsUserTextLiterally();
+    void skipAtStartOfBackwardRun();
+    void closedPromptIsReleasedByNextButton();
+    void finalReport_data();
+    void finalReport();
+    void restartQuestion_data();
+    void restartQuestion();
+    void translatedPlurals_data();
+    void translatedPlurals();
+};
+
+void TestZuReplace::staticReplace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("next");
+    QTest::addColumn<int>("replacedLength"); // -42: not written
+
+    const int R = ZuFind::RegularExpression;
+    const int P = ZuFind::UsePlaceholders;
+    const int B = ZuFind::FindBackwards;
+    QTest::newRow("groups") << "xabcx" << "a(b)(c)" << "[\\2\\1\\0]" << 0 << (R | P)
+                            << "x[cbabc]x" << 8 << 7;
+    QTest::newRow("no placeholders") << "xabcx" << "a(b)(c)" << "[\\2\\1\\0]" << 0 << R
+                                     << "x[\\2\\1\\0]x" << 9 << 8;
+    QTest::newRow("plain whole match") << "cat" << "cat" << "\\0s and \\1" << 0 << P
+                                       << "cats and \\1" << 11 << 11;
+    QTest::newRow("group above count") << "ab" << "(a)(b)" << "\\5" << 0 << (R | P) << "\\5" << 2
+                                       << 2;
+    QTest::newRow("\\10 is group 1 then 0") << "abcdefghij" << "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)"
+                                            << "\\10" << 0 << (R | P) << "a0" << 2 << 2;
+    QTest::newRow("inserted text rescanned") << "\\2Z" << "(..)(Z)" << "\\1" << 0 << (R | P)
+                                             << "Z" << 1 << 1;
+    QTest::newRow("no escape") << "ab" << "(b)" << "\\\\1" << 0 << (R | P) << "a\\b" << 3 << 2;
+    QTest::newRow("group not taking part") << "b" << "(a)|(b)" << "[\\1]" << 0 << (R | P) << "[]"
+                                           << 2 << 2;
+    QTest::newRow("named group by number") << "a" << "(?<n>a)" << "<\\1>" << 0 << (R | P)
+                                           << "<a>" << 3 << 3;
+    QTest::newRow("backward at 0") << "abc" << "a" << "X" << 0 << B << "Xbc" << -1 << 1;
+    QTest::newRow("backward") << "abab" << "ab" << "X" << 4 << B << "abX" << 1 << 1;
+    QTest::newRow("empty pattern and replacement") << "ab" << "" << "" << 1 << 0 << "ab" << 1
+                                                   << 0;
+    QTest::newRow("invalid expression") << "a(b" << "(" << "X" << 0 << R << "a(b" << -1 << -42;
+    QTest::newRow("no match") << "abc" << "x" << "X" << 0 << 0 << "abc" << -1 << -42;
+    QTest::newRow("negative backward start") << "abc" << "a" << "X" << -3 << B << "abc" << -1
+                                             << -42;
+}
+
+void TestZuReplace::staticReplace()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(QString, replacement);
+    QFETCH(int, index);
+    QFETCH(int, options);
+    QFETCH(QString, result);
+    QFETCH(int, next);
+    QFETCH(int, replacedLength);
+    int length = -42;
+    QCOMPARE(ZuReplace::replace(text, pattern, replacement, index, options, &length), next);
+    QCOMPARE(text, result);
+    QCOMPARE(length, replacedLength);
+}
+
+void TestZuReplace::replaceLoop_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<Positions>("positions");
+
+    const int R = ZuFind::RegularExpression;
+    const int P = ZuFind::UsePlaceholders;
+    const int B = ZuFind::FindBackwards;
+    const int W = ZuFind::WholeWordsOnly;
+    QTest::newRow("growing") << "a a a" << "a" << "bb" << 0 << "bb bb bb" << Positions{0, 3, 6};
+    QTest::newRow("backward") << "a a a" << "a" << "bb" << B << "bb bb bb" << Positions{4, 2, 0};
+    QTest::newRow("empty pattern") << "ab" << "" << "x" << 0 << "xaxbx" << Positions{0, 2, 4};
+    QTest::newRow("shrinking, case-insensitive") << "Cat cat CAT" << "cat" << "" << 0 << "  "
+                                                 << Positions{0, 1, 2};
+    QTest::newRow("whole words") << "cat concat cat" << "cat" << "dog" << W << "dog concat dog"
+                                 << Positions{0, 11};
+    // The neighbour of the next candidate is the replacement just inserted.
+    QTest::newRow("neighbour inserted") << "--" << "-" << "a" << W << "a-" << Positions{0};
+    QTest::newRow("groups") << "ab ab" << "a(b)" << "\\1\\0" << (R | P) << "bab bab"
+                            << Positions{0, 4};
+    QTest::newRow("regexp shrinking") << "aaa b aa" << "a+" << "" << R << " b " << Positions{0, 3};
+    // Empty matches of an expression move on by one, like those of an empty pattern.
+    QTest::newRow("empty matches") << "ba" << "a*" << "x" << R << "xbxx" << Positions{0, 2, 3};
+    QTest::newRow("end anchor") << "ab" << "$" << "x" << R << "abx" << Positions{2};
+    QTest::newRow("empty matches, empty replacement") << "ab" << "b*" << "" << R << "a"
+                                                      << Positions{0, 1, 1};
+    QTest::newRow("look-behind") << "abbb" << "(?<=a)b" << "a" << R << "aaaa"
+                                 << Positions{1, 2, 3};
+    QTest::newRow("line starts") << "a\na" << "^a" << "b" << R << "b\nb" << Positions{0, 2};
+    QTest::newRow("regexp backward") << "a1 a2" << "a(\\d)" << "<\\1>" << (R | P | B)
+                                     << "<1> <2>" << Positions{3, 0};
+    QTest::newRow("surrogates") << QString::fromUtf8("\U0001F600x\U0001F600x") << "x" << "yy" << R
+                                << QString::fromUtf8("\U0001F600yy\U0001F600yy") << Positions{2, 6};
+    QTest::newRow("nothing") << "abc" << "x" << "y" << 0 << "abc" << Positions{};
+}
+
+// Each case runs once with a receiver of textReplaced (which sees every step) and once
+// without (which lets the object rebuild the text in one pass): both must end the same.
+void TestZuReplace::replaceLoop()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(QString, replacement);
+    QFETCH(int, options);
+    QFETCH(QString, result);
+    QFETCH(Positions, positions);
+
+    ZuReplace watched(pattern, replacement, options, nullptr);
+    Positions seen;
+    QString shadow = text;
+    connect(&watched, &ZuReplace::textReplaced, this,
+            [&](const QString &now, int at, int replacedLength, int matchedLength) {
+                seen.append(at);
+                shadow.replace(at, matchedLength, now.mid(at, replacedLength));
+                QCOMPARE(shadow, now);
+            });
+    watched.setData(text, -1);
+    QCOMPARE(watched.replace(), ZuFind::NoMatch);
+    QCOMPARE(seen, positions);
+    QCOMPARE(shadow, result);
+    QCOMPARE(watched.numReplacements(), positions.size());
+    QCOMPARE(watched.numMatches(), 0);
+    QVERIFY(watched.needData());
+
+    ZuReplace quiet(pattern, replacement, options, nullptr);
+    QSignalSpy found(&quiet, &ZuFind::textFound);
+    quiet.setData(text, -1);
+    QCOMPARE(quiet.replace(), ZuFind::NoMatch);
+    QCOMPARE(quiet.numReplacements(), positions.size());
+    QVERIFY(quiet.needData());
+    QCOMPARE(found.count(), 0);
+    QCOMPARE(heldText(quiet), result);
+}
+
+void TestZuReplace::promptedRun()
+{
+    QWidget parent;
+    ZuReplace run(QStringLiteral("cat"), QStringLiteral("dog"), ZuFind::PromptOnReplace, &parent);
+    QSignalSpy found(&run, &ZuFind::textFound);
+    QSignalSpy replaced(&run, &ZuReplace::textReplaced);
+    QSignalSpy next(&run, &ZuFind::findNext);
+    QSignalSpy changed(&run, &ZuFind::optionsChanged);
+    run.setData(QStringLiteral("cat cat cat cat"), -1);
+
+    QCOMPARE(run.replace(), ZuFind::Match);
+    QDialog *prompt = run.replaceNextDialog(false);
+    QVERIFY(prompt);
+    QVERIFY(prompt->isVisible());
+    QVERIFY(!prompt->isModal());
+    QCOMPARE(prompt->parentWidget(), &parent);
+    QCOMPARE(prompt->windowTitle(), QStringLiteral("Replace"));
+    QCOMPARE(prompt->findChild<QLabel *>()->text(), QStringLiteral("Replace 'cat' with 'dog'?"));
+    QCOMPARE(found.count(), 1);
+    QCOMPARE(found.last().at(1).toInt(), 0);
+    QCOMPARE(replaced.count(), 0);
+    QCOMPARE(run.numMatches(), 0);
+
+    QPushButton *all = promptButton(prompt, "allButton");
+    QPushButton *skip = promptButton(prompt, "skipButton");
+    QPushButton *replace = promptButton(prompt, "replaceButton");
+    QVERIFY(all && skip && replace);
+    QCOMPARE(all->text(), QStringLiteral("&All"));
+    QCOMPARE(skip->text(), QStringLiteral("&Skip"));
+    QCOMPARE(replace->text(), QStringLiteral("Replace"));
+    QVERIFY(replace->isDefault());
+    QVERIFY(prompt->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close));
+
+    replace->click();
+    QCOMPARE(replaced.count(), 1);
+    QCOMPARE(replaced.last().at(0).toString(), QStringLiteral("dog cat cat cat"));
+    QCOMPARE(next.count(), 1);
+    QVERIFY(prompt->isVisible());
+
+    QCOMPARE(run.replace(), ZuFind::Match);
+    QCOMPARE(found.last().at(1).toInt(), 4);
+    skip->click();
+    QCOMPARE(replaced.count(), 1);
+    QCOMPARE(next.count(), 2);
+
+    QCOMPARE(run.replace(), ZuFind::Match);
+    QCOMPARE(found.last().at(1).toInt(), 8);
+    all->click();
+    QCOMPARE(replaced.count(), 2);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(next.count(), 3);
+    QCOMPARE(run.options() & ZuFind::PromptOnReplace, 0);
+
+    // The rest goes without asking.
+    QCOMPARE(run.replace(), ZuFind::NoMatch);
+    QCOMPARE(found.count(), 3);
+    QCOMPARE(replaced.count(), 3);
+    QCOMPARE(replaced.last().at(0).toString(), QStringLiteral("dog cat dog dog"));
+    QCOMPARE(run.numReplacements(), 3);
+}
+
+void TestZuReplace::promptShowsUserTextLiterally()
+{
+    QWidget parent;
+    ZuReplace run(QStringLiteral("<(b)>"), QStringLiteral("<i>\\1</i>"),
+                  ZuFind::PromptOnReplace | ZuFind::RegularExpression | ZuFind::UsePlaceholders,
+                  &parent);
+    run.setData(QStringLiteral("x<b>y"), -1);
+    QCOMPARE(run.replace(), ZuFind::Match);
+    auto *label = run.replaceNextDialog(false)->findChild<QLabel *>();
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(label->text(), QStringLiteral("Replace '<b>' with '<i>b</i>'?"));
+}
+
+void TestZuReplace::skipAtStartOfBackwardRun()
+{
+    QWidget parent;
+    ZuReplace run(QStringLiteral("a"), QStringLiteral("b"),
+                  ZuFind::PromptOnReplace | ZuFind::FindBackwards, &parent);
+    QSignalSpy replaced(&run, &ZuReplace::textReplaced);
+    run.setData(QStringLiteral("ax"), 0);
+    QCOMPARE(run.replace(), ZuFind::Match);
+    QCOMPARE(run.index(), 0);
+    promptButton(run.replaceNextDialog(false), "skipButton")->click();
+    QCOMPARE(run.index(), -1);
+    QCOMPARE(run.replace(), ZuFind::NoMatch);
+    QVERIFY(run.needData());
+    QCOMPARE(replaced.count(), 0);
+}
+
+void TestZuReplace::closedPromptIsReleasedByNextButton()
+{
+    QWidget parent;
+    ZuReplace run(QStringLiteral("a"), QStringLiteral("b"), ZuFind::PromptOnReplace, &parent);
+    QSignalSpy next(&run, &ZuFind::findNext);
+    QSignalSpy closed(&run, &ZuFind::dialogClosed);
+    run.setData(QStringLiteral("aaa"), -1);
+    QCOMPARE(run.replace(), ZuFind::Match);
+    QPointer<QDialog> prompt = run.replaceNextDialog(false);
+    QTest::keyClick(prompt, Qt::Key_Escape);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!prompt->isVisible());
+
+    // A closed prompt is still shown again by the next prompted match.
+    QCOMPARE(run.replace(), ZuFind::Match);
+    QVERIFY(prompt->isVisible());
+    promptButton(prompt, "replaceButton")->click();
+    QCOMPARE(next.count(), 0);
+    QVERIFY(!run.replaceNextDialog(false));
+    flushDeferredDeletes();
+    QVERIFY(prompt.isNull());
+    QCOMPARE(run.numReplacements(), 1);
+
+    run.closeReplaceNextDialog();
+    QVERIFY(!run.replaceNextDialog(false));
+}
+
+void TestZuReplace::finalReport_data()
+{
+    QTest::addColumn<int>("replacements");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << 0 << "No text was replaced.";
+    QTest::newRow("one") << 1 << "1 replacement done.";
+    QTest::newRow("four") << 4 << "4 replacements done.";
+}
+
+void TestZuReplace::finalReport()
+{
+    QFETCH(int, replacements);
+    QFETCH(QString, text);
+    QWidget parent;
+    QWidget dialog;
+    ZuReplace run(QStringLiteral("a"), QStringLiteral("b"), 0, &parent, &dialog);
+    run.setData(QStringLiteral("a").repeated(replacements), -1);
+    run.replace();
+    QCOMPARE(run.numReplacements(), replacements);
+    ModalFixture fixture;
+    QWidget *boxParent = nullptr;
+    fixture.enqueue(ModalFixture::custom([&boxParent](QWidget *box) {
+        boxParent = box->parentWidget();
+        static_cast<QDialog *>(box)->accept();
+    }));
+    run.displayFinalDialog();
+    QCOMPARE(fixture.shown().size(), 1);
+    QCOMPARE(fixture.shown().at(0).text, text);
+    QCOMPARE(fixture.shown().at(0).textFormat, Qt::PlainText);
+    // The replace object's own messages ignore the dialog it was made from.
+    QCOMPARE(boxParent, &parent);
+    QCOMPARE(run.dialogsParent(), &dialog);
+    run.resetCounts();
+    QCOMPARE(run.numReplacements(), 0);
+}
+
+void TestZuReplace::restartQuestion_data()
+{
+    QTest::addColumn<int>("options");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<bool>("showCount");
+    QTest::addColumn<int>("replacements");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("result");
+    const int F = ZuFind::FromCursor;
+    const int B = ZuFind::FindBackwards;
+    const int Pr = ZuFind::PromptOnReplace;
+    QTest::newRow("whole document: report only")
+        << 0 << false << true << 2 << "OK" << "2 replacements done." << false;
+    QTest::newRow("prompting asks without FromCursor")
+        << Pr << false << true << 0 << "Restart"
+        << "No text was replaced.\nDo you want to restart search at the beginning?" << true;
+    QTest::newRow("from cursor, count")
+        << F << false << true << 1 << "Stop"
+        << "1 replacement done.\nDo you want to restart search at the beginning?" << false;
+    QTest::newRow("backward, beginning reached")
+        << (F | B) << false << false << 1 << "Restart"
+        << "Beginning of document reached.\nDo you want to restart search from the end?" << true;
+    QTest::newRow("forced, end reached, dismissed")
+        << 0 << true << false << 0 << ""
+        << "End of document reached.\nDo you want to restart search at the beginning?" << false;
+}
+
+void TestZuReplace::restartQuestion()
+{
+    QFETCH(int, options);
+    QFETCH(bool, force);
+    QFETCH(bool, showCount);
+    QFETCH(int, replacements);
+    QFETCH(QString, answer);
+    QFETCH(QString, text);
+    QFETCH(bool, result);
+    QWidget parent;
+    ZuReplace run(QStringLiteral("a"), QStringLiteral("b"), options & ~ZuFind::PromptOnReplace,
+                  &parent);
+    run.setData(QStringLiteral("a").repeated(replacements), -1);
+    run.replace();
+    run.setOptions(options);
+    ModalFixture fixture;
+    fixture.enqueue(answer.isEmpty() ? ModalFixture::reject() : ModalFixture::clickButton(answer));
+    QCOMPARE(run.shouldRestart(force, showCount), result);
+    QCOMPARE(fixture.shown().size(), 1);
+    QCOMPARE(fixture.shown().at(0).text, text);
+    QCOMPARE(fixture.shown().at(0).textFormat, Qt::PlainText);
+    QCOMPARE(fixture.unexpectedCount(), 0);
+    if (force || (options & (ZuFind::FromCursor | ZuFind::PromptOnReplace))) {
+        QStringList buttons = fixture.shown().at(0).buttons;
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("Restart"), QStringLiteral("Stop")}));
+    }
+    // No option changes on a restart.
+    QCOMPARE(run.options(), long(options));
+}
+
+void TestZuReplace::translatedPlurals_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("de 1") << "de" << 1 << QString::fromUtf8("1 Ersetzung durchgeführt.");
+    QTest::newRow("de 3") << "de" << 3 << QString::fromUtf8("3 Ersetzungen durchgeführt.");
+    QTest::newRow("pl 1") << "pl" << 1 << QString::fromUtf8("Wykonano 1 zamianę.");
+    QTest::newRow("pl 3") << "pl" << 3 << QString::fromUtf8("Wykonano 3 zamiany.");
+    QTest::newRow("pl 5") << "pl" << 5 << QString::fromUtf8("Wykonano 5 zamian.");
+    QTest::newRow("pl 22") << "pl" << 22 << QString::fromUtf8("Wykonano 22 zamiany.");
+}
+
+void TestZuReplace::translatedPlurals()
+{
+    QFETCH(QString, language);
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    ZuLocalizedString::setLanguages({language});
+    QWidget parent;
+    ZuReplace run(QStringLiteral("a"), QStringLiteral("b"), 0, &parent);
+    run.setData(QStringLiteral("a").repeated(count), -1);
+    run.replace();
+    ModalFixture fixture;
+    fixture.enqueue(ModalFixture::accept());
+    run.displayFinalDialog();
+    QCOMPARE(fixture.shown().size(), 1);
+    QCOMPARE(fixture.shown().at(0).text, text);
+}
+
+QTEST_MAIN(TestZuReplace)
+#include "tst_zureplace.moc"

@@ -1,0 +1,51 @@
+# cmake -P script run by the tst_packaging test; see CMakeLists.txt for its variables.
+cmake_minimum_required(VERSION 3.25)
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT rc EQUAL 0)
+        string(JOIN " " cmd ${ARGN})
+        message(FATAL_ERROR "Failed (${rc}): ${cmd}\n${out}")
+    endif()
+    message(STATUS "${out}")
+endfunction()
+
+set(prefix ${WORK_DIR}/prefix)
+set(build ${WORK_DIR}/consumer-build)
+file(REMOVE_RECURSE ${WORK_DIR})
+
+run(${CMAKE_COMMAND} --install ${PARLO_BUILD_DIR} --prefix ${prefix})
+foreach(f include/Parlo6/zupluralhandlingspinbox.h include/Parlo6/parlo6platform_export.h
+          share/locale/de/LC_MESSAGES/parlo6.mo share/locale/pl/LC_MESSAGES/parlo6.mo)
+    if(NOT EXISTS ${prefix}/${f})
+        message(FATAL_ERROR "Not installed: ${f}")
+    endif()
+endforeach()
+file(GLOB private_headers ${prefix}/include/Parlo6/*_p.h)
+if(private_headers)
+    message(FATAL_ERROR "Private headers installed: ${private_headers}")
+endif()
+
+# Only the install prefix is searched for the package; the build tree must not leak in.
+run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${build} -G ${GENERATOR}
+    -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+    "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}"
+    -DCMAKE_PREFIX_PATH=${prefix}
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+    -DPARLO_EXPECTED_PREFIX=${prefix})
+run(${CMAKE_COMMAND} --build ${build})
+run(${RUNNER} ${build}/parlo-consumer)
+
+# The package exported from the build tree serves the same program without an install.
+set(build ${WORK_DIR}/consumer-build-tree)
+run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${build} -G ${GENERATOR}
+    -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+    "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}"
+    -DParlo6_DIR=${PARLO_BUILD_DIR}
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+    -DPARLO_EXPECTED_PREFIX=${PARLO_BUILD_DIR})
+run(${CMAKE_COMMAND} --build ${build})
+run(${RUNNER} ${build}/parlo-consumer)
+file(REMOVE_RECURSE ${WORK_DIR})
