@@ -27,15 +27,16 @@
 namespace {
 
 const char *const functionWords[] = {
-    "the", "of", "and", "to", "a", "in", "is", "that", "it", "was", "for", "on", "are", "as",
-    "with", "his", "they", "at", "be", "this", "from", "have", "or", "by", "one", "had", "not",
-    "but", "what", "all", "were", "when", "we", "there", "can", "an", "your", "which", "their",
-    "said", "if", "do", "will", "each", "about", "how", "up", "out", "them", "then", "she",
-    "many", "some", "so", "these", "would", "other", "into", "has", "more", "her", "two", "like",
-    "him", "see", "time", "could", "no", "make", "than", "first", "been", "its", "who", "now",
-    "people", "my", "made", "over", "did", "down", "only", "way", "find", "use", "may", "water",
-    "long", "little", "very", "after", "words", "called", "just", "where", "most", "know"
-};
+    "the",   "of",    "and",    "to",    "a",     "in",     "is",    "that",  "it",     "was",
+    "for",   "on",    "are",    "as",    "with",  "his",    "they",  "at",    "be",     "this",
+    "from",  "have",  "or",     "by",    "one",   "had",    "not",   "but",   "what",   "all",
+    "were",  "when",  "we",     "there", "can",   "an",     "your",  "which", "their",  "said",
+    "if",    "do",    "will",   "each",  "about", "how",    "up",    "out",   "them",   "then",
+    "she",   "many",  "some",   "so",    "these", "would",  "other", "into",  "has",    "more",
+    "her",   "two",   "like",   "him",   "see",   "time",   "could", "no",    "make",   "than",
+    "first", "been",  "its",    "who",   "now",   "people", "my",    "made",  "over",   "did",
+    "down",  "only",  "way",    "find",  "use",   "may",    "water", "long",  "little", "very",
+    "after", "words", "called", "just",  "where", "most",   "know"};
 
 // Vocabulary: the function words, then lower-case entries of the installed en_US word list that
 // the engine knows, so that the text's only misspellings are the ones made on purpose.
@@ -50,7 +51,8 @@ QStringList vocabulary()
     if (dic.open(QIODevice::ReadOnly | QIODevice::Text)) {
         dic.readLine();
         while (!dic.atEnd() && words.size() < 30000) {
-            const QString w = QString::fromUtf8(dic.readLine()).trimmed().section(QLatin1Char('/'), 0, 0);
+            const QString w =
+                QString::fromUtf8(dic.readLine()).trimmed().section(QLatin1Char('/'), 0, 0);
             const QByteArray utf8 = w.toUtf8();
             if (w.size() > 2 && w.at(0).isLower() && !w.contains(QLatin1Char('\''))
                 && enchant_dict_check(dict, utf8.constData(), utf8.size()) == 0) {
@@ -87,7 +89,8 @@ QString makeText(int size)
                 if (i == 0)
                     w[0] = w.at(0).toUpper();
                 text += w;
-                text += i + 1 == n ? QStringLiteral(". ") : (i % 7 == 6 ? QStringLiteral(", ") : QStringLiteral(" "));
+                text += i + 1 == n ? QStringLiteral(". ")
+                                   : (i % 7 == 6 ? QStringLiteral(", ") : QStringLiteral(" "));
             }
         }
         text.chop(1);
@@ -220,7 +223,7 @@ KeyResult keystroke(const QString &text, int blockNumber, bool check = true)
     }
     std::sort(times.begin(), times.end());
     std::sort(rechecks.begin(), rechecks.end());
-    return KeyResult { times[times.size() / 2], rechecks[rechecks.size() / 2] };
+    return KeyResult {times[times.size() / 2], rechecks[rechecks.size() / 2]};
 }
 
 struct LoadResult
@@ -284,7 +287,8 @@ int main(int argc, char **argv)
     QString small = big.left(10 * 1024);
     small.truncate(int(small.lastIndexOf(QLatin1Char('\n'))));
     std::printf("text: %lld characters, %d paragraphs; small text %lld characters\n",
-                qlonglong(big.size()), int(big.count(QLatin1Char('\n'))) + 1, qlonglong(small.size()));
+                qlonglong(big.size()), int(big.count(QLatin1Char('\n'))) + 1,
+                qlonglong(small.size()));
 
     // Each case starts with a cold cache: the cache goes with the last user of the language.
     const double lib = fullHighlight(big, true);
@@ -296,10 +300,13 @@ int main(int argc, char **argv)
     const int paragraph = int(small.count(QLatin1Char('\n'))) / 2;
     const KeyResult keyBig = keystroke(big, paragraph);
     const KeyResult keySmall = keystroke(small, paragraph);
-    print("one keystroke, 1 MB vs 10 KB (target <= 1.5)", keyBig.keystroke, keySmall.keystroke, "ms");
-    print("  of it the highlighter's recheck, 1 MB vs 10 KB", keyBig.recheck, keySmall.recheck, "ms");
-    print("  one keystroke without checking, 1 MB vs 10 KB", keystroke(big, paragraph, false).keystroke,
-          keystroke(small, paragraph, false).keystroke, "ms");
+    print("one keystroke, 1 MB vs 10 KB (target <= 1.5)", keyBig.keystroke, keySmall.keystroke,
+          "ms");
+    print("  of it the highlighter's recheck, 1 MB vs 10 KB", keyBig.recheck, keySmall.recheck,
+          "ms");
+    print("  one keystroke without checking, 1 MB vs 10 KB",
+          keystroke(big, paragraph, false).keystroke, keystroke(small, paragraph, false).keystroke,
+          "ms");
 
     const LoadResult plain = loadWithChecking(big, false);
     const LoadResult checked = loadWithChecking(big, true);

@@ -12,7 +12,9 @@ class BackgroundCheckerPrivate
 {
     Q_DECLARE_PUBLIC(BackgroundChecker)
 public:
-    explicit BackgroundCheckerPrivate(BackgroundChecker *q) : q_ptr(q) { }
+    explicit BackgroundCheckerPrivate(BackgroundChecker *q)
+        : q_ptr(q)
+    { }
     virtual ~BackgroundCheckerPrivate() = default;
 
     void reset();
@@ -133,13 +135,12 @@ void BackgroundCheckerPrivate::walk()
 
 BackgroundChecker::BackgroundChecker(QObject *parent)
     : BackgroundChecker(*new BackgroundCheckerPrivate(this), parent)
-{
-}
+{ }
 
 BackgroundChecker::BackgroundChecker(BackgroundCheckerPrivate &dd, QObject *parent)
-    : QObject(parent), d_ptr_b(&dd)
-{
-}
+    : QObject(parent)
+    , d_ptr_b(&dd)
+{ }
 
 BackgroundChecker::~BackgroundChecker() = default;
 
@@ -235,7 +236,7 @@ QString BackgroundChecker::currentContext(int *wordOffset) const
     QString para;
     if (d->copiedUpTo > d->paraStart) {
         para = d->corrected.mid(d->correctedParaStart)
-                + QStringView(d->original).mid(d->copiedUpTo, d->paraEnd - d->copiedUpTo);
+            + QStringView(d->original).mid(d->copiedUpTo, d->paraEnd - d->copiedUpTo);
     } else {
         para = d->original.mid(d->paraStart, d->paraEnd - d->paraStart);
     }

@@ -23,7 +23,8 @@ namespace Quillet {
 class WordListEditor : public QWidget
 {
 public:
-    WordListEditor(const QString &name, QWidget *parent) : QWidget(parent)
+    WordListEditor(const QString &name, QWidget *parent)
+        : QWidget(parent)
     {
         setObjectName(name);
         list = new QListWidget(this);
@@ -83,7 +84,9 @@ class ConfigDialogPrivate
 {
     Q_DECLARE_PUBLIC(ConfigDialog)
 public:
-    explicit ConfigDialogPrivate(ConfigDialog *q) : q_ptr(q) { }
+    explicit ConfigDialogPrivate(ConfigDialog *q)
+        : q_ptr(q)
+    { }
     virtual ~ConfigDialogPrivate() = default;
 
     void setupUi();
@@ -112,8 +115,8 @@ void ConfigDialogPrivate::setupUi()
         language->addItem(it.key(), it.value());
     language->setCurrentIndex(language->findData(speller.defaultLanguage()));
 
-    enabledByDefault = new QCheckBox(
-            zuI18nc("@option:check", "Enable &automatic spell checking by default"), q);
+    enabledByDefault =
+        new QCheckBox(zuI18nc("@option:check", "Enable &automatic spell checking by default"), q);
     enabledByDefault->setObjectName(QStringLiteral("checkerEnabledByDefault"));
     enabledByDefault->setChecked(settings.checkerEnabledByDefault());
 
@@ -151,18 +154,19 @@ void ConfigDialogPrivate::setupUi()
 void ConfigDialogPrivate::loadPersonal()
 {
     personalLanguage = language->currentData().toString();
-    personalLoaded = personalLanguage.isEmpty() ? QStringList()
-                                                : Speller(personalLanguage).personalWords();
+    personalLoaded =
+        personalLanguage.isEmpty() ? QStringList() : Speller(personalLanguage).personalWords();
     personal->setWords(personalLoaded);
     personal->setEnabled(!personalLanguage.isEmpty());
 }
 
-ConfigDialog::ConfigDialog(QWidget *parent) : ConfigDialog(*new ConfigDialogPrivate(this), parent)
-{
-}
+ConfigDialog::ConfigDialog(QWidget *parent)
+    : ConfigDialog(*new ConfigDialogPrivate(this), parent)
+{ }
 
 ConfigDialog::ConfigDialog(ConfigDialogPrivate &dd, QWidget *parent)
-    : QDialog(parent), d_ptr_c(&dd)
+    : QDialog(parent)
+    , d_ptr_c(&dd)
 {
     Q_D(ConfigDialog);
     d->setupUi();

@@ -22,7 +22,9 @@ class DialogPrivate
 {
     Q_DECLARE_PUBLIC(Dialog)
 public:
-    explicit DialogPrivate(Dialog *q) : q_ptr(q) { }
+    explicit DialogPrivate(Dialog *q)
+        : q_ptr(q)
+    { }
     virtual ~DialogPrivate() = default;
 
     void setupUi();
@@ -120,8 +122,8 @@ void DialogPrivate::setupUi()
     autoCorrectButton->setVisible(false);
 
     auto *side = new QVBoxLayout;
-    for (QPushButton *b : { replaceButton, replaceAllButton, ignoreButton, ignoreAllButton,
-                            addButton, suggestButton, autoCorrectButton }) {
+    for (QPushButton *b : {replaceButton, replaceAllButton, ignoreButton, ignoreAllButton,
+                           addButton, suggestButton, autoCorrectButton}) {
         side->addWidget(b);
     }
     side->addStretch();
@@ -195,10 +197,9 @@ void DialogPrivate::fillLanguages()
 
 void DialogPrivate::setActionsEnabled(bool enabled)
 {
-    for (QWidget *w : std::initializer_list<QWidget *> { replaceButton, replaceAllButton,
-                                                         ignoreButton, ignoreAllButton, addButton,
-                                                         suggestButton, autoCorrectButton,
-                                                         replacement, suggestions }) {
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             replaceButton, replaceAllButton, ignoreButton, ignoreAllButton, addButton,
+             suggestButton, autoCorrectButton, replacement, suggestions}) {
         w->setEnabled(enabled);
     }
 }
@@ -210,9 +211,9 @@ void DialogPrivate::showNoDictionary()
     suggestions->clear();
     replacement->clear();
     contextLabel->setText(
-            zuI18n("No dictionary is available for the language \"%1\". Choose another language.",
-                   checker ? checker->language() : QString())
-                    .toHtmlEscaped());
+        zuI18n("No dictionary is available for the language \"%1\". Choose another language.",
+               checker ? checker->language() : QString())
+            .toHtmlEscaped());
 }
 
 void DialogPrivate::begin()
@@ -341,11 +342,11 @@ void DialogPrivate::changeLanguage()
 
 Dialog::Dialog(BackgroundChecker *checker, QWidget *parent)
     : Dialog(*new DialogPrivate(this), checker, parent)
-{
-}
+{ }
 
 Dialog::Dialog(DialogPrivate &dd, BackgroundChecker *checker, QWidget *parent)
-    : QDialog(parent), d_ptr_dlg(&dd)
+    : QDialog(parent)
+    , d_ptr_dlg(&dd)
 {
     Q_D(Dialog);
     d->checker = checker;

@@ -19,7 +19,9 @@ namespace {
 class Broker
 {
 public:
-    Broker() : broker(enchant_broker_init()) { }
+    Broker()
+        : broker(enchant_broker_init())
+    { }
     ~Broker()
     {
         if (broker)
@@ -52,7 +54,7 @@ void collectDictionary(const char *const tag, const char *const provider, const 
                        const char *const, void *data)
 {
     static_cast<QList<DictionaryInfo> *>(data)->append(
-            DictionaryInfo { QString::fromUtf8(tag), QString::fromUtf8(provider) });
+        DictionaryInfo {QString::fromUtf8(tag), QString::fromUtf8(provider)});
 }
 
 QStringList toStringList(char **list, size_t count)
@@ -66,7 +68,10 @@ QStringList toStringList(char **list, size_t count)
 
 } // namespace
 
-Language::Language(const QString &code, EnchantDict *dict) : m_code(code), m_dict(dict) { }
+Language::Language(const QString &code, EnchantDict *dict)
+    : m_code(code)
+    , m_dict(dict)
+{ }
 
 Language::~Language()
 {
@@ -143,7 +148,7 @@ bool isWellFormedCode(const QString &code)
     for (const QChar c : code) {
         const ushort u = c.unicode();
         const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
-                || u == '_' || u == '-' || u == '@';
+            || u == '_' || u == '-' || u == '@';
         if (!ok)
             return false;
     }
@@ -235,7 +240,7 @@ QString personalDictionaryPath(const QString &code)
     QString dir = qEnvironmentVariable("ENCHANT_CONFIG_DIR");
     if (dir.isEmpty())
         dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                + QLatin1String("/enchant");
+            + QLatin1String("/enchant");
     return dir + QLatin1Char('/') + tag + QLatin1String(".dic");
 }
 

@@ -5,8 +5,8 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
 #include <QTextEdit>
+#include <QTextLayout>
 
 namespace Quillet {
 
@@ -104,7 +104,7 @@ void HighlighterPrivate::checkPending(QTextBlock block, DirtyRun &run)
     QList<QTextLayout::FormatRange> ranges;
     ranges.reserve(r->misspelt.size());
     for (const WordRange &w : qAsConst(r->misspelt))
-        ranges.append(QTextLayout::FormatRange { w.start, w.length, format });
+        ranges.append(QTextLayout::FormatRange {w.start, w.length, format});
     if (ranges == layout->formats())
         return;
     // One span per slice: each relayout call walks the document's layout, so few large calls
@@ -141,7 +141,7 @@ void HighlighterPrivate::checkSlice()
         QWidget *vp = edit->viewport();
         const QTextBlock first = edit->cursorForPosition(QPoint(0, 0)).block();
         const QTextBlock last =
-                edit->cursorForPosition(QPoint(vp->width() - 1, vp->height() - 1)).block();
+            edit->cursorForPosition(QPoint(vp->width() - 1, vp->height() - 1)).block();
         for (QTextBlock b = first; b.isValid() && timer.elapsed() < sliceBudgetMs; b = b.next()) {
             if (isPending(b))
                 checkPending(b, run);
@@ -205,11 +205,11 @@ void HighlighterPrivate::refreshBlocksWith(const QString &word)
 
 Highlighter::Highlighter(QTextEdit *edit, const QColor &color)
     : Highlighter(*new HighlighterPrivate(this), edit, color)
-{
-}
+{ }
 
 Highlighter::Highlighter(HighlighterPrivate &dd, QTextEdit *edit, const QColor &color)
-    : QSyntaxHighlighter(static_cast<QObject *>(edit)), d_ptr_h(&dd)
+    : QSyntaxHighlighter(static_cast<QObject *>(edit))
+    , d_ptr_h(&dd)
 {
     Q_D(Highlighter);
     d->init(edit, color);

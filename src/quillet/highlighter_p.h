@@ -28,7 +28,9 @@ class HighlighterPrivate
 {
     Q_DECLARE_PUBLIC(Highlighter)
 public:
-    explicit HighlighterPrivate(Highlighter *q) : q_ptr(q) { }
+    explicit HighlighterPrivate(Highlighter *q)
+        : q_ptr(q)
+    { }
     virtual ~HighlighterPrivate() = default;
 
     void init(QTextEdit *edit, const QColor &color);

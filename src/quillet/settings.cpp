@@ -9,7 +9,7 @@ namespace Quillet {
 class SettingsPrivate
 {
 public:
-    QSettings store { QStringLiteral("Orvan"), QStringLiteral("Quillet") };
+    QSettings store {QStringLiteral("Orvan"), QStringLiteral("Quillet")};
 };
 
 namespace {
@@ -18,7 +18,9 @@ const QString languageKey = QStringLiteral("defaultLanguage");
 const QString ignoreKey = QStringLiteral("ignoreList");
 } // namespace
 
-Settings::Settings() : d(new SettingsPrivate) { }
+Settings::Settings()
+    : d(new SettingsPrivate)
+{ }
 
 Settings::~Settings() = default;
 

@@ -15,7 +15,9 @@ class SpellCheckDecoratorPrivate
 {
     Q_DECLARE_PUBLIC(SpellCheckDecorator)
 public:
-    explicit SpellCheckDecoratorPrivate(SpellCheckDecorator *q) : q_ptr(q) { }
+    explicit SpellCheckDecoratorPrivate(SpellCheckDecorator *q)
+        : q_ptr(q)
+    { }
     virtual ~SpellCheckDecoratorPrivate() = default;
 
     bool handleContextMenu(QContextMenuEvent *event);
@@ -32,7 +34,8 @@ bool SpellCheckDecoratorPrivate::handleContextMenu(QContextMenuEvent *event)
         return false;
     int position;
     if (event->reason() == QContextMenuEvent::Mouse)
-        position = edit->cursorForPosition(edit->viewport()->mapFromGlobal(event->globalPos())).position();
+        position =
+            edit->cursorForPosition(edit->viewport()->mapFromGlobal(event->globalPos())).position();
     else
         position = edit->textCursor().position();
     int start = 0;
@@ -87,11 +90,11 @@ void SpellCheckDecoratorPrivate::replaceWord(int start, int length, const QStrin
 
 SpellCheckDecorator::SpellCheckDecorator(QTextEdit *edit)
     : SpellCheckDecorator(*new SpellCheckDecoratorPrivate(this), edit)
-{
-}
+{ }
 
 SpellCheckDecorator::SpellCheckDecorator(SpellCheckDecoratorPrivate &dd, QTextEdit *edit)
-    : QObject(edit), d_ptr_s(&dd)
+    : QObject(edit)
+    , d_ptr_s(&dd)
 {
     Q_D(SpellCheckDecorator);
     d->edit = edit;

@@ -70,12 +70,15 @@ QString SpellerPrivate::bestDefaultLanguage()
     return codes.value(0);
 }
 
-Speller::Speller(const QString &language) : d(new SpellerPrivate)
+Speller::Speller(const QString &language)
+    : d(new SpellerPrivate)
 {
     d->load(language);
 }
 
-Speller::Speller(const Speller &other) : d(new SpellerPrivate(*other.d)) { }
+Speller::Speller(const Speller &other)
+    : d(new SpellerPrivate(*other.d))
+{ }
 
 Speller &Speller::operator=(const Speller &other)
 {

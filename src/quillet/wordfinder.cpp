@@ -13,7 +13,8 @@ bool isSpace(QChar c)
 
 bool looksLikeAddress(QStringView chunk)
 {
-    if (chunk.contains(QLatin1String("://")) || chunk.startsWith(QLatin1String("www."), Qt::CaseInsensitive)
+    if (chunk.contains(QLatin1String("://"))
+        || chunk.startsWith(QLatin1String("www."), Qt::CaseInsensitive)
         || chunk.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
         return true;
     }
@@ -41,7 +42,7 @@ QVector<WordRange> addressRanges(const QString &text)
         while (i < n && !isSpace(text.at(i)))
             ++i;
         if (i > start && looksLikeAddress(QStringView(text).mid(start, i - start)))
-            out.append(WordRange { start, i - start });
+            out.append(WordRange {start, i - start});
     }
     return out;
 }
@@ -88,7 +89,7 @@ QVector<WordRange> findWords(const QString &text)
             }
             const bool inAddress = skipIndex < skip.size() && skip.at(skipIndex).start <= start;
             if (!inAddress && isCheckable(QStringView(text).mid(start, length)))
-                out.append(WordRange { start, length });
+                out.append(WordRange {start, length});
         }
         previous = pos;
     }

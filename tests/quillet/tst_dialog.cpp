@@ -33,7 +33,9 @@ class Driver : public QObject
 {
 public:
     Driver(Dialog *dialog, const QString &buffer, const QList<Step> &steps)
-        : dialog(dialog), copy(buffer), steps(steps)
+        : dialog(dialog)
+        , copy(buffer)
+        , steps(steps)
     {
         connect(dialog, &Dialog::replace, this,
                 [this](const QString &oldWord, int pos, const QString &newWord) {
@@ -47,7 +49,8 @@ public:
                 errors.append(QStringLiteral("misspelling %1 at %2").arg(word).arg(pos));
             shown.append(word);
             // The user answers after the dialog has shown the word.
-            QMetaObject::invokeMethod(this, [this] { answer(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { answer(); }, Qt::QueuedConnection);
         });
         connect(dialog, &Dialog::spellCheckDone, this, [this](const QString &text) {
             doneText = text;
@@ -65,9 +68,9 @@ public:
         const Step step = steps.takeFirst();
         auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("replacement"));
         edit->setText(step.word);
-        const char *names[] = { "replaceButton", "replaceAllButton", "ignoreButton",
-                                "ignoreAllButton", "addButton", "autoCorrectButton",
-                                "stopButton", "cancelButton" };
+        const char *names[] = {"replaceButton",   "replaceAllButton", "ignoreButton",
+                               "ignoreAllButton", "addButton",        "autoCorrectButton",
+                               "stopButton",      "cancelButton"};
         auto *button = dialog->findChild<QPushButton *>(QLatin1String(names[step.action]));
         button->click();
     }
@@ -128,28 +131,29 @@ void TestDialog::init()
 void TestDialog::walksWithReplacementsOfOtherLengths()
 {
     const QString buffer = QStringLiteral(
-            "Teh qick brown fox jmps ovr teh lazy dgo.\nAnothr line with teh wrds and qick.\nThe end.");
+        "Teh qick brown fox jmps ovr teh lazy dgo.\nAnothr line with teh wrds and qick.\nThe end.");
     QPointer<Dialog> dialog = makeDialog();
     QSignalSpy status(dialog.data(), &Dialog::spellCheckStatus);
     Driver driver(dialog, buffer,
-                  { { Step::Replace, QStringLiteral("The") },
-                    { Step::ReplaceAll, QStringLiteral("quick") },
-                    { Step::Replace, QStringLiteral("jumps") },
-                    { Step::Ignore, QString() },
-                    { Step::ReplaceAll, QStringLiteral("the") },
-                    { Step::Replace, QStringLiteral("dog") },
-                    { Step::Replace, QStringLiteral("A") },
-                    { Step::Replace, QStringLiteral("many words") } });
+                  {{Step::Replace, QStringLiteral("The")},
+                   {Step::ReplaceAll, QStringLiteral("quick")},
+                   {Step::Replace, QStringLiteral("jumps")},
+                   {Step::Ignore, QString()},
+                   {Step::ReplaceAll, QStringLiteral("the")},
+                   {Step::Replace, QStringLiteral("dog")},
+                   {Step::Replace, QStringLiteral("A")},
+                   {Step::Replace, QStringLiteral("many words")}});
     dialog->setBuffer(buffer);
     dialog->show();
     QVERIFY(QTest::qWaitFor([&] { return driver.finished(); }, 20000));
     QCOMPARE(driver.errors, QStringList());
-    QCOMPARE(driver.shown, (QStringList { "Teh", "qick", "jmps", "ovr", "teh", "dgo", "Anothr",
-                                          "wrds" }));
+    QCOMPARE(driver.shown,
+             (QStringList {"Teh", "qick", "jmps", "ovr", "teh", "dgo", "Anothr", "wrds"}));
     QCOMPARE(driver.replaced.count(QStringLiteral("teh->the")), 2);
     QCOMPARE(driver.replaced.count(QStringLiteral("qick->quick")), 2);
-    QCOMPARE(driver.copy, QStringLiteral("The quick brown fox jumps ovr the lazy dog.\n"
-                                         "A line with the many words and quick.\nThe end."));
+    QCOMPARE(driver.copy,
+             QStringLiteral("The quick brown fox jumps ovr the lazy dog.\n"
+                            "A line with the many words and quick.\nThe end."));
     QCOMPARE(driver.done, 1);
     QCOMPARE(driver.canceled, 0);
     QCOMPARE(driver.doneText, driver.copy);
@@ -166,14 +170,14 @@ void TestDialog::positionsStayRightAcrossManyReplacements()
         buffer += QStringLiteral("A smal wrd, an enormus wrd and a smal one.\n");
     QPointer<Dialog> dialog = makeDialog();
     Driver driver(dialog, buffer,
-                  { { Step::ReplaceAll, QStringLiteral("small") },
-                    { Step::ReplaceAll, QStringLiteral("w") },
-                    { Step::ReplaceAll, QStringLiteral("extraordinarily enormous") } });
+                  {{Step::ReplaceAll, QStringLiteral("small")},
+                   {Step::ReplaceAll, QStringLiteral("w")},
+                   {Step::ReplaceAll, QStringLiteral("extraordinarily enormous")}});
     dialog->setBuffer(buffer);
     dialog->show();
     QVERIFY(QTest::qWaitFor([&] { return driver.finished(); }, 20000));
     QCOMPARE(driver.errors, QStringList());
-    QCOMPARE(driver.shown, (QStringList { "smal", "wrd", "enormus" }));
+    QCOMPARE(driver.shown, (QStringList {"smal", "wrd", "enormus"}));
     QCOMPARE(driver.replaced.size(), 200 * 5);
     QString expected;
     for (int i = 0; i < 200; ++i)
@@ -186,15 +190,17 @@ void TestDialog::ignoreAllAndAddToDictionary()
 {
     const QString buffer = QStringLiteral("zorp zorp glarbify\nglarbify zorp quxx");
     QPointer<Dialog> dialog = makeDialog();
-    Driver driver(dialog, buffer,
-                  { { Step::IgnoreAll, QString() }, { Step::Add, QString() },
-                    { Step::Ignore, QString() } });
+    Driver driver(
+        dialog, buffer,
+        {{Step::IgnoreAll, QString()}, {Step::Add, QString()}, {Step::Ignore, QString()}});
     dialog->setBuffer(buffer);
     dialog->show();
     QVERIFY(QTest::qWaitFor([&] { return driver.finished(); }, 20000));
-    QCOMPARE(driver.shown, (QStringList { "zorp", "glarbify", "quxx" }));
+    QCOMPARE(driver.shown, (QStringList {"zorp", "glarbify", "quxx"}));
     QCOMPARE(driver.doneText, buffer);
-    QVERIFY(Quillet::Speller(QStringLiteral("en_US")).personalWords().contains(QStringLiteral("glarbify")));
+    QVERIFY(Quillet::Speller(QStringLiteral("en_US"))
+                .personalWords()
+                .contains(QStringLiteral("glarbify")));
 }
 
 void TestDialog::cancelEndsWithCancelOnly()
@@ -203,7 +209,7 @@ void TestDialog::cancelEndsWithCancelOnly()
     QPointer<Dialog> dialog = makeDialog();
     QSignalSpy status(dialog.data(), &Dialog::spellCheckStatus);
     Driver driver(dialog, buffer,
-                  { { Step::Replace, QStringLiteral("wrong") }, { Step::Cancel, QString() } });
+                  {{Step::Replace, QStringLiteral("wrong")}, {Step::Cancel, QString()}});
     dialog->setBuffer(buffer);
     dialog->show();
     QVERIFY(QTest::qWaitFor([&] { return driver.finished(); }, 20000));
@@ -219,7 +225,7 @@ void TestDialog::stopKeepsCorrections()
     const QString buffer = QStringLiteral("one wrnog and anotehr");
     QPointer<Dialog> dialog = makeDialog();
     Driver driver(dialog, buffer,
-                  { { Step::Replace, QStringLiteral("wrong") }, { Step::Stop, QString() } });
+                  {{Step::Replace, QStringLiteral("wrong")}, {Step::Stop, QString()}});
     dialog->setBuffer(buffer);
     dialog->show();
     QVERIFY(QTest::qWaitFor([&] { return driver.finished(); }, 20000));
@@ -251,7 +257,7 @@ void TestDialog::autoCorrectButton()
     QVERIFY(!button->isHidden());
     QSignalSpy autoCorrect(dialog.data(), &Dialog::autoCorrect);
     const QString buffer = QStringLiteral("I recieve it.");
-    Driver driver(dialog, buffer, { { Step::AutoCorrect, QStringLiteral("receive") } });
+    Driver driver(dialog, buffer, {{Step::AutoCorrect, QStringLiteral("receive")}});
     dialog->setBuffer(buffer);
     dialog->show();
     QVERIFY(QTest::qWaitFor([&] { return driver.finished(); }, 20000));
@@ -294,7 +300,8 @@ void TestDialog::configDialogSavesWhenAccepted()
     dialog.setLanguage(QStringLiteral("de_DE"));
     QCOMPARE(dialog.language(), QStringLiteral("de_DE"));
     dialog.findChild<QCheckBox *>(QStringLiteral("checkerEnabledByDefault"))->setChecked(true);
-    dialog.findChild<QLineEdit *>(QStringLiteral("ignoreListEntry"))->setText(QStringLiteral("Frobnitzz"));
+    dialog.findChild<QLineEdit *>(QStringLiteral("ignoreListEntry"))
+        ->setText(QStringLiteral("Frobnitzz"));
     dialog.findChild<QPushButton *>(QStringLiteral("ignoreListAdd"))->click();
     auto *personal = dialog.findChild<QListWidget *>(QStringLiteral("personalDictionaryList"));
     const auto found = personal->findItems(QStringLiteral("Quillwort"), Qt::MatchExactly);
@@ -307,9 +314,11 @@ void TestDialog::configDialogSavesWhenAccepted()
     Quillet::Settings settings;
     QCOMPARE(settings.defaultLanguage(), QStringLiteral("de_DE"));
     QCOMPARE(settings.checkerEnabledByDefault(), true);
-    QCOMPARE(settings.ignoreList(), QStringList { "Frobnitzz" });
+    QCOMPARE(settings.ignoreList(), QStringList {"Frobnitzz"});
     QVERIFY(Quillet::Speller(QStringLiteral("en_US")).isCorrect(QStringLiteral("Frobnitzz")));
-    QVERIFY(!Quillet::Speller(QStringLiteral("de_DE")).personalWords().contains(QStringLiteral("Quillwort")));
+    QVERIFY(!Quillet::Speller(QStringLiteral("de_DE"))
+                 .personalWords()
+                 .contains(QStringLiteral("Quillwort")));
     QVERIFY(Quillet::Speller(QStringLiteral("de_DE")).isMisspelled(QStringLiteral("Quillwort")));
     QCOMPARE(Quillet::Speller().defaultLanguage(), QStringLiteral("de_DE"));
 }
@@ -341,7 +350,7 @@ void TestDialog::textsAreTranslated()
     QFETCH(QString, language);
     QFETCH(QString, replace);
     QFETCH(QString, done);
-    ZuLocalizedString::setLanguages({ language });
+    ZuLocalizedString::setLanguages({language});
     QPointer<Dialog> dialog = makeDialog();
     QCOMPARE(dialog->findChild<QPushButton *>(QStringLiteral("replaceButton"))->text(), replace);
     QSignalSpy status(dialog.data(), &Dialog::spellCheckStatus);

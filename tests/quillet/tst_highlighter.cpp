@@ -106,23 +106,23 @@ void TestHighlighter::marksMisspeltWords_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("marked");
-    QTest::newRow("plain") << "This sentense has a mistake." << QStringList { "sentense" };
+    QTest::newRow("plain") << "This sentense has a mistake." << QStringList {"sentense"};
     QTest::newRow("apostrophes") << "I don't think it's wrnog, the dog's bone."
-                                 << QStringList { "wrnog" };
+                                 << QStringList {"wrnog"};
     QTest::newRow("typographic apostrophe")
-            << QString::fromUtf8("It isn\u2019t rihgt.") << QStringList { "rihgt" };
-    QTest::newRow("quotes") << "'hello' \"wrold\"" << QStringList { "wrold" };
-    QTest::newRow("dash") << QString::fromUtf8("hello\u2014wrold") << QStringList { "wrold" };
+        << QString::fromUtf8("It isn\u2019t rihgt.") << QStringList {"rihgt"};
+    QTest::newRow("quotes") << "'hello' \"wrold\"" << QStringList {"wrold"};
+    QTest::newRow("dash") << QString::fromUtf8("hello\u2014wrold") << QStringList {"wrold"};
     QTest::newRow("urls") << "See https://exmaple.com/pathh, www.exmaple.org and ftp://qq.zz todya"
-                          << QStringList { "todya" };
-    QTest::newRow("e-mail") << "Write to jonh.doe@exmaple.com todya" << QStringList { "todya" };
+                          << QStringList {"todya"};
+    QTest::newRow("e-mail") << "Write to jonh.doe@exmaple.com todya" << QStringList {"todya"};
     QTest::newRow("digits") << "abc123 and x86zz and 4thh are fine" << QStringList {};
-    QTest::newRow("acronyms") << "NASA and HTTPXQ but Nasaaq" << QStringList { "Nasaaq" };
-    QTest::newRow("several blocks") << "good line\nbadd line\n\nthird lnie"
-                                    << QStringList { "badd", "lnie" };
+    QTest::newRow("acronyms") << "NASA and HTTPXQ but Nasaaq" << QStringList {"Nasaaq"};
+    QTest::newRow("several blocks")
+        << "good line\nbadd line\n\nthird lnie" << QStringList {"badd", "lnie"};
     QTest::newRow("unicode letters")
-            << QString::fromUtf8("Gr\u00fc\u00dfe aus M\u00fcnchen, sch\u00f6en \u00c4pfel")
-            << QStringList { QString::fromUtf8("sch\u00f6en") };
+        << QString::fromUtf8("Gr\u00fc\u00dfe aus M\u00fcnchen, sch\u00f6en \u00c4pfel")
+        << QStringList {QString::fromUtf8("sch\u00f6en")};
 }
 
 void TestHighlighter::marksMisspeltWords()
@@ -133,8 +133,8 @@ void TestHighlighter::marksMisspeltWords()
     edit.setPlainText(text);
     Highlighter h(&edit, QColor());
     h.setCurrentLanguage(QLatin1String(QTest::currentDataTag()) == QLatin1String("unicode letters")
-                                 ? QStringLiteral("de_DE")
-                                 : QStringLiteral("en_US"));
+                             ? QStringLiteral("de_DE")
+                             : QStringLiteral("en_US"));
     QVERIFY(waitUntilChecked(&h));
     QCOMPARE(markedWords(edit.document()).join(QLatin1Char('|')), marked.join(QLatin1Char('|')));
 }
@@ -186,7 +186,7 @@ void TestHighlighter::blockNeedsCheckingIsHonoured()
     decorator.highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
     decorator.highlighter()->rehighlight();
     QVERIFY(waitUntilChecked(decorator.highlighter()));
-    QCOMPARE(markedWords(edit.document()), QStringList { "wrnog" });
+    QCOMPARE(markedWords(edit.document()), QStringList {"wrnog"});
     // No menu on an unchecked block either.
     int start = 0;
     QVERIFY(!decorator.highlighter()->misspelledWordAt(4, &start, nullptr));
@@ -204,9 +204,8 @@ void TestHighlighter::typingRechecksOnlyThatParagraph()
     c.movePosition(QTextCursor::EndOfBlock);
     c.insertText(QStringLiteral(" mroe"));
     QVERIFY(waitUntilChecked(&h));
-    QCOMPARE(h.seen, QStringList { "second one mroe" });
-    QCOMPARE(markedWords(edit.document()),
-             (QStringList { "paragrpah", "mroe", "paragrpah" }));
+    QCOMPARE(h.seen, QStringList {"second one mroe"});
+    QCOMPARE(markedWords(edit.document()), (QStringList {"paragrpah", "mroe", "paragrpah"}));
 }
 
 void TestHighlighter::largeDocumentIsCheckedInSlices()
@@ -276,7 +275,7 @@ void TestHighlighter::menuReplacesWordInOneUndoStep()
     SpellCheckDecorator decorator(&edit);
     decorator.highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
     QVERIFY(waitUntilChecked(decorator.highlighter()));
-    QCOMPARE(markedWords(edit.document()), QStringList { "teh" });
+    QCOMPARE(markedWords(edit.document()), QStringList {"teh"});
 
     ModalFixture fixture;
     fixture.enqueue(ModalFixture::triggerMenuEntry(QStringLiteral("the")));
@@ -305,14 +304,13 @@ void TestHighlighter::menuIgnoreAndAdd()
     SpellCheckDecorator decorator(&edit);
     decorator.highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
     QVERIFY(waitUntilChecked(decorator.highlighter()));
-    QCOMPARE(markedWords(edit.document()),
-             (QStringList { "Flurbish", "Grombitz", "flurbish" }));
+    QCOMPARE(markedWords(edit.document()), (QStringList {"Flurbish", "Grombitz", "flurbish"}));
 
     ModalFixture fixture;
     fixture.enqueue(ModalFixture::triggerMenuEntry(QStringLiteral("Ignore")));
     QContextMenuEvent first = mouseMenuEventAt(&edit, 3);
     QApplication::sendEvent(edit.viewport(), &first);
-    QCOMPARE(markedWords(edit.document()), (QStringList { "Grombitz", "flurbish" }));
+    QCOMPARE(markedWords(edit.document()), (QStringList {"Grombitz", "flurbish"}));
 
     // From the keyboard, at the text cursor.
     QTextCursor c(edit.document());
@@ -322,8 +320,10 @@ void TestHighlighter::menuIgnoreAndAdd()
     QContextMenuEvent second(QContextMenuEvent::Keyboard, QPoint(), edit.mapToGlobal(QPoint()));
     QApplication::sendEvent(&edit, &second);
     QCOMPARE(fixture.shown().size(), 2);
-    QCOMPARE(markedWords(edit.document()), QStringList { "flurbish" });
-    QVERIFY(Quillet::Speller(QStringLiteral("en_US")).personalWords().contains(QStringLiteral("Grombitz")));
+    QCOMPARE(markedWords(edit.document()), QStringList {"flurbish"});
+    QVERIFY(Quillet::Speller(QStringLiteral("en_US"))
+                .personalWords()
+                .contains(QStringLiteral("Grombitz")));
     QCOMPARE(edit.toPlainText(), QStringLiteral("Flurbish and Grombitz, flurbish."));
 }
 
@@ -360,7 +360,7 @@ void TestHighlighter::deletingDecoratorRemovesMarks()
     QPointer<Highlighter> h = decorator->highlighter();
     h->setCurrentLanguage(QStringLiteral("en_US"));
     QVERIFY(waitUntilChecked(h));
-    QCOMPARE(markedWords(edit.document()), QStringList { "wrnog" });
+    QCOMPARE(markedWords(edit.document()), QStringList {"wrnog"});
     delete decorator;
     QVERIFY(h.isNull());
     QCOMPARE(markedWords(edit.document()), QStringList());

@@ -38,15 +38,23 @@ void TestSpeller::checksWords_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("word");
     QTest::addColumn<bool>("correct");
-    QTest::newRow("en correct") << "en_US" << "house" << true;
-    QTest::newRow("en misspelt") << "en_US" << "hosue" << false;
-    QTest::newRow("en apostrophe") << "en_US" << "don't" << true;
-    QTest::newRow("en typographic apostrophe") << "en_US" << QString::fromUtf8("don\u2019t") << true;
-    QTest::newRow("en German word") << "en_US" << "Haus" << false;
-    QTest::newRow("de correct") << "de_DE" << "Haus" << true;
+    QTest::newRow("en correct") << "en_US"
+                                << "house" << true;
+    QTest::newRow("en misspelt") << "en_US"
+                                 << "hosue" << false;
+    QTest::newRow("en apostrophe") << "en_US"
+                                   << "don't" << true;
+    QTest::newRow("en typographic apostrophe")
+        << "en_US" << QString::fromUtf8("don\u2019t") << true;
+    QTest::newRow("en German word") << "en_US"
+                                    << "Haus" << false;
+    QTest::newRow("de correct") << "de_DE"
+                                << "Haus" << true;
     QTest::newRow("de umlaut") << "de_DE" << QString::fromUtf8("Gr\u00fc\u00dfe") << true;
-    QTest::newRow("de misspelt") << "de_DE" << "Huas" << false;
-    QTest::newRow("dash code") << "en-US" << "hosue" << false;
+    QTest::newRow("de misspelt") << "de_DE"
+                                 << "Huas" << false;
+    QTest::newRow("dash code") << "en-US"
+                               << "hosue" << false;
 }
 
 void TestSpeller::checksWords()
@@ -66,11 +74,16 @@ void TestSpeller::suggestsCorrections_data()
 {
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("teh") << "teh" << "the";
-    QTest::newRow("recieve") << "recieve" << "receive";
-    QTest::newRow("seperate") << "seperate" << "separate";
-    QTest::newRow("occured") << "occured" << "occurred";
-    QTest::newRow("definately") << "definately" << "definitely";
+    QTest::newRow("teh") << "teh"
+                         << "the";
+    QTest::newRow("recieve") << "recieve"
+                             << "receive";
+    QTest::newRow("seperate") << "seperate"
+                              << "separate";
+    QTest::newRow("occured") << "occured"
+                             << "occurred";
+    QTest::newRow("definately") << "definately"
+                                << "definitely";
 }
 
 void TestSpeller::suggestsCorrections()
@@ -153,7 +166,8 @@ void TestSpeller::personalDictionaryPersists()
         QVERIFY(first.personalWords().contains(word));
     }
     // Enchant keeps it under XDG_CONFIG_HOME (the test's own temporary directory).
-    const QString path = qEnvironmentVariable("XDG_CONFIG_HOME") + QLatin1String("/enchant/en_US.dic");
+    const QString path =
+        qEnvironmentVariable("XDG_CONFIG_HOME") + QLatin1String("/enchant/en_US.dic");
     QFile file(path);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
     QVERIFY(file.readAll().contains("Quxbarian"));
@@ -190,8 +204,9 @@ void TestSpeller::settingsStore()
     QCOMPARE(raw.value(QStringLiteral("checkerEnabledByDefault")).toBool(), true);
     settings.setDefaultLanguage(QStringLiteral("../etc"));
     QVERIFY(Quillet::Settings().defaultLanguage().isEmpty());
-    settings.setIgnoreList({ QStringLiteral("Wibblefrotz"), QStringLiteral(" Wibblefrotz "), QString() });
-    QCOMPARE(Quillet::Settings().ignoreList(), QStringList { QStringLiteral("Wibblefrotz") });
+    settings.setIgnoreList(
+        {QStringLiteral("Wibblefrotz"), QStringLiteral(" Wibblefrotz "), QString()});
+    QCOMPARE(Quillet::Settings().ignoreList(), QStringList {QStringLiteral("Wibblefrotz")});
     // The ignore list applies to every language at once.
     QVERIFY(Speller(QStringLiteral("en_US")).isCorrect(QStringLiteral("Wibblefrotz")));
     QVERIFY(Speller(QStringLiteral("de_DE")).isCorrect(QStringLiteral("Wibblefrotz")));
