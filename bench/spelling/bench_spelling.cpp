@@ -295,6 +295,19 @@ int main(int argc, char **argv)
     const double base = engineLoop(big);
     print("full highlighting, 1 MB laid out (target <= 0.5)", lib, base, "ms");
     print("full highlighting, 1 MB right after load", fullHighlight(big, false), base, "ms");
+    {
+        // What the edit's own layout of the text costs, which marks made right after the load
+        // have to wait for.
+        QTextEdit edit;
+        edit.resize(800, 600);
+        edit.show();
+        edit.setPlainText(big);
+        QElapsedTimer t;
+        t.start();
+        edit.document()->documentLayout()->blockBoundingRect(edit.document()->lastBlock());
+        std::printf("  (laying out the 1 MB text takes the edit %.0f ms by itself)\n",
+                    double(t.nsecsElapsed()) / 1e6);
+    }
 
     // The same paragraph in both documents (the small one is the start of the large one).
     const int paragraph = int(small.count(QLatin1Char('\n'))) / 2;
@@ -314,5 +327,23 @@ int main(int argc, char **argv)
     print("longest event-loop block after load vs 50 ms target", checked.maxGap, 50.0, "ms");
     print("longest event-loop block after load, on vs off", checked.maxGap, plain.maxGap, "ms");
     std::printf("  (all marked %.0f ms after the load began)\n", checked.total);
+
+    // The same text in lines of about forty characters: ten times as many blocks.
+    QString lines = big;
+    for (int i = 40; i < lines.size(); i += 40) {
+        const int space = int(lines.indexOf(QLatin1Char(' '), i));
+        if (space < 0)
+            break;
+        lines[space] = QLatin1Char('\n');
+        i = space;
+    }
+    const LoadResult plainLines = loadWithChecking(lines, false);
+    const LoadResult checkedLines = loadWithChecking(lines, true);
+    print("setPlainText 1 MB short lines, checking on vs off", checkedLines.load, plainLines.load,
+          "ms");
+    print("longest block after load, short lines, on vs off", checkedLines.maxGap,
+          plainLines.maxGap, "ms");
+    std::printf("  (%d lines, all marked %.0f ms after the load began)\n",
+                int(lines.count(QLatin1Char('\n'))) + 1, checkedLines.total);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "highlighter_p.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -66,9 +67,13 @@ void HighlighterPrivate::schedule()
     }
 }
 
+// A block without user data has not been checked yet (its first check was left for later).
 bool HighlighterPrivate::isPending(const QTextBlock &block)
 {
-    const BlockResult *r = resultOf(block.userData());
+    QTextBlockUserData *data = block.userData();
+    if (!data)
+        return true;
+    const BlockResult *r = resultOf(data);
     return r && r->pending;
 }
 
@@ -86,12 +91,18 @@ void HighlighterPrivate::checkNow(const QTextBlock &block)
 void HighlighterPrivate::checkPending(QTextBlock block, DirtyRun &run)
 {
     QTextLayout *layout = block.layout();
-    BlockResult *r = resultOf(block.userData());
-    if (!layout || !r || !layout->preeditAreaText().isEmpty()) {
+    if (!layout || !layout->preeditAreaText().isEmpty()) {
         // Text being composed: QSyntaxHighlighter keeps the composition's formats.
         flush(run);
         checkNow(block);
+        if (!block.userData())
+            block.setUserData(new BlockResult);
         return;
+    }
+    BlockResult *r = resultOf(block.userData());
+    if (!r) {
+        r = new BlockResult;
+        block.setUserData(r);
     }
     const QString text = block.text();
     r->text = text;
@@ -107,6 +118,14 @@ void HighlighterPrivate::checkPending(QTextBlock block, DirtyRun &run)
         ranges.append(QTextLayout::FormatRange {w.start, w.length, format});
     if (ranges == layout->formats())
         return;
+    if (layout->lineCount() == 0) {
+        // Not laid out yet: relaying out this block would make the document layout catch up
+        // with everything before it at once. Let it catch up to here in its own steps first.
+        flush(run);
+        QAbstractTextDocumentLayout *documentLayout = block.document()->documentLayout();
+        if (documentLayout && block.previous().isValid())
+            documentLayout->blockBoundingRect(block.previous());
+    }
     // One span per slice: each relayout call walks the document's layout, so few large calls
     // beat many small ones.
     const int from = block.position();
@@ -373,12 +392,12 @@ void Highlighter::highlightBlock(const QString &text)
             setFormat(w.start, w.length, d->format);
         return;
     }
-    if (!r) {
-        r = new BlockResult;
-        setCurrentBlockUserData(r);
-    }
     if (!d->forceCheck && !d->withinBudget()) {
-        // Keep showing the old marks while the text is the same; check later.
+        d->schedule();
+        // A block never checked stays without user data until its turn comes.
+        if (!r)
+            return;
+        // Keep showing the old marks while the text is the same.
         if (r->text == text) {
             for (const WordRange &w : qAsConst(r->misspelt))
                 setFormat(w.start, w.length, d->format);
@@ -387,8 +406,11 @@ void Highlighter::highlightBlock(const QString &text)
             r->misspelt.clear();
         }
         r->pending = true;
-        d->schedule();
         return;
+    }
+    if (!r) {
+        r = new BlockResult;
+        setCurrentBlockUserData(r);
     }
     r->misspelt = d->check(text);
     r->text = text;
