@@ -4,6 +4,7 @@
 #include "highlighter_p.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -16,6 +17,8 @@ namespace {
 // Milliseconds of checking allowed between two turns of the event loop.
 constexpr int syncBudgetMs = 12;
 constexpr int sliceBudgetMs = 12;
+// How far one slice reaches into text that is not laid out yet.
+constexpr int layoutAheadChars = 16000;
 
 quint64 nextGeneration()
 {
@@ -65,6 +68,7 @@ void HighlighterPrivate::schedule()
     } else {
         foundInPass = true;
     }
+    visibleDirty = true;
 }
 
 // A block without user data has not been checked yet (its first check was left for later).
@@ -118,14 +122,6 @@ void HighlighterPrivate::checkPending(QTextBlock block, DirtyRun &run)
         ranges.append(QTextLayout::FormatRange {w.start, w.length, format});
     if (ranges == layout->formats())
         return;
-    if (layout->lineCount() == 0) {
-        // Not laid out yet: relaying out this block would make the document layout catch up
-        // with everything before it at once. Let it catch up to here in its own steps first.
-        flush(run);
-        QAbstractTextDocumentLayout *documentLayout = block.document()->documentLayout();
-        if (documentLayout && block.previous().isValid())
-            documentLayout->blockBoundingRect(block.previous());
-    }
     // One span per slice: each relayout call walks the document's layout, so few large calls
     // beat many small ones.
     const int from = block.position();
@@ -155,20 +151,32 @@ void HighlighterPrivate::checkSlice()
     QElapsedTimer timer;
     timer.start();
     DirtyRun run;
-    // What the user sees first.
+    // What the user sees first; the hit test walks the document, so only when the view moved or
+    // new work came in.
     if (edit && edit->isVisible()) {
         QWidget *vp = edit->viewport();
-        const QTextBlock first = edit->cursorForPosition(QPoint(0, 0)).block();
-        const QTextBlock last =
-            edit->cursorForPosition(QPoint(vp->width() - 1, vp->height() - 1)).block();
-        for (QTextBlock b = first; b.isValid() && timer.elapsed() < sliceBudgetMs; b = b.next()) {
-            if (isPending(b))
-                checkPending(b, run);
-            if (b == last)
-                break;
+        const QRect view(edit->horizontalScrollBar()->value(), edit->verticalScrollBar()->value(),
+                         vp->width(), vp->height());
+        if (visibleDirty || view != lastView) {
+            visibleDirty = false;
+            lastView = view;
+            const QTextBlock first = edit->cursorForPosition(QPoint(0, 0)).block();
+            const QTextBlock last =
+                edit->cursorForPosition(QPoint(vp->width() - 1, vp->height() - 1)).block();
+            for (QTextBlock b = first; b.isValid() && timer.elapsed() < sliceBudgetMs;
+                 b = b.next()) {
+                if (isPending(b))
+                    checkPending(b, run);
+                if (b == last)
+                    break;
+            }
+            flush(run);
         }
-        flush(run);
     }
+    // Marks in text the document layout has not reached make it lay out everything up to them
+    // when they are applied. The scan goes only a short way into such text per slice and has
+    // it laid out that far, so no slice forces a long layout.
+    int unlaidStart = -1;
     while (timer.elapsed() < sliceBudgetMs) {
         QTextBlock b = doc->findBlockByNumber(scanBlock);
         if (!b.isValid()) {
@@ -181,11 +189,26 @@ void HighlighterPrivate::checkSlice()
             foundInPass = false;
             continue;
         }
+        bool wall = false;
         for (; b.isValid() && timer.elapsed() < sliceBudgetMs; b = b.next(), ++scanBlock) {
+            if (b.layout() && b.layout()->lineCount() == 0) {
+                if (unlaidStart < 0) {
+                    unlaidStart = b.position();
+                } else if (b.position() - unlaidStart > layoutAheadChars) {
+                    wall = true;
+                    break;
+                }
+            }
             if (isPending(b)) {
                 checkPending(b, run);
                 foundInPass = true;
             }
+        }
+        if (wall) {
+            flush(run);
+            if (QAbstractTextDocumentLayout *documentLayout = doc->documentLayout())
+                documentLayout->blockBoundingRect(b);
+            break;
         }
     }
     flush(run);

@@ -69,6 +69,8 @@ public:
     int scanBlock = 0;
     bool passFromStart = true;
     bool foundInPass = false;
+    bool visibleDirty = true;
+    QRect lastView;
 };
 
 } // namespace Quillet
