@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <QTextBlock>
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void blockNeedsCheckingIsHonoured();
     void typingRechecksOnlyThatParagraph();
     void largeDocumentIsCheckedInSlices();
+    void visibleBlocksComeFirst();
     void pendingBlocksEndWhenNothingIsChecked_data();
     void pendingBlocksEndWhenNothingIsChecked();
     void menuReplacesWordInOneUndoStep();
@@ -228,6 +230,39 @@ void TestHighlighter::largeDocumentIsCheckedInSlices()
     const QStringList marked = markedWords(edit.document());
     QCOMPARE(marked.count(QStringLiteral("wrd")), 6000);
     QCOMPARE(marked.last(), QStringLiteral("lsat"));
+}
+
+void TestHighlighter::visibleBlocksComeFirst()
+{
+    QString text;
+    for (int i = 0; i < 40000; ++i)
+        text += QStringLiteral("Line with a wrd in it.\n");
+    QTextEdit edit;
+    edit.resize(400, 300);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    Highlighter h(&edit, QColor());
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(&h));
+    edit.setPlainText(text);
+    QTextCursor c(edit.document()->findBlockByNumber(30000));
+    edit.setTextCursor(c);
+    edit.ensureCursorVisible();
+    const QTextBlock shown = edit.cursorForPosition(QPoint(5, 5)).block();
+    QVERIFY(shown.blockNumber() > 29000);
+    auto marked = [](const QTextBlock &b) { return !b.layout()->formats().isEmpty(); };
+    QVERIFY(!marked(shown));
+    // One turn of the event loop at a time: the visible block is marked while the blocks above
+    // it are still waiting.
+    QElapsedTimer t;
+    t.start();
+    while (!marked(shown) && t.elapsed() < 20000)
+        QCoreApplication::processEvents();
+    QVERIFY(marked(shown));
+    QVERIFY(!marked(edit.document()->findBlockByNumber(25000)));
+    QVERIFY(waitUntilChecked(&h, 120000));
+    QVERIFY(marked(edit.document()->findBlockByNumber(25000)));
+    QVERIFY(marked(edit.document()->lastBlock().previous()));
 }
 
 void TestHighlighter::pendingBlocksEndWhenNothingIsChecked_data()
