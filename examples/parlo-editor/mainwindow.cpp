@@ -17,10 +17,12 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -68,6 +70,7 @@ MainWindow::MainWindow(QWidget *parent)
     createCentralArea();
     createActions();
     createMenus();
+    loadQtTranslation();
     retranslate();
     resize(720, 480);
     // The spelling service's setting decides whether typing is checked from the start.
@@ -224,8 +227,23 @@ void MainWindow::setLanguage(const QString &language)
 {
     m_language = language;
     ZuLocalizedString::setLanguages(language.isEmpty() ? QStringList() : QStringList {language});
+    loadQtTranslation();
     retranslate();
     m_findReplace->retranslate();
+}
+
+void MainWindow::loadQtTranslation()
+{
+    // Qt's own texts, such as the standard Close button of the find dialog or the edit's context
+    // menu, come from Qt's catalogues, which the application has to load.
+    if (!m_qtTranslator) {
+        m_qtTranslator = new QTranslator(this);
+    }
+    QCoreApplication::removeTranslator(m_qtTranslator);
+    if (m_qtTranslator->load(QStringLiteral("qtbase_") + m_language,
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(m_qtTranslator);
+    }
 }
 
 bool MainWindow::openFile(const QString &fileName)

@@ -8,6 +8,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTextEdit;
+class QTranslator;
 class FindReplace;
 class Spelling;
 class ZuPluralHandlingSpinBox;
@@ -39,6 +40,7 @@ private:
     void createMenus();
     void createCentralArea();
     void retranslate();
+    void loadQtTranslation();
     void fillSpellingLanguageMenu();
     void updateEditActions();
     void updateAutosaveStatus(int minutes);
@@ -47,6 +49,7 @@ private:
     void showAbout();
 
     QString m_language;
+    QTranslator *m_qtTranslator = nullptr;
     QTextEdit *m_editor = nullptr;
     QLabel *m_autosaveLabel = nullptr;
     ZuPluralHandlingSpinBox *m_autosaveBox = nullptr;

@@ -429,6 +429,9 @@ void TestParloEditor::languageSwitchRetranslates()
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Text suchen"));
     QCOMPARE(dialog->findHistory(), QStringList {QStringLiteral("zwei")});
     QCOMPARE(dialog->options() & ZuFind::CaseSensitive, long(ZuFind::CaseSensitive));
+    // Qt's standard Close button speaks German too: the window loads Qt's own catalogue.
+    QCOMPARE(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close)->text(),
+             QStringLiteral("Schließen"));
     dialog->close();
 
     window.setLanguage(QStringLiteral("en"));
