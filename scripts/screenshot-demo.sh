@@ -1,6 +1,6 @@
 #!/bin/sh
 # Saves screenshots of the demo editor (English and German) under Xvfb: misspelt words marked,
-# the suggestions menu, the find dialog, a found match and the replace dialog.
+# the suggestions menu, the find dialog, a found match, the replace and spell-check dialogs.
 # Usage: scripts/screenshot-demo.sh [output-dir] (default /tmp/parlo-shots).
 # The build directory is $PARLO_BUILD_DIR, by default ./build; the program is built if needed.
 set -eu

@@ -1,11 +1,12 @@
 // Not a test: opens the demo editor on its sample text in English and German and saves what a
-// user sees as PNGs: the misspelt words marked, the find dialog over the window, the selected
-// match, the suggestions on a right-click and the replace dialog. Needs a real display or Xvfb
-// (scripts/screenshot-demo.sh), because the dialogs are separate windows.
+// user sees as PNGs: the misspelt words marked, the suggestions on a right-click, the find
+// dialog over the window, the selected match, the replace dialog and the spell-check dialog. Needs
+// a real display or Xvfb (scripts/screenshot-demo.sh), because the dialogs are separate windows.
 
 #include "mainwindow.h"
 #include "spelling.h"
 
+#include <quillet/dialog.h>
 #include <quillet/highlighter.h>
 #include <zufinddialog.h>
 #include <zulocalizedstring.h>
@@ -138,6 +139,17 @@ void shoot(const QString &lang)
     QTest::qWait(300);
     saveScreen({&window, replace}, QStringLiteral("editor-replace-%1").arg(lang));
     replace->close();
+
+    // The interactive check, stopped at the first misspelt word; Cancel leaves the text as it was.
+    action(window, "tools_spelling")->trigger();
+    auto *check = window.findChild<Quillet::Dialog *>();
+    if (!check || !QTest::qWaitForWindowExposed(check)) {
+        ++failures;
+        return;
+    }
+    QTest::qWait(300);
+    saveScreen({&window, check}, QStringLiteral("editor-check-%1").arg(lang));
+    check->reject();
 }
 
 } // namespace
