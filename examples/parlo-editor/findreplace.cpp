@@ -37,9 +37,11 @@ void FindReplace::startFind()
     delete m_findRun; // a new search replaces a running one
     m_findRun = new ZuFind(m_findDialog->pattern(), m_findDialog->options(), m_edit);
     m_findScope = scopeFor(m_findRun->options());
-    connect(m_findRun, &ZuFind::textFound, this, [this](const QString &, int index, int length) {
-        selectMatch(m_findScope.start + index, length);
-    });
+    connect(m_findRun, &ZuFind::textFound, this,
+            [this](const QString &text, int index, int length) {
+                m_findScope.copy = text;
+                selectMatch(m_findScope.start + index, length);
+            });
     // The Find Next action drives the search, so the run's own "Find Next" prompt is not wanted.
     m_findRun->closeFindNextDialog();
     m_findDialog->close();
@@ -50,6 +52,10 @@ void FindReplace::startFind()
 void FindReplace::findNext()
 {
     if (!m_findRun) {
+        return;
+    }
+    if (!m_findRun->needData() && isOutOfDate(m_findScope)) {
+        endFind();
         return;
     }
     for (;;) {
@@ -129,9 +135,11 @@ void FindReplace::startReplace()
     m_replaceRun = new ZuReplace(m_replaceDialog->pattern(), m_replaceDialog->replacement(),
                                  m_replaceDialog->options(), m_edit);
     m_replaceScope = scopeFor(m_replaceRun->options());
-    connect(m_replaceRun, &ZuFind::textFound, this, [this](const QString &, int index, int length) {
-        selectMatch(m_replaceScope.start + index, length);
-    });
+    connect(m_replaceRun, &ZuFind::textFound, this,
+            [this](const QString &text, int index, int length) {
+                m_replaceScope.copy = text;
+                selectMatch(m_replaceScope.start + index, length);
+            });
     connect(m_replaceRun, &ZuReplace::textReplaced, this, &FindReplace::applyReplacement);
     // The prompt's buttons ask for the next step.
     connect(m_replaceRun, &ZuFind::findNext, this, &FindReplace::replaceNext);
@@ -147,6 +155,10 @@ void FindReplace::startReplace()
 void FindReplace::replaceNext()
 {
     if (!m_replaceRun) {
+        return;
+    }
+    if (!m_replaceRun->needData() && isOutOfDate(m_replaceScope)) {
+        endReplace();
         return;
     }
     for (;;) {
@@ -187,15 +199,22 @@ void FindReplace::replaceNext()
 void FindReplace::applyReplacement(const QString &text, int index, int replacedLength,
                                    int matchedLength)
 {
-    // The run edited its copy of the text; make the same edit in the document.
+    // The run edited its copy of the text; make the same edit in the document. A prompted
+    // replacement comes after the user had the chance to edit.
+    const bool prompting = m_replaceRun->options() & ZuFind::PromptOnReplace;
+    if (prompting && isOutOfDate(m_replaceScope)) {
+        endReplace();
+        return;
+    }
     const int position = m_replaceScope.start + index;
     QTextCursor cursor = m_edit->textCursor();
     cursor.setPosition(position);
     cursor.setPosition(position + matchedLength, QTextCursor::KeepAnchor);
     cursor.insertText(text.mid(index, replacedLength));
     m_replaceScope.length += replacedLength - matchedLength;
+    m_replaceScope.copy = text;
     m_lastReplacement = position;
-    if (m_replaceRun->options() & ZuFind::PromptOnReplace) {
+    if (prompting) {
         m_edit->setTextCursor(cursor); // just behind the new text, so the user sees each one
         m_edit->ensureCursorVisible();
     }
@@ -226,6 +245,13 @@ FindReplace::Scope FindReplace::scopeFor(long options) const
         }
     }
     return scope;
+}
+
+bool FindReplace::isOutOfDate(const Scope &scope) const
+{
+    // A run searches its own copy of the text. Once the user has edited the document, the
+    // copy's positions no longer fit it: better end the run than select or replace wrong text.
+    return !scope.copy.isNull() && textOf(scope) != scope.copy;
 }
 
 QString FindReplace::textOf(const Scope &scope) const

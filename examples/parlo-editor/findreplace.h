@@ -19,6 +19,8 @@ class ZuReplaceDialog;
  *
  * Every position a run reports is relative to the text it was fed; the text is either the whole
  * document or, with "Selected text", the selection, so a scope start is added to each position.
+ * A run that waits for the user (Find Next, the replace prompt) ends when the user edits the
+ * text meanwhile, since its copy no longer matches the document.
  */
 class FindReplace : public QObject
 {
@@ -46,6 +48,7 @@ private:
         int start = 0; // document position of the run's text
         int length = 0;
         int startIndex = -1; // where the first search starts in that text; -1: at its start (end)
+        QString copy; // the run's text as it last reported it
     };
 
     void startFind();
@@ -57,6 +60,7 @@ private:
     void endReplace();
     Scope scopeFor(long options) const;
     QString textOf(const Scope &scope) const;
+    bool isOutOfDate(const Scope &scope) const;
 
     QTextEdit *m_edit;
     QPointer<ZuFindDialog> m_findDialog;

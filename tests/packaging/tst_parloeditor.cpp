@@ -139,6 +139,8 @@ private Q_SLOTS:
     void replaceWithoutPromptIsOneUndoStep_data();
     void replaceWithoutPromptIsOneUndoStep();
     void replaceWithPromptShowsEachMatch();
+    void closingThePromptEndsTheRun();
+    void editingEndsAWaitingRun();
     void automaticCheckingFollowsSetting_data();
     void automaticCheckingFollowsSetting();
     void automaticCheckingMarksWords();
@@ -308,6 +310,55 @@ void TestParloEditor::replaceWithPromptShowsEachMatch()
     // Each prompted replacement is its own undo step.
     window.editor()->undo();
     QCOMPARE(window.editor()->toPlainText(), QStringLiteral("dog cat cat"));
+}
+
+void TestParloEditor::closingThePromptEndsTheRun()
+{
+    MainWindow window;
+    window.editor()->setPlainText(QStringLiteral("cat cat"));
+    ModalFixture fixture;
+    runDialog(window, "edit_replace", QStringLiteral("cat"), ZuFind::PromptOnReplace,
+              QStringLiteral("dog"));
+    QDialog *prompt = replacePrompt();
+    QVERIFY(prompt);
+    prompt->findChild<QPushButton *>(QStringLiteral("replaceButton"))->click();
+    fixture.enqueue(ModalFixture::accept());
+    prompt->reject();
+    QCOMPARE(fixture.shown().size(), 1);
+    QCOMPARE(fixture.shown().at(0).text, QStringLiteral("1 replacement done."));
+    QTRY_VERIFY(!replacePrompt());
+    QCOMPARE(window.editor()->toPlainText(), QStringLiteral("dog cat"));
+}
+
+void TestParloEditor::editingEndsAWaitingRun()
+{
+    MainWindow window;
+    window.editor()->setPlainText(QStringLiteral("cat cat"));
+    ModalFixture fixture;
+    auto typeAtStart = [&window](const QString &text) {
+        QTextCursor(window.editor()->document()).insertText(text);
+    };
+
+    // Find Next after an edit would select by stale positions: the run ends instead.
+    runDialog(window, "edit_find", QStringLiteral("cat"), 0);
+    QCOMPARE(selectionStart(window), 0);
+    typeAtStart(QStringLiteral("x"));
+    action(window, "edit_find_next")->trigger();
+    QVERIFY(!action(window, "edit_find_next")->isEnabled());
+    QCOMPARE(selection(window), QStringLiteral("cat")); // where the user left it
+    QCOMPARE(selectionStart(window), 1);
+
+    // A prompted replacement after an edit would overwrite the wrong text.
+    window.editor()->setPlainText(QStringLiteral("cat cat"));
+    runDialog(window, "edit_replace", QStringLiteral("cat"), ZuFind::PromptOnReplace,
+              QStringLiteral("dog"));
+    QDialog *prompt = replacePrompt();
+    QVERIFY(prompt);
+    typeAtStart(QStringLiteral("xx"));
+    prompt->findChild<QPushButton *>(QStringLiteral("replaceButton"))->click();
+    QCOMPARE(window.editor()->toPlainText(), QStringLiteral("xxcat cat"));
+    QTRY_VERIFY(!replacePrompt());
+    QCOMPARE(fixture.shown().size(), 0);
 }
 
 void TestParloEditor::automaticCheckingFollowsSetting_data()
