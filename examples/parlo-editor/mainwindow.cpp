@@ -138,7 +138,7 @@ void MainWindow::createActions()
         }
     });
     connect(m_spelling, &Spelling::status, this,
-            [this](const QString &text) { statusBar()->showMessage(text, 5000); });
+            [this](const QString &text) { statusBar()->showMessage(text); });
 }
 
 void MainWindow::createMenus()
