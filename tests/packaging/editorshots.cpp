@@ -1,7 +1,8 @@
 // Not a test: opens the demo editor on its sample text in English and German and saves what a
-// user sees as PNGs: the misspelt words marked, the suggestions on a right-click, the find
-// dialog over the window, the selected match, the replace dialog and the spell-check dialog. Needs
-// a real display or Xvfb (scripts/screenshot-demo.sh), because the dialogs are separate windows.
+// user sees as PNGs: the misspelt words marked, the Tools menu, the suggestions on a right-click,
+// the find dialog over the window, the selected match, the replace dialog and the spell-check
+// dialog. Needs a real display or Xvfb (scripts/screenshot-demo.sh), because the dialogs are
+// separate windows.
 
 #include "mainwindow.h"
 #include "spelling.h"
@@ -18,6 +19,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -96,6 +98,14 @@ void shoot(const QString &lang)
     }
     QTest::qWait(200);
     savePixmap(window.grab(), QStringLiteral("editor-spelling-%1").arg(lang));
+
+    // The Tools menu with its spelling entries.
+    QMenu *tools = window.menuBar()->actions().at(2)->menu();
+    tools->popup(
+        window.mapToGlobal(window.menuBar()->actionGeometry(tools->menuAction()).bottomLeft()));
+    QTest::qWait(300);
+    saveScreen({&window, tools}, QStringLiteral("editor-tools-%1").arg(lang));
+    tools->close();
 
     // A right-click on "recieve" offers the suggestions.
     QTextEdit *edit = window.editor();
