@@ -12,6 +12,7 @@ qt6-speech-flite-plugin
 qt6-tools-dev
 qt6-tools-dev-tools
 qt6-l10n-tools
+qt6-translations-l10n
 gettext
 libenchant-2-dev
 hunspell-en-us
@@ -29,6 +30,7 @@ fonts-dejavu-core
 libgl-dev
 "
 # qt6-declarative-dev: the TextToSpeech CMake package asks for it.
+# qt6-translations-l10n: Qt's own texts (standard buttons) in German and Polish for the demo.
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "install-deps: this script knows Debian's packages only; install the equivalents of:" >&2

@@ -1,5 +1,5 @@
 // The Parlo demo editor.
-//   parlo-editor [--language en|de|pl] [--screenshot FILE.png]
+//   parlo-editor [--language en|de|pl] [--screenshot FILE.png] [TEXTFILE]
 // --screenshot saves a picture of the window (works with QT_QPA_PLATFORM=offscreen) and quits.
 #include "mainwindow.h"
 
@@ -34,6 +34,7 @@ int main(int argc, char **argv)
         QStringLiteral("FILE"));
     parser.addOption(languageOption);
     parser.addOption(screenshotOption);
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A text file to open."));
     parser.process(app);
 
     // gettext ignores LANGUAGE under the C locale; choosing it through the library does not.
@@ -48,6 +49,9 @@ int main(int argc, char **argv)
         window.setLanguage(parser.value(languageOption));
     }
     window.show();
+    if (!parser.positionalArguments().isEmpty()) {
+        window.openFile(parser.positionalArguments().constFirst());
+    }
 
     if (parser.isSet(screenshotOption)) {
         const QString file = parser.value(screenshotOption);

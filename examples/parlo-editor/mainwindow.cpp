@@ -1,20 +1,31 @@
 #include "mainwindow.h"
 
+#include "findreplace.h"
+#include "spelling.h"
+
+#include <quillet/settings.h>
+#include <quillet/speller.h>
 #include <zuguiitem.h>
 #include <zulocalizedstring.h>
 #include <zumessagebox.h>
 #include <zupluralhandlingspinbox.h>
+#include <zustandardaction.h>
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QTranslator>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 struct Language
@@ -42,17 +53,28 @@ QString environmentLanguage()
     }
     return QStringLiteral("en");
 }
+
+// Standard actions take their texts when they are made: a new one has them in the new language.
+void retranslateStandardAction(QAction *action, ZuStandardAction::StandardAction id)
+{
+    const std::unique_ptr<QAction> fresh(ZuStandardAction::create(id, nullptr));
+    action->setText(fresh->text());
+    action->setToolTip(fresh->toolTip());
+}
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , m_language(environmentLanguage())
 {
+    createCentralArea();
     createActions();
     createMenus();
-    createCentralArea();
+    loadQtTranslation();
     retranslate();
     resize(720, 480);
+    // The spelling service's setting decides whether typing is checked from the start.
+    m_autoSpellingAction->setChecked(Quillet::Settings().checkerEnabledByDefault());
 }
 
 void MainWindow::createActions()
@@ -75,12 +97,70 @@ void MainWindow::createActions()
     }
     connect(m_languageGroup, &QActionGroup::triggered, this,
             [this](QAction *action) { setLanguage(action->data().toString()); });
+
+    // The Edit menu: the library's standard actions with the desktop's shortcuts.
+    m_findAction = ZuStandardAction::find(this);
+    m_findNextAction = ZuStandardAction::findNext(this);
+    m_findPrevAction = ZuStandardAction::findPrev(this);
+    m_replaceAction = ZuStandardAction::replace(this);
+    connect(m_findAction, &QAction::triggered, m_findReplace, &FindReplace::find);
+    connect(m_findNextAction, &QAction::triggered, m_findReplace, &FindReplace::findNext);
+    connect(m_findPrevAction, &QAction::triggered, m_findReplace, &FindReplace::findPrevious);
+    connect(m_replaceAction, &QAction::triggered, m_findReplace, &FindReplace::replace);
+    connect(m_findReplace, &FindReplace::canFindNextChanged, this, &MainWindow::updateEditActions);
+    connect(m_editor, &QTextEdit::textChanged, this, &MainWindow::updateEditActions);
+    updateEditActions();
+
+    // The Tools menu: spell checking.
+    m_checkSpellingAction = new QAction(this);
+    m_checkSpellingAction->setObjectName(QStringLiteral("tools_spelling"));
+    m_checkSpellingAction->setIcon(QIcon::fromTheme(QStringLiteral("tools-check-spelling")));
+    connect(m_checkSpellingAction, &QAction::triggered, m_spelling, &Spelling::checkSpelling);
+
+    m_autoSpellingAction = new QAction(this);
+    m_autoSpellingAction->setObjectName(QStringLiteral("tools_auto_spelling"));
+    m_autoSpellingAction->setCheckable(true);
+    connect(m_autoSpellingAction, &QAction::toggled, m_spelling, &Spelling::setAutomatic);
+
+    m_configureSpellingAction = new QAction(this);
+    m_configureSpellingAction->setObjectName(QStringLiteral("tools_configure_spelling"));
+    m_configureSpellingAction->setIcon(QIcon::fromTheme(QStringLiteral("configure")));
+    connect(m_configureSpellingAction, &QAction::triggered, m_spelling, &Spelling::configure);
+
+    m_spellingLanguageGroup = new QActionGroup(this);
+    m_spellingLanguageGroup->setExclusive(true);
+    connect(m_spellingLanguageGroup, &QActionGroup::triggered, this,
+            [this](QAction *action) { m_spelling->setLanguage(action->data().toString()); });
+    // The language may also change in the spell-check or configuration dialog.
+    connect(m_spelling, &Spelling::languageChanged, this, [this](const QString &language) {
+        for (QAction *action : m_spellingLanguageGroup->actions()) {
+            action->setChecked(action->data().toString() == language);
+        }
+    });
+    connect(m_spelling, &Spelling::status, this,
+            [this](const QString &text) { statusBar()->showMessage(text); });
 }
 
 void MainWindow::createMenus()
 {
     m_fileMenu = menuBar()->addMenu(QString());
     m_fileMenu->addAction(m_quitAction);
+
+    m_editMenu = menuBar()->addMenu(QString());
+    m_editMenu->addAction(m_findAction);
+    m_editMenu->addAction(m_findNextAction);
+    m_editMenu->addAction(m_findPrevAction);
+    m_editMenu->addSeparator();
+    m_editMenu->addAction(m_replaceAction);
+
+    m_toolsMenu = menuBar()->addMenu(QString());
+    m_toolsMenu->addAction(m_checkSpellingAction);
+    m_toolsMenu->addAction(m_autoSpellingAction);
+    m_spellingLanguageMenu = m_toolsMenu->addMenu(QString());
+    m_spellingLanguageMenu->setObjectName(QStringLiteral("tools_spelling_language"));
+    fillSpellingLanguageMenu();
+    m_toolsMenu->addSeparator();
+    m_toolsMenu->addAction(m_configureSpellingAction);
 
     m_settingsMenu = menuBar()->addMenu(QString());
     m_languageMenu = m_settingsMenu->addMenu(QString());
@@ -98,6 +178,8 @@ void MainWindow::createCentralArea()
     m_editor = new QTextEdit(central);
     m_editor->setAcceptRichText(false);
     layout->addWidget(m_editor, 1);
+    m_findReplace = new FindReplace(m_editor);
+    m_spelling = new Spelling(m_editor);
 
     auto *settingsRow = new QHBoxLayout;
     m_autosaveLabel = new QLabel(central);
@@ -117,29 +199,90 @@ void MainWindow::createCentralArea()
     setCentralWidget(central);
 }
 
+void MainWindow::fillSpellingLanguageMenu()
+{
+    // One entry per installed dictionary, by the name the service gives it.
+    const QMap<QString, QString> dictionaries = Quillet::Speller().availableDictionaries();
+    const QString current = m_spelling->language();
+    for (auto it = dictionaries.cbegin(); it != dictionaries.cend(); ++it) {
+        QAction *action = m_spellingLanguageGroup->addAction(it.key());
+        action->setCheckable(true);
+        action->setData(it.value());
+        action->setChecked(it.value() == current);
+    }
+    m_spellingLanguageMenu->addActions(m_spellingLanguageGroup->actions());
+    m_spellingLanguageMenu->setEnabled(!dictionaries.isEmpty());
+}
+
+void MainWindow::updateEditActions()
+{
+    const bool hasText = !m_editor->document()->isEmpty();
+    m_findAction->setEnabled(hasText);
+    m_replaceAction->setEnabled(hasText);
+    m_findNextAction->setEnabled(m_findReplace->canFindNext());
+    m_findPrevAction->setEnabled(m_findReplace->canFindNext());
+}
+
 void MainWindow::setLanguage(const QString &language)
 {
     m_language = language;
     ZuLocalizedString::setLanguages(language.isEmpty() ? QStringList() : QStringList {language});
+    loadQtTranslation();
     retranslate();
+    m_findReplace->retranslate();
+}
+
+void MainWindow::loadQtTranslation()
+{
+    // Qt's own texts, such as the standard Close button of the find dialog or the edit's context
+    // menu, come from Qt's catalogues, which the application has to load.
+    if (!m_qtTranslator) {
+        m_qtTranslator = new QTranslator(this);
+    }
+    QCoreApplication::removeTranslator(m_qtTranslator);
+    if (m_qtTranslator->load(QStringLiteral("qtbase_") + m_language,
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(m_qtTranslator);
+    }
+}
+
+bool MainWindow::openFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        ZuMessageBox::error(this, zuI18n("Cannot open \"%1\": %2", fileName, file.errorString()));
+        return false;
+    }
+    m_editor->setPlainText(QString::fromUtf8(file.readAll()));
+    return true;
 }
 
 void MainWindow::retranslate()
 {
     setWindowTitle(zuI18nc("@title:window", "Parlo Editor"));
     m_fileMenu->setTitle(zuI18nc("@title:menu", "&File"));
+    m_editMenu->setTitle(zuI18nc("@title:menu", "&Edit"));
+    m_toolsMenu->setTitle(zuI18nc("@title:menu", "&Tools"));
+    m_spellingLanguageMenu->setTitle(zuI18nc("@title:menu", "Spell Checking &Language"));
     m_settingsMenu->setTitle(zuI18nc("@title:menu", "&Settings"));
     m_languageMenu->setTitle(zuI18nc("@title:menu", "&Language"));
     m_helpMenu->setTitle(zuI18nc("@title:menu", "&Help"));
     m_quitAction->setText(zuI18nc("@action:inmenu", "&Quit"));
     m_aboutAction->setText(zuI18nc("@action:inmenu", "&About Parlo Editor"));
+    retranslateStandardAction(m_findAction, ZuStandardAction::Find);
+    retranslateStandardAction(m_findNextAction, ZuStandardAction::FindNext);
+    retranslateStandardAction(m_findPrevAction, ZuStandardAction::FindPrev);
+    retranslateStandardAction(m_replaceAction, ZuStandardAction::Replace);
+    m_checkSpellingAction->setText(zuI18nc("@action:inmenu", "Check &Spelling..."));
+    m_autoSpellingAction->setText(zuI18nc("@action:inmenu", "&Automatic Spell Checking"));
+    m_configureSpellingAction->setText(zuI18nc("@action:inmenu", "&Configure Spelling..."));
 
     for (QAction *action : m_languageGroup->actions()) {
         action->setChecked(action->data().toString() == m_language);
     }
 
-    m_editor->setPlaceholderText(
-        zuI18n("Type here. Find and replace and spell checking will come to this editor."));
+    m_editor->setPlaceholderText(zuI18n("Type or paste some text here, then try Edit and Tools: "
+                                        "find and replace, and spell checking."));
     m_autosaveLabel->setText(zuI18nc("@label:spinbox", "&Autosave every"));
     // Set again so the unit is looked up in the new language.
     m_autosaveBox->setSuffix(zuLocalizedPlural(" minute", " minutes"));

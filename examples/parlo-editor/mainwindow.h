@@ -8,12 +8,15 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTextEdit;
+class QTranslator;
+class FindReplace;
+class Spelling;
 class ZuPluralHandlingSpinBox;
 
 /**
- * The demo's window: an editing area, a settings row and the menus. Each part is built by its
- * own function and every visible text is set in retranslate(), so that a language switch (and
- * each widget added later) only needs to add its texts there.
+ * The demo's window: an editing area, a settings row and the menus. Find and replace and spell
+ * checking live in FindReplace and Spelling; this class only gives them actions. Every visible
+ * text is set in retranslate(), so that a language switch only needs to add its texts there.
  */
 class MainWindow : public QMainWindow
 {
@@ -25,31 +28,53 @@ public:
     void setLanguage(const QString &language);
     QString language() const { return m_language; }
 
+    /** Loads a UTF-8 text file into the editor; says so in a message box when it cannot. */
+    bool openFile(const QString &fileName);
+
     QTextEdit *editor() const { return m_editor; }
+    FindReplace *findReplace() const { return m_findReplace; }
+    Spelling *spelling() const { return m_spelling; }
 
 private:
     void createActions();
     void createMenus();
     void createCentralArea();
     void retranslate();
+    void loadQtTranslation();
+    void fillSpellingLanguageMenu();
+    void updateEditActions();
     void updateAutosaveStatus(int minutes);
 
     void clearText();
     void showAbout();
 
     QString m_language;
+    QTranslator *m_qtTranslator = nullptr;
     QTextEdit *m_editor = nullptr;
     QLabel *m_autosaveLabel = nullptr;
     ZuPluralHandlingSpinBox *m_autosaveBox = nullptr;
     QPushButton *m_clearButton = nullptr;
+    FindReplace *m_findReplace = nullptr;
+    Spelling *m_spelling = nullptr;
 
     QMenu *m_fileMenu = nullptr;
+    QMenu *m_editMenu = nullptr;
+    QMenu *m_toolsMenu = nullptr;
+    QMenu *m_spellingLanguageMenu = nullptr;
     QMenu *m_settingsMenu = nullptr;
     QMenu *m_languageMenu = nullptr;
     QMenu *m_helpMenu = nullptr;
     QAction *m_quitAction = nullptr;
     QAction *m_aboutAction = nullptr;
     QActionGroup *m_languageGroup = nullptr;
+    QAction *m_findAction = nullptr;
+    QAction *m_findNextAction = nullptr;
+    QAction *m_findPrevAction = nullptr;
+    QAction *m_replaceAction = nullptr;
+    QAction *m_checkSpellingAction = nullptr;
+    QAction *m_autoSpellingAction = nullptr;
+    QAction *m_configureSpellingAction = nullptr;
+    QActionGroup *m_spellingLanguageGroup = nullptr;
 };
 
 #endif
