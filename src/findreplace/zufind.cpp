@@ -343,11 +343,15 @@ void ZuFind::setData(const QString &text, int start)
 void ZuFind::setData(int id, const QString &text, int start)
 {
     Q_D(ZuFind);
+    // Ids below -1 mean nothing: refused as a whole, in either mode.
+    if (id < -1) {
+        return;
+    }
     if (d->options & IncrementalFind) {
         const int itemId = id == -1 ? d->currentItem + 1 : id;
-        // An id outside the list (or below -1) is refused as a whole, so that the list never
-        // gets a gap and no position outside it is ever used.
-        if (id < -1 || itemId < 0 || itemId > d->items.size()) {
+        // An id past the end of the list is refused as a whole, so that the list never gets a
+        // gap and no position outside it is ever used.
+        if (itemId < 0 || itemId > d->items.size()) {
             return;
         }
         if (id != -1) {

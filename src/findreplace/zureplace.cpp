@@ -371,20 +371,6 @@ struct TextModel
     }
     qsizetype toOriginal(qsizetype i) const { return rest + i - built.size(); }
     qsizetype fromOriginal(qsizetype o) const { return o - rest + built.size(); }
-    bool locallyValid(qsizetype from, qsizetype to) const
-    {
-        const qsizetype n = size();
-        for (qsizetype i = std::max<qsizetype>(from, 0); i < std::min(to, n); ++i) {
-            const QChar c = at(i);
-            if (c.isHighSurrogate() && (i + 1 >= n || !at(i + 1).isLowSurrogate())) {
-                return false;
-            }
-            if (c.isLowSurrogate() && (i == 0 || !at(i - 1).isHighSurrogate())) {
-                return false;
-            }
-        }
-        return true;
-    }
 };
 
 } // namespace
@@ -422,8 +408,17 @@ void ZuReplacePrivate::replaceInOnePass()
     const bool wholeWords = options & ZuFind::WholeWordsOnly;
     const QRegularExpression re =
         regExp ? ZuFindEngine::expression(pattern, options) : QRegularExpression();
-    // Only a valid subject is matched at all; the model keeps track of its validity.
-    bool valid = !regExp || (re.isValid() && cache.isValidUtf16(original));
+    // The checked match of the step by step loop fails when the text from its start on is not
+    // valid UTF-16 (that part of the current text is the original's from the same place on), or
+    // when it starts inside a surrogate pair. The last malformed position of the original tells.
+    qsizetype lastMalformed = -1;
+    if (regExp && !cache.isValidUtf16(original)) {
+        for (qsizetype i = original.size() - 1; i >= 0 && lastMalformed == -1; --i) {
+            if (!ZuFindEngine::locallyValidUtf16(original, i, i + 1)) {
+                lastMalformed = i;
+            }
+        }
+    }
     const bool constantReplacement = !(options & ZuFind::UsePlaceholders);
     int replaced = 0;
     qsizetype p = index;
@@ -434,12 +429,12 @@ void ZuReplacePrivate::replaceInOnePass()
             return -1;
         }
         if (regExp) {
-            // In a valid text a low surrogate at `from` splits a pair: the checked call
-            // finds nothing there.
-            if (!valid || (from > 0 && from < model.size() && model.at(from).isLowSurrogate())) {
+            const qsizetype o = model.toOriginal(from);
+            if (!re.isValid()
+                || (o < original.size() && (o <= lastMalformed || original.at(o).isLowSurrogate()))) {
                 return -1;
             }
-            lastMatch = re.match(original, model.toOriginal(from), QRegularExpression::NormalMatch,
+            lastMatch = re.match(original, o, QRegularExpression::NormalMatch,
                                  QRegularExpression::DontCheckSubjectStringMatchOption);
             if (!lastMatch.hasMatch()) {
                 return -1;
@@ -483,9 +478,6 @@ void ZuReplacePrivate::replaceInOnePass()
         model.built.append(expanded);
         model.rest = o + length;
         ++replaced;
-        if (regExp && valid) {
-            valid = model.locallyValid(s - 1, s + expanded.size() + 1);
-        }
         p = s + expanded.size() + (length == 0 ? 1 : 0);
         // Positions are ints everywhere else; a text that outgrows them ends the run.
         if (model.size() > std::numeric_limits<int>::max() - 2) {

@@ -159,6 +159,12 @@ void TestZuReplace::replaceLoop_data()
                                      << "<1> <2>" << Positions{3, 0};
     QTest::newRow("surrogates") << QString::fromUtf8("\U0001F600x\U0001F600x") << "x" << "yy" << R
                                 << QString::fromUtf8("\U0001F600yy\U0001F600yy") << Positions{2, 6};
+    // A checked match fails where the rest of the text is not valid UTF-16.
+    const QString malformed = QStringLiteral("ab") + QChar(0xDC00) + QStringLiteral("ab");
+    QTest::newRow("malformed rest") << malformed << "b" << "c" << R << malformed << Positions{};
+    QTest::newRow("malformed, plain") << malformed << "b" << "c" << 0
+                                      << QString(QStringLiteral("ac") + QChar(0xDC00) + QStringLiteral("ac"))
+                                      << Positions{1, 4};
     QTest::newRow("nothing") << "abc" << "x" << "y" << 0 << "abc" << Positions{};
 }
 
