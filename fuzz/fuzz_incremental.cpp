@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 longest[id] = std::max(longest.value(id), text.size());
             } else if (incremental && id == -1) {
                 // The implicit id is not visible: allow it under any id.
-                for (int i = 0; i <= 5; ++i) {
+                for (int i = 0; i <= 64; ++i) {
                     longest[i] = std::max(longest.value(i), text.size());
                 }
             }

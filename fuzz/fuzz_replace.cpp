@@ -7,34 +7,29 @@
 
 #include <zureplace.h>
 
-#include <QApplication>
 #include <QRegularExpressionMatch>
 
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication app(*argc, *argv);
-    return 0;
-}
-
 namespace {
-// The text a replace object holds, read back through its prompt: an empty pattern searched
-// from -1 matches at the last position and the report carries the whole text.
+// The text a replace object holds, read back through one more step: an empty pattern searched
+// from -1 matches at the last position, and the first report carries the whole text with the
+// replacement inserted there.
 QString heldText(ZuReplace &run, bool *known)
 {
     run.setPattern(QString());
-    run.setOptions(ZuFind::PromptOnReplace);
+    run.setOptions(0);
     QString held;
     *known = false;
     QObject context;
-    QObject::connect(&run, &ZuFind::textFound, &context, [&](const QString &text) {
-        held = text;
-        *known = true;
-    });
+    QObject::connect(&run, &ZuReplace::textReplaced, &context,
+                     [&](const QString &text, int at, int replacedLength, int) {
+                         if (!*known) {
+                             held = text.left(at) + text.mid(at + replacedLength);
+                             *known = true;
+                         }
+                     });
     run.replace();
-    run.closeReplaceNextDialog();
     return held;
 }
 } // namespace
@@ -48,10 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString replacement = fuzzText(fdp, 8);
     const QString text = fuzzText(fdp, 120);
     const bool backwards = options & ZuFind::FindBackwards;
-    if (getenv("FUZZ_DEBUG")) {
-        std::fprintf(stderr, "options %lx start %d pattern [%s] replacement [%s] text [%s]\n", options, start,
-                     qPrintable(pattern), qPrintable(replacement), qPrintable(text));
-    }
 
     // The static replace.
     {
@@ -94,14 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     quiet.setData(text, start);
     FUZZ_CHECK(quiet.replace() == ZuFind::NoMatch);
     FUZZ_CHECK(quiet.numReplacements() == steps);
+    const QString mirrored = mirror; // the read-back below is mirrored too
     bool knownWatched = false;
     bool knownQuiet = false;
     const QString a = heldText(watched, &knownWatched);
     const QString b = heldText(quiet, &knownQuiet);
     FUZZ_CHECK(knownWatched == knownQuiet && a == b);
     if (knownWatched) {
-        FUZZ_CHECK(a == mirror);
+        FUZZ_CHECK(a == mirrored);
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

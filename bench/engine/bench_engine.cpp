@@ -186,6 +186,12 @@ void benchReplace(const QString &text, const QString &label, bool withWatched)
     report(QStringLiteral("replace-all plain, %1").arg(label), lib, base,
            QStringLiteral("%1 replacements").arg(n));
 
+    const double libBack = timeIt(3, [&] {
+        n = replaceAll(text, word, by, ZuFind::FindBackwards, false, nullptr);
+    });
+    report(QStringLiteral("replace-all plain backward, %1").arg(label), libBack, base,
+           QStringLiteral("%1 replacements").arg(n));
+
     const QRegularExpression re(QStringLiteral("ne+dle"),
                                 QRegularExpression::UseUnicodePropertiesOption
                                     | QRegularExpression::CaseInsensitiveOption);

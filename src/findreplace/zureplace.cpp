@@ -378,7 +378,12 @@ struct TextModel
 bool ZuReplacePrivate::canReplaceInOnePass() const
 {
     const ZuReplace *q = q_func();
-    if (options & (ZuFind::PromptOnReplace | ZuFind::FindBackwards)) {
+    if (options & ZuFind::PromptOnReplace) {
+        return false;
+    }
+    // Backwards, an expression's match depends on a global match from the start of the text,
+    // which every replacement may change.
+    if ((options & ZuFind::FindBackwards) && (options & ZuFind::RegularExpression)) {
         return false;
     }
     if (index < 0 || typeid(*q) != typeid(ZuReplace)) {
@@ -400,6 +405,10 @@ bool ZuReplacePrivate::canReplaceInOnePass() const
 
 void ZuReplacePrivate::replaceInOnePass()
 {
+    if (options & ZuFind::FindBackwards) {
+        replaceBackwardInOnePass();
+        return;
+    }
     const QString original = text;
     TextModel model{original, QString(), 0};
     const bool regExp = options & ZuFind::RegularExpression;
@@ -487,6 +496,135 @@ void ZuReplacePrivate::replaceInOnePass()
     if (replaced > 0) {
         model.built.append(QStringView(original).mid(model.rest));
         setText(model.built);
+    }
+    replacementCount += replaced;
+    index = -1;
+    matchedLength = 0;
+}
+
+namespace {
+
+// Backwards the text is the untouched start of the original, up to `boundary`, followed by the
+// part already replaced, kept reversed so that growing it at its front is an append.
+struct BackwardModel
+{
+    const QString &original;
+    qsizetype boundary;
+    QString reversedRest;
+
+    qsizetype size() const { return boundary + reversedRest.size(); }
+    QChar at(qsizetype i) const
+    {
+        return i < boundary ? original.at(i) : reversedRest.at(reversedRest.size() - 1 - (i - boundary));
+    }
+    QString mid(qsizetype from, qsizetype length) const
+    {
+        QString s;
+        s.reserve(length);
+        for (qsizetype i = from; i < from + length; ++i) {
+            s += at(i);
+        }
+        return s;
+    }
+    static void appendReversed(QString &to, QStringView piece)
+    {
+        for (qsizetype i = piece.size() - 1; i >= 0; --i) {
+            to += piece.at(i);
+        }
+    }
+    // Replaces [at, at + length) (at < boundary or an empty span at it) by `by`.
+    void replace(qsizetype at, qsizetype length, const QString &by)
+    {
+        const qsizetype end = at + length;
+        if (end <= boundary) {
+            appendReversed(reversedRest, QStringView(original).mid(end, boundary - end));
+        } else {
+            reversedRest.chop(end - boundary);
+        }
+        appendReversed(reversedRest, by);
+        boundary = at;
+    }
+};
+
+} // namespace
+
+void ZuReplacePrivate::replaceBackwardInOnePass()
+{
+    const QString original = text;
+    BackwardModel model{original, original.size(), QString()};
+    const Qt::CaseSensitivity cs =
+        (options & ZuFind::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const bool wholeWords = options & ZuFind::WholeWordsOnly;
+    const qsizetype length = pattern.size();
+
+    // The last occurrence starting at or before `from` in the current text.
+    auto lastOccurrence = [&](qsizetype from) -> qsizetype {
+        if (length == 0) {
+            return from;
+        }
+        const qsizetype q = model.boundary;
+        // Occurrences that reach into the replaced part, looked for in a short bridge.
+        const qsizetype bridgeStart = std::max<qsizetype>(q - length + 1, 0);
+        const qsizetype lastStraddling = std::min(from, q - 1);
+        if (lastStraddling >= bridgeStart) {
+            const qsizetype reach = std::min(length - 1, model.reversedRest.size());
+            const QString bridge = original.mid(bridgeStart, q - bridgeStart) + model.mid(q, reach);
+            const qsizetype r = bridge.lastIndexOf(pattern, lastStraddling - bridgeStart, cs);
+            if (r != -1) {
+                return bridgeStart + r;
+            }
+        }
+        const qsizetype inOriginal = std::min(from, q - length);
+        return inOriginal < 0 ? -1 : original.lastIndexOf(pattern, inOriginal, cs);
+    };
+    // The plain backward search of ZuFind::find on the current text.
+    auto findBackward = [&](qsizetype from) -> qsizetype {
+        from = std::min(from, std::max<qsizetype>(model.size() - length, 0));
+        if (from < 0) {
+            return -1;
+        }
+        for (;;) {
+            const qsizetype pos = lastOccurrence(from);
+            if (pos == -1) {
+                return -1;
+            }
+            const qsizetype end = pos + length;
+            const bool whole = !wholeWords
+                || ((pos == 0 || !ZuFind::isWordChar(model.at(pos - 1)))
+                    && (end == model.size() || !ZuFind::isWordChar(model.at(end))));
+            if (whole) {
+                return pos;
+            }
+            if (pos == 0) {
+                return -1;
+            }
+            from = pos - 1;
+        }
+    };
+
+    const bool constantReplacement = !(options & ZuFind::UsePlaceholders);
+    int replaced = 0;
+    qsizetype i = index;
+    while (i >= 0) {
+        const qsizetype s = findBackward(i);
+        if (s < 0) {
+            break;
+        }
+        const QString expanded = constantReplacement
+            ? replacement
+            : expand(replacement, model.mid(s, length), 0, options, nullptr, int(length));
+        model.replace(s, length, expanded);
+        ++replaced;
+        i = s - 1;
+        if (model.size() > std::numeric_limits<int>::max() - 2) {
+            break;
+        }
+    }
+    if (replaced > 0) {
+        QString rebuilt = original.left(model.boundary);
+        rebuilt.reserve(model.size());
+        BackwardModel::appendReversed(rebuilt, model.reversedRest);
+        setText(rebuilt);
     }
     replacementCount += replaced;
     index = -1;

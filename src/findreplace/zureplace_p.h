@@ -24,6 +24,7 @@ public:
     bool replaceCurrent();
     bool canReplaceInOnePass() const;
     void replaceInOnePass();
+    void replaceBackwardInOnePass();
     void onReplaceAll();
     void onSkip();
     void onReplace();

@@ -138,6 +138,15 @@ void TestZuReplace::replaceLoop_data()
     QTest::newRow("growing") << "a a a" << "a" << "bb" << 0 << "bb bb bb" << Positions{0, 3, 6};
     QTest::newRow("backward") << "a a a" << "a" << "bb" << B << "bb bb bb" << Positions{4, 2, 0};
     QTest::newRow("empty pattern") << "ab" << "" << "x" << 0 << "xaxbx" << Positions{0, 2, 4};
+    QTest::newRow("empty pattern backward") << "ab" << "" << "x" << B << "xaxbx"
+                                            << Positions{2, 1, 0};
+    // Backwards, the next match may reach into the text just inserted.
+    QTest::newRow("backward into the replacement") << "aaaa" << "aa" << "a" << B << "a"
+                                                   << Positions{2, 1, 0};
+    QTest::newRow("backward placeholders") << "abAB" << "ab" << "<\\0>" << (P | B)
+                                           << "<ab><AB>" << Positions{2, 0};
+    QTest::newRow("backward whole words") << "a a-a" << "a" << "xa" << (W | B) << "xa xa-xa"
+                                          << Positions{4, 2, 0};
     QTest::newRow("shrinking, case-insensitive") << "Cat cat CAT" << "cat" << "" << 0 << "  "
                                                  << Positions{0, 1, 2};
     QTest::newRow("whole words") << "cat concat cat" << "cat" << "dog" << W << "dog concat dog"
