@@ -34,8 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(match.capturedStart(0) == pos && match.capturedLength(0) == length);
         } else {
             FUZZ_CHECK(length == pattern.size());
-            FUZZ_CHECK(QStringView(text).mid(pos, length).compare(
-                           pattern, (options & ZuFind::CaseSensitive) ? Qt::CaseSensitive
+            FUZZ_CHECK(QStringView(text)
+                           .mid(pos, length)
+                           .compare(pattern,
+                                    (options & ZuFind::CaseSensitive) ? Qt::CaseSensitive
                                                                       : Qt::CaseInsensitive)
                        == 0);
         }
@@ -45,13 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     find.closeFindNextDialog();
     int reportedAt = -2;
     int reportedLength = -2;
-    QObject::connect(&find, &ZuFind::textFound, &find,
-                     [&](const QString &found, int at, int len) {
-                         FUZZ_CHECK(found == text);
-                         FUZZ_CHECK(at >= 0 && len >= 0 && at + len <= found.size());
-                         reportedAt = at;
-                         reportedLength = len;
-                     });
+    QObject::connect(&find, &ZuFind::textFound, &find, [&](const QString &found, int at, int len) {
+        FUZZ_CHECK(found == text);
+        FUZZ_CHECK(at >= 0 && len >= 0 && at + len <= found.size());
+        reportedAt = at;
+        reportedLength = len;
+    });
     find.setData(text, start);
     int index = start == -1 ? (backwards ? int(text.size()) : 0) : start;
     bool lastWasMatch = false;

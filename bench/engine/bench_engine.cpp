@@ -19,9 +19,10 @@ namespace {
 // Words with "needle" about every hundred characters.
 QString generateText(qsizetype size)
 {
-    static const char *const words[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur",
-                                        "adipiscing", "elit", "sed", "do", "eiusmod", "tempor",
-                                        "incididunt", "ut", "labore", "et", "magna", "aliqua"};
+    static const char *const words[] = {"lorem",       "ipsum",      "dolor",      "sit", "amet",
+                                        "consectetur", "adipiscing", "elit",       "sed", "do",
+                                        "eiusmod",     "tempor",     "incididunt", "ut",  "labore",
+                                        "et",          "magna",      "aliqua"};
     const int wordCount = int(sizeof(words) / sizeof(words[0]));
     QString text;
     text.reserve(size + 16);
@@ -61,8 +62,8 @@ double timeIt(int runs, const std::function<void()> &f)
 
 void report(const QString &name, double library, double baseline, const QString &note = QString())
 {
-    std::printf("%-44s library %10.2f ms  baseline %10.2f ms  ratio %6.2f  %s\n",
-                qPrintable(name), library, baseline, library / baseline, qPrintable(note));
+    std::printf("%-44s library %10.2f ms  baseline %10.2f ms  ratio %6.2f  %s\n", qPrintable(name),
+                library, baseline, library / baseline, qPrintable(note));
     std::fflush(stdout);
 }
 
@@ -72,12 +73,10 @@ int stepFind(const QString &text, const QString &pattern, long options)
     find.closeFindNextDialog();
     int found = 0;
     QObject receiver;
-    QObject::connect(&find, &ZuFind::textFound, &receiver, [&found](const QString &, int, int) {
-        ++found;
-    });
+    QObject::connect(&find, &ZuFind::textFound, &receiver,
+                     [&found](const QString &, int, int) { ++found; });
     find.setData(text, -1);
-    while (find.find() == ZuFind::Match) {
-    }
+    while (find.find() == ZuFind::Match) { }
     return found;
 }
 
@@ -94,11 +93,14 @@ void benchFind(const QString &text, const QString &label)
         }
     });
     report(QStringLiteral("find plain word, %1").arg(label), lib, base,
-           QStringLiteral("%1 matches%2").arg(a).arg(a == b ? QString() : QStringLiteral(" MISMATCH")));
+           QStringLiteral("%1 matches%2")
+               .arg(a)
+               .arg(a == b ? QString() : QStringLiteral(" MISMATCH")));
 
     const QString pattern = QStringLiteral("ne+dle\\b");
-    const QRegularExpression re(pattern, QRegularExpression::UseUnicodePropertiesOption
-                                             | QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression re(pattern,
+                                QRegularExpression::UseUnicodePropertiesOption
+                                    | QRegularExpression::CaseInsensitiveOption);
     auto global = [&] {
         int n = 0;
         auto it = re.globalMatch(text);
@@ -111,12 +113,15 @@ void benchFind(const QString &text, const QString &label)
     const double baseRe = timeIt(3, [&] { b = global(); });
     const double libRe = timeIt(3, [&] { a = stepFind(text, pattern, ZuFind::RegularExpression); });
     report(QStringLiteral("find regexp forward, %1").arg(label), libRe, baseRe,
-           QStringLiteral("%1 matches%2").arg(a).arg(a == b ? QString() : QStringLiteral(" MISMATCH")));
-    const double libBack = timeIt(3, [&] {
-        a = stepFind(text, pattern, ZuFind::RegularExpression | ZuFind::FindBackwards);
-    });
+           QStringLiteral("%1 matches%2")
+               .arg(a)
+               .arg(a == b ? QString() : QStringLiteral(" MISMATCH")));
+    const double libBack = timeIt(
+        3, [&] { a = stepFind(text, pattern, ZuFind::RegularExpression | ZuFind::FindBackwards); });
     report(QStringLiteral("find regexp backward, %1").arg(label), libBack, baseRe,
-           QStringLiteral("%1 matches%2").arg(a).arg(a == b ? QString() : QStringLiteral(" MISMATCH")));
+           QStringLiteral("%1 matches%2")
+               .arg(a)
+               .arg(a == b ? QString() : QStringLiteral(" MISMATCH")));
 }
 
 QString rebuild(const QString &text, const QString &word, const QString &by)
@@ -186,9 +191,8 @@ void benchReplace(const QString &text, const QString &label, bool withWatched)
     report(QStringLiteral("replace-all plain, %1").arg(label), lib, base,
            QStringLiteral("%1 replacements").arg(n));
 
-    const double libBack = timeIt(3, [&] {
-        n = replaceAll(text, word, by, ZuFind::FindBackwards, false, nullptr);
-    });
+    const double libBack =
+        timeIt(3, [&] { n = replaceAll(text, word, by, ZuFind::FindBackwards, false, nullptr); });
     report(QStringLiteral("replace-all plain backward, %1").arg(label), libBack, base,
            QStringLiteral("%1 replacements").arg(n));
 

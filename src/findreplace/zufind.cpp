@@ -152,8 +152,7 @@ namespace ZuFindEngine {
 // valid UTF-16 once per text and the backward search uses the cached chain of matches; without,
 // every call checks and the backward search walks from the start, as QString does.
 static int findRegExp(const QString &text, const QString &pattern, int index, long options,
-                      int *matchedLength, QRegularExpressionMatch *rmatch,
-                      ZuFindSearchCache *cache)
+                      int *matchedLength, QRegularExpressionMatch *rmatch, ZuFindSearchCache *cache)
 {
     const QRegularExpression re = expression(pattern, options);
     QRegularExpressionMatch match;
@@ -213,15 +212,14 @@ void ZuFindSearchCache::textEdited(const QString &text, qsizetype from, qsizetyp
     }
 }
 
-int ZuFindSearchCache::search(const QString &text, const QString &pattern, int index,
-                              long options, int *matchedLength, QRegularExpressionMatch *rmatch)
+int ZuFindSearchCache::search(const QString &text, const QString &pattern, int index, long options,
+                              int *matchedLength, QRegularExpressionMatch *rmatch)
 {
     if (!(options & ZuFind::RegularExpression)) {
         return ZuFindSearchCache::findPlain(text, pattern, index, options, matchedLength);
     }
     if (!(options & ZuFind::FindBackwards)) {
-        return ZuFindEngine::findRegExp(text, pattern, index, options, matchedLength, rmatch,
-                                        this);
+        return ZuFindEngine::findRegExp(text, pattern, index, options, matchedLength, rmatch, this);
     }
     const QRegularExpression re = ZuFindEngine::expression(pattern, options);
     QRegularExpressionMatch match;
@@ -239,21 +237,20 @@ int ZuFindSearchCache::search(const QString &text, const QString &pattern, int i
 // QString::lastIndexOf(expression, from) returns the last match of a global match over the
 // whole text that starts before from + 1 (negative from counts from the end). The chain of that
 // global match is computed once per text and expression, so each step is a binary search.
-int ZuFindSearchCache::backwardRegExp(const QString &text, const QRegularExpression &re,
-                                      int index, bool trusted, QRegularExpressionMatch *rmatch)
+int ZuFindSearchCache::backwardRegExp(const QString &text, const QRegularExpression &re, int index,
+                                      bool trusted, QRegularExpressionMatch *rmatch)
 {
-    if (m_chainVersion != m_version || m_chainExpression != re
-        || (rmatch && !m_chainHasMatches)) {
+    if (m_chainVersion != m_version || m_chainExpression != re || (rmatch && !m_chainHasMatches)) {
         m_chainVersion = m_version;
         m_chainExpression = re;
         m_chainHasMatches = rmatch != nullptr;
         m_chainStarts.clear();
         m_chainLengths.clear();
         m_chainMatches.clear();
-        QRegularExpressionMatchIterator it = re.globalMatch(
-            text, 0, QRegularExpression::NormalMatch,
-            trusted ? QRegularExpression::DontCheckSubjectStringMatchOption
-                    : QRegularExpression::NoMatchOption);
+        QRegularExpressionMatchIterator it =
+            re.globalMatch(text, 0, QRegularExpression::NormalMatch,
+                           trusted ? QRegularExpression::DontCheckSubjectStringMatchOption
+                                   : QRegularExpression::NoMatchOption);
         while (it.hasNext()) {
             QRegularExpressionMatch m = it.next();
             m_chainStarts.append(m.capturedStart(0));
@@ -280,8 +277,7 @@ int ZuFindSearchCache::backwardRegExp(const QString &text, const QRegularExpress
 // ---------------------------------------------------------------------------------------------
 // Find object
 
-ZuFindPrivate::ZuFindPrivate(ZuFind *q, const QString &pattern, long options,
-                             QWidget *findDialog)
+ZuFindPrivate::ZuFindPrivate(ZuFind *q, const QString &pattern, long options, QWidget *findDialog)
     : owner(q)
     , ownerDialog(findDialog)
     , callerIds(false)
@@ -291,8 +287,7 @@ ZuFindPrivate::ZuFindPrivate(ZuFind *q, const QString &pattern, long options,
     , options(options)
     , promptClosed(false)
     , lastWasMatch(false)
-{
-}
+{ }
 
 ZuFindPrivate::~ZuFindPrivate()
 {
@@ -303,16 +298,13 @@ ZuFindPrivate::~ZuFindPrivate()
 }
 
 ZuFind::ZuFind(const QString &pattern, long options, QWidget *parent)
-    : ZuFind(*new ZuFindPrivate(this, pattern, options, nullptr), pattern, options, parent,
-             nullptr)
-{
-}
+    : ZuFind(*new ZuFindPrivate(this, pattern, options, nullptr), pattern, options, parent, nullptr)
+{ }
 
 ZuFind::ZuFind(const QString &pattern, long options, QWidget *parent, QWidget *findDialog)
     : ZuFind(*new ZuFindPrivate(this, pattern, options, findDialog), pattern, options, parent,
              findDialog)
-{
-}
+{ }
 
 ZuFind::ZuFind(ZuFindPrivate &dd, const QString &pattern, long options, QWidget *parent,
                QWidget *findDialog)
@@ -357,7 +349,7 @@ void ZuFind::setData(int id, const QString &text, int start)
         if (id != -1) {
             d->callerIds = true;
         }
-        const ZuFindPrivate::TextItem item{text, itemId, true};
+        const ZuFindPrivate::TextItem item {text, itemId, true};
         if (itemId == d->items.size()) {
             d->items.append(item);
         } else {
@@ -440,8 +432,8 @@ ZuFindPrivate::Preparation ZuFindPrivate::prepareIncremental()
             do {
                 pattern.chop(1);
                 record = recordFor(pattern);
-            } while (record.index != -1 && hasItem(record.itemId)
-                     && items.at(record.itemId).dirty && !pattern.isEmpty());
+            } while (record.index != -1 && hasItem(record.itemId) && items.at(record.itemId).dirty
+                     && !pattern.isEmpty());
             if (record.index == -1 || !hasItem(record.itemId)) {
                 // No shorter prefix to go back to: rebuild from the start.
                 pattern = typed;
@@ -553,7 +545,7 @@ ZuFind::Result ZuFindPrivate::searchLoop()
             continue;
         }
         if (incremental) {
-            const MatchRecord record{currentItem, index, matchedLength};
+            const MatchRecord record {currentItem, index, matchedLength};
             if (pattern.isEmpty()) {
                 emptyPatternMatch = std::make_unique<MatchRecord>(record);
             } else {
@@ -714,11 +706,12 @@ bool ZuFind::shouldRestart(bool forceQuestion, bool showCount) const
                             : zuI18n("End of document reached.");
     }
     message += QLatin1String("<br><br>");
-    message += backwards ? zuI18n("Continue from the end?") : zuI18n("Continue from the beginning?");
+    message +=
+        backwards ? zuI18n("Continue from the end?") : zuI18n("Continue from the beginning?");
     const QString text = QStringLiteral("<qt>%1</qt>").arg(message);
-    const int answer =
-        ZuMessageBox::questionTwoActions(dialogsParent(), text, QString(), ZuStandardGuiItem::cont(),
-                                         ZuStandardGuiItem::stop(), QString(), 1);
+    const int answer = ZuMessageBox::questionTwoActions(dialogsParent(), text, QString(),
+                                                        ZuStandardGuiItem::cont(),
+                                                        ZuStandardGuiItem::stop(), QString(), 1);
     const bool yes = answer == ZuMessageBox::PrimaryAction;
     if (yes) {
         // The next run covers the whole document; its end is reported, not asked about.

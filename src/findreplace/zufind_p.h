@@ -39,8 +39,8 @@ public:
                          int *matchedLength);
 
 private:
-    int backwardRegExp(const QString &text, const QRegularExpression &re, int index,
-                       bool trusted, QRegularExpressionMatch *rmatch);
+    int backwardRegExp(const QString &text, const QRegularExpression &re, int index, bool trusted,
+                       QRegularExpressionMatch *rmatch);
 
     enum Validity { Unknown, Valid, Invalid };
     quint64 m_version = 1;

@@ -40,8 +40,8 @@ QString ZuReplacePrivate::expand(const QString &replacement, const QString &text
     return expanded;
 }
 
-int ZuReplace::substituteMatch(QString &text, const QString &replacement, int index,
-                               long options, const QRegularExpressionMatch *match, int length)
+int ZuReplace::substituteMatch(QString &text, const QString &replacement, int index, long options,
+                               const QRegularExpressionMatch *match, int length)
 {
     const QString expanded =
         ZuReplacePrivate::expand(replacement, text, index, options, match, length);
@@ -49,8 +49,8 @@ int ZuReplace::substituteMatch(QString &text, const QString &replacement, int in
     return int(expanded.size());
 }
 
-int ZuReplace::replace(QString &text, const QString &pattern, const QString &replacement,
-                       int index, long options, int *replacedLength)
+int ZuReplace::replace(QString &text, const QString &pattern, const QString &replacement, int index,
+                       long options, int *replacedLength)
 {
     int matchedLength = 0;
     QRegularExpressionMatch match;
@@ -67,27 +67,23 @@ int ZuReplace::replace(QString &text, const QString &pattern, const QString &rep
 // ---------------------------------------------------------------------------------------------
 // Replace object
 
-ZuReplacePrivate::ZuReplacePrivate(ZuReplace *q, const QString &pattern,
-                                   const QString &replacement, long options,
-                                   QWidget *replaceDialog)
+ZuReplacePrivate::ZuReplacePrivate(ZuReplace *q, const QString &pattern, const QString &replacement,
+                                   long options, QWidget *replaceDialog)
     : ZuFindPrivate(q, pattern, options, replaceDialog)
     , replacement(replacement)
-{
-}
+{ }
 
 ZuReplace::ZuReplace(const QString &pattern, const QString &replacement, long options,
                      QWidget *parent)
-    : ZuFind(*new ZuReplacePrivate(this, pattern, replacement, options, nullptr), pattern,
-             options, parent, nullptr)
-{
-}
+    : ZuFind(*new ZuReplacePrivate(this, pattern, replacement, options, nullptr), pattern, options,
+             parent, nullptr)
+{ }
 
 ZuReplace::ZuReplace(const QString &pattern, const QString &replacement, long options,
                      QWidget *parent, QWidget *replaceDialog)
     : ZuFind(*new ZuReplacePrivate(this, pattern, replacement, options, replaceDialog), pattern,
              options, parent, replaceDialog)
-{
-}
+{ }
 
 ZuReplace::~ZuReplace() = default;
 
@@ -163,8 +159,8 @@ ZuFind::Result ZuReplace::replace()
 bool ZuReplacePrivate::replaceCurrent()
 {
     Q_Q(ZuReplace);
-    const int replaced = ZuReplace::substituteMatch(text, replacement, index, options,
-                                                    &lastMatch, matchedLength);
+    const int replaced =
+        ZuReplace::substituteMatch(text, replacement, index, options, &lastMatch, matchedLength);
     cache.textEdited(text, index, qsizetype(index) + replaced);
     const QPointer<ZuReplace> guard(q);
     Q_EMIT q->textReplaced(text, index, replaced, matchedLength);
@@ -244,10 +240,9 @@ void ZuReplace::closeReplaceNextDialog()
 void ZuReplace::displayFinalDialog() const
 {
     Q_D(const ZuReplace);
-    const QString message =
-        d->replacementCount != 0
-            ? zuI18np("1 replacement done.", "%1 replacements done.", d->replacementCount)
-            : zuI18n("No text was replaced.");
+    const QString message = d->replacementCount != 0
+        ? zuI18np("1 replacement done.", "%1 replacements done.", d->replacementCount)
+        : zuI18n("No text was replaced.");
     ZuMessageBox::information(parentWidget(), message, QString(), QString(), 1);
 }
 
@@ -410,7 +405,7 @@ void ZuReplacePrivate::replaceInOnePass()
         return;
     }
     const QString original = text;
-    TextModel model{original, QString(), 0};
+    TextModel model {original, QString(), 0};
     const bool regExp = options & ZuFind::RegularExpression;
     const Qt::CaseSensitivity cs =
         (options & ZuFind::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -440,7 +435,8 @@ void ZuReplacePrivate::replaceInOnePass()
         if (regExp) {
             const qsizetype o = model.toOriginal(from);
             if (!re.isValid()
-                || (o < original.size() && (o <= lastMalformed || original.at(o).isLowSurrogate()))) {
+                || (o < original.size()
+                    && (o <= lastMalformed || original.at(o).isLowSurrogate()))) {
                 return -1;
             }
             lastMatch = re.match(original, o, QRegularExpression::NormalMatch,
@@ -515,7 +511,8 @@ struct BackwardModel
     qsizetype size() const { return boundary + reversedRest.size(); }
     QChar at(qsizetype i) const
     {
-        return i < boundary ? original.at(i) : reversedRest.at(reversedRest.size() - 1 - (i - boundary));
+        return i < boundary ? original.at(i)
+                            : reversedRest.at(reversedRest.size() - 1 - (i - boundary));
     }
     QString mid(qsizetype from, qsizetype length) const
     {
@@ -551,7 +548,7 @@ struct BackwardModel
 void ZuReplacePrivate::replaceBackwardInOnePass()
 {
     const QString original = text;
-    BackwardModel model{original, original.size(), QString()};
+    BackwardModel model {original, original.size(), QString()};
     const Qt::CaseSensitivity cs =
         (options & ZuFind::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const bool wholeWords = options & ZuFind::WholeWordsOnly;
