@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 #include <typeinfo>
 
@@ -523,11 +524,26 @@ struct BackwardModel
         }
         return s;
     }
+    // Whether the pattern (without surrogates when case-insensitive) occurs at `from`, compared
+    // the way QString compares: exactly, or by the case folding of each character.
+    bool matchesAt(qsizetype from, const QString &pattern, Qt::CaseSensitivity cs) const
+    {
+        for (qsizetype j = 0; j < pattern.size(); ++j) {
+            const QChar a = at(from + j);
+            const QChar b = pattern.at(j);
+            if (cs == Qt::CaseSensitive
+                    ? a != b
+                    : (a.isSurrogate() || a.toCaseFolded() != b.toCaseFolded())) {
+                return false;
+            }
+        }
+        return true;
+    }
     static void appendReversed(QString &to, QStringView piece)
     {
-        for (qsizetype i = piece.size() - 1; i >= 0; --i) {
-            to += piece.at(i);
-        }
+        const qsizetype old = to.size();
+        to.resize(old + piece.size());
+        std::reverse_copy(piece.begin(), piece.end(), to.begin() + old);
     }
     // Replaces [at, at + length) (at < boundary or an empty span at it) by `by`.
     void replace(qsizetype at, qsizetype length, const QString &by)
@@ -560,10 +576,17 @@ void ZuReplacePrivate::replaceBackwardInOnePass()
             return from;
         }
         const qsizetype q = model.boundary;
-        // Occurrences that reach into the replaced part, looked for in a short bridge.
+        // Occurrences that reach into the replaced part: compared in place when the pattern
+        // is short, else looked for in a bridge of the two parts.
         const qsizetype bridgeStart = std::max<qsizetype>(q - length + 1, 0);
         const qsizetype lastStraddling = std::min(from, q - 1);
-        if (lastStraddling >= bridgeStart) {
+        if (lastStraddling >= bridgeStart && length <= 16) {
+            for (qsizetype c = lastStraddling; c >= bridgeStart; --c) {
+                if (c + length <= model.size() && model.matchesAt(c, pattern, cs)) {
+                    return c;
+                }
+            }
+        } else if (lastStraddling >= bridgeStart) {
             const qsizetype reach = std::min(length - 1, model.reversedRest.size());
             const QString bridge = original.mid(bridgeStart, q - bridgeStart) + model.mid(q, reach);
             const qsizetype r = bridge.lastIndexOf(pattern, lastStraddling - bridgeStart, cs);
