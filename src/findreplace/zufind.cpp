@@ -291,6 +291,9 @@ ZuFindPrivate::ZuFindPrivate(ZuFind *q, const QString &pattern, long options, QW
 
 ZuFindPrivate::~ZuFindPrivate()
 {
+    for (DeletionGuard *g = guards; g; g = g->m_outer) {
+        g->m_deleted = true;
+    }
     if (promptDialog) {
         promptDialog->deleteLater();
     }
@@ -500,13 +503,13 @@ void ZuFindPrivate::restartIncremental()
 bool ZuFindPrivate::reportMatch()
 {
     Q_Q(ZuFind);
-    const QPointer<ZuFind> guard(q);
+    const DeletionGuard guard(this);
     if (callerIds) {
         Q_EMIT q->textFoundAtId(currentItem, index, matchedLength);
     } else {
         Q_EMIT q->textFound(text, index, matchedLength);
     }
-    return !guard.isNull();
+    return !guard.deleted();
 }
 
 ZuFind::Result ZuFindPrivate::searchLoop()
@@ -573,9 +576,9 @@ ZuFind::Result ZuFindPrivate::searchLoop()
 void ZuFindPrivate::onPromptFinished()
 {
     Q_Q(ZuFind);
-    const QPointer<ZuFind> guard(q);
+    const DeletionGuard guard(this);
     Q_EMIT q->dialogClosed();
-    if (guard) {
+    if (!guard.deleted()) {
         promptClosed = true;
     }
 }

@@ -85,6 +85,33 @@ public:
 
     enum Preparation { SearchOn, ReportedRecord, NothingToDo };
 
+    // Tells code that emits a signal whether a receiver deleted the object meanwhile; cheaper
+    // than a QPointer on the path that reports every match.
+    class DeletionGuard
+    {
+    public:
+        explicit DeletionGuard(ZuFindPrivate *d)
+            : m_d(d)
+            , m_outer(d->guards)
+        {
+            d->guards = this;
+        }
+        ~DeletionGuard()
+        {
+            if (!m_deleted) {
+                m_d->guards = m_outer;
+            }
+        }
+        Q_DISABLE_COPY_MOVE(DeletionGuard)
+        bool deleted() const { return m_deleted; }
+
+    private:
+        friend class ZuFindPrivate;
+        ZuFindPrivate *m_d;
+        DeletionGuard *m_outer;
+        bool m_deleted = false;
+    };
+
     ZuFindPrivate(ZuFind *q, const QString &pattern, long options, QWidget *findDialog);
     virtual ~ZuFindPrivate();
 
@@ -126,6 +153,7 @@ public:
     bool lastWasMatch : 1;
 
     ZuFindSearchCache cache;
+    DeletionGuard *guards = nullptr;
 };
 
 class ZuFindNextDialog : public QDialog

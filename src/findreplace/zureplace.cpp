@@ -113,7 +113,6 @@ ZuFind::Result ZuReplace::replace()
         d->lastWasMatch = false;
         return NoMatch;
     }
-    const QPointer<ZuReplace> guard(this);
     for (;;) {
         const bool regExp = d->options & RegularExpression;
         d->index = d->cache.search(d->text, d->pattern, d->index, d->options, &d->matchedLength,
@@ -140,8 +139,9 @@ ZuFind::Result ZuReplace::replace()
             if (prompt) {
                 prompt->show();
             }
+            const ZuFindPrivate::DeletionGuard guard(d);
             Q_EMIT textFound(d->text, d->index, d->matchedLength);
-            if (guard) {
+            if (!guard.deleted()) {
                 d->lastWasMatch = true;
             }
             return Match;
@@ -163,9 +163,9 @@ bool ZuReplacePrivate::replaceCurrent()
     const int replaced =
         ZuReplace::substituteMatch(text, replacement, index, options, &lastMatch, matchedLength);
     cache.textEdited(text, index, qsizetype(index) + replaced);
-    const QPointer<ZuReplace> guard(q);
+    const DeletionGuard guard(this);
     Q_EMIT q->textReplaced(text, index, replaced, matchedLength);
-    if (!guard) {
+    if (guard.deleted()) {
         return false;
     }
     ++replacementCount;
@@ -182,13 +182,13 @@ bool ZuReplacePrivate::replaceCurrent()
 void ZuReplacePrivate::onReplaceAll()
 {
     Q_Q(ZuReplace);
-    const QPointer<ZuReplace> guard(q);
     if (!replaceCurrent()) {
         return;
     }
     options &= ~ZuFind::PromptOnReplace;
+    const DeletionGuard guard(this);
     Q_EMIT q->optionsChanged();
-    if (guard) {
+    if (!guard.deleted()) {
         Q_EMIT q->findNext();
     }
 }

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void replaceLoop_data();
     void replaceLoop();
     void promptedRun();
+    void receiverMayDeleteTheObject();
     void promptShowsUserTextLiterally();
     void skipAtStartOfBackwardRun();
     void closedPromptIsReleasedByNextButton();
@@ -325,6 +326,22 @@ void TestZuReplace::promptedRun()
     QCOMPARE(replaced.count(), 3);
     QCOMPARE(replaced.last().at(0).toString(), QStringLiteral("dog cat dog dog"));
     QCOMPARE(run.numReplacements(), 3);
+}
+
+void TestZuReplace::receiverMayDeleteTheObject()
+{
+    QWidget parent;
+    auto *run = new ZuReplace(QStringLiteral("a"), QStringLiteral("b"), 0, &parent);
+    QPointer<ZuReplace> guard(run);
+    int replaced = 0;
+    connect(run, &ZuReplace::textReplaced, run, [run, &replaced] {
+        ++replaced;
+        delete run;
+    });
+    run->setData(QStringLiteral("aaa"), -1);
+    QCOMPARE(run->replace(), ZuFind::NoMatch);
+    QVERIFY(guard.isNull());
+    QCOMPARE(replaced, 1);
 }
 
 void TestZuReplace::promptShowsUserTextLiterally()
