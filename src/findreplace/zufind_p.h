@@ -46,13 +46,11 @@ private:
     quint64 m_version = 1;
     Validity m_validity = Unknown;
 
-    // Every match of a global match over the whole text, in order.
+    // Where every match of a global match over the whole text starts, in order, and its length.
     quint64 m_chainVersion = 0;
     QRegularExpression m_chainExpression;
-    bool m_chainHasMatches = false;
     QList<qsizetype> m_chainStarts;
     QList<qsizetype> m_chainLengths;
-    QList<QRegularExpressionMatch> m_chainMatches;
     int m_lastLength = 0;
 };
 
