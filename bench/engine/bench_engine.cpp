@@ -208,15 +208,13 @@ void benchReplace(const QString &text, const QString &label, bool withWatched)
            QStringLiteral("%1 replacements").arg(n));
 
     expected = plainExpected;
-    if (withWatched && text.size() <= 1000 * 1000) {
-        // Quadratic (every replacement changes the global match the backward search relies
-        // on): measured at 1 MB only.
+    {
         const double libReBack = timeIt(1, [&] {
             n = replaceAll(text, QStringLiteral("ne+dle"), by,
                            ZuFind::RegularExpression | ZuFind::FindBackwards, false, nullptr);
         });
         report(QStringLiteral("replace-all regexp backward, %1").arg(label), libReBack, baseRe,
-               QStringLiteral("%1 replacements (step by step)").arg(n));
+               QStringLiteral("%1 replacements").arg(n));
     }
     if (withWatched) {
         QString last;

@@ -108,8 +108,8 @@ ZuFind::Result ZuReplace::replace()
         d->lastWasMatch = false;
         return NoMatch;
     }
-    if (d->canReplaceInOnePass()) {
-        d->replaceInOnePass();
+    // The one-pass replace may hand over to the loop below part way.
+    if (d->canReplaceInOnePass() && d->replaceInOnePass()) {
         d->lastWasMatch = false;
         return NoMatch;
     }
@@ -377,16 +377,14 @@ bool ZuReplacePrivate::canReplaceInOnePass() const
     if (options & ZuFind::PromptOnReplace) {
         return false;
     }
-    // Backwards, an expression's match depends on a global match from the start of the text,
-    // which every replacement may change.
-    if ((options & ZuFind::FindBackwards) && (options & ZuFind::RegularExpression)) {
-        return false;
-    }
     if (index < 0 || typeid(*q) != typeid(ZuReplace)) {
         return false;
     }
     if (q->isSignalConnected(QMetaMethod::fromSignal(&ZuReplace::textReplaced))) {
         return false;
+    }
+    if ((options & ZuFind::FindBackwards) && (options & ZuFind::RegularExpression)) {
+        return true; // checks what each step reads as it goes
     }
     if (options & ZuFind::RegularExpression) {
         QString source = pattern;
@@ -399,11 +397,14 @@ bool ZuReplacePrivate::canReplaceInOnePass() const
     return (options & ZuFind::CaseSensitive) || !hasSurrogates(pattern);
 }
 
-void ZuReplacePrivate::replaceInOnePass()
+bool ZuReplacePrivate::replaceInOnePass()
 {
+    if ((options & ZuFind::FindBackwards) && (options & ZuFind::RegularExpression)) {
+        return replaceBackwardRegExpInOnePass();
+    }
     if (options & ZuFind::FindBackwards) {
         replaceBackwardInOnePass();
-        return;
+        return true;
     }
     const QString original = text;
     TextModel model {original, QString(), 0};
@@ -497,6 +498,7 @@ void ZuReplacePrivate::replaceInOnePass()
     replacementCount += replaced;
     index = -1;
     matchedLength = 0;
+    return true;
 }
 
 namespace {
@@ -649,4 +651,168 @@ void ZuReplacePrivate::replaceBackwardInOnePass()
     replacementCount += replaced;
     index = -1;
     matchedLength = 0;
+}
+
+// Backwards, an expression's next match is the last match of a global match from the start of
+// the text that starts before the previous replacement. The text before that replacement is
+// still the original's, so the matches of a global match over the original remain, as long as
+// the attempts that found them read nothing at or after it. How far each attempt reads is
+// learnt once, by repeating it on a shortened text with hard partial matching (which reports
+// any path that reaches the end); the matches between the last one known to stay and the
+// replacement are found again on the original cut at the replacement, the same way. Where that
+// cannot decide (an attempt that reaches the cut, an empty match, a surrogate pair at the cut)
+// the text is rebuilt and the step-by-step loop takes over.
+bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
+{
+    const QString original = text;
+    const qsizetype n = original.size();
+    const QRegularExpression re = ZuFindEngine::expression(pattern, options);
+    lastMatch = QRegularExpressionMatch();
+    if (!re.isValid() || !cache.isValidUtf16(original)) {
+        // The checked search of the loop finds nothing in such a text.
+        index = -1;
+        matchedLength = 0;
+        return true;
+    }
+    const auto trusted = QRegularExpression::DontCheckSubjectStringMatchOption;
+    const bool placeholders = options & ZuFind::UsePlaceholders;
+    constexpr qsizetype Unbounded = std::numeric_limits<qsizetype>::max();
+
+    struct Element
+    {
+        qsizetype start;
+        qsizetype length;
+        qsizetype readsBefore; // every attempt up to this one read only below this position
+        QRegularExpressionMatch match;
+    };
+    QList<Element> chain;
+    {
+        auto cutAt = [&](qsizetype t) {
+            t = std::min(t, n);
+            return ZuFindEngine::splitsSurrogatePair(original, t) ? t + 1 : t;
+        };
+        qsizetype offset = 0;
+        bool normalAttempt = true;
+        qsizetype reads = 0;
+        QRegularExpressionMatchIterator it =
+            re.globalMatch(original, 0, QRegularExpression::NormalMatch, trusted);
+        while (it.hasNext()) {
+            QRegularExpressionMatch m = it.next();
+            const qsizetype start = m.capturedStart(0);
+            const qsizetype length = m.capturedLength(0);
+            qsizetype bound = Unbounded;
+            if (normalAttempt && reads != Unbounded) {
+                for (const qsizetype margin : {1, 16}) {
+                    const qsizetype t = cutAt(start + length + margin);
+                    const QRegularExpressionMatch again =
+                        re.match(QString::fromRawData(original.constData(), t), offset,
+                                 QRegularExpression::PartialPreferFirstMatch, trusted);
+                    if (again.hasMatch() && again.capturedStart(0) == start
+                        && again.capturedLength(0) == length) {
+                        bound = t;
+                        break;
+                    }
+                }
+            }
+            reads = bound == Unbounded ? Unbounded : std::max(reads, bound);
+            chain.append({start, length, reads, placeholders ? m : QRegularExpressionMatch()});
+            offset = start + length;
+            normalAttempt = length > 0;
+        }
+    }
+
+    BackwardModel model {original, n, QString()};
+    model.reversedRest.reserve(n);
+    int replaced = 0;
+    qsizetype i = index;
+    auto handOver = [&] {
+        QString current = original.left(model.boundary);
+        BackwardModel::appendReversed(current, model.reversedRest);
+        setText(current);
+        replacementCount += replaced;
+        index = int(i);
+        return false;
+    };
+
+    auto validAround = [&model](qsizetype from, qsizetype to) {
+        const qsizetype size = model.size();
+        for (qsizetype j = std::max<qsizetype>(from, 0); j < std::min(to, size); ++j) {
+            const QChar c = model.at(j);
+            if (c.isHighSurrogate() && (j + 1 >= size || !model.at(j + 1).isLowSurrogate())) {
+                return false;
+            }
+            if (c.isLowSurrogate() && (j == 0 || !model.at(j - 1).isHighSurrogate())) {
+                return false;
+            }
+        }
+        return true;
+    };
+
+    // The first search runs on the original itself.
+    const qsizetype firstEnd = i + 1;
+    auto last = std::lower_bound(chain.cbegin(), chain.cend(), firstEnd,
+                                 [](const Element &e, qsizetype pos) { return e.start < pos; });
+    bool found = last != chain.cbegin();
+    Element current = found ? *(last - 1) : Element {-1, 0, 0, QRegularExpressionMatch()};
+    while (found) {
+        const QString expanded = placeholders
+            ? expand(replacement, QString(), 0, options, &current.match, int(current.length))
+            : replacement;
+        model.replace(current.start, current.length, expanded);
+        ++replaced;
+        i = current.start - 1;
+        if (i == -1) {
+            break;
+        }
+        const qsizetype cut = current.start;
+        if (original.at(cut - 1).isHighSurrogate()) {
+            return handOver(); // a pair across the cut
+        }
+        if (!validAround(cut - 1, cut + expanded.size() + 1)) {
+            break; // lone surrogates inserted: the checked search of the loop finds nothing
+        }
+        // The matches that stay, then the ones found again up to the cut.
+        const auto stays =
+            std::upper_bound(chain.cbegin(), chain.cend(), cut,
+                             [](qsizetype pos, const Element &e) { return pos < e.readsBefore; });
+        found = stays != chain.cbegin();
+        qsizetype offset = 0;
+        if (found) {
+            current = *(stays - 1);
+            if (current.length == 0) {
+                return handOver();
+            }
+            offset = current.start + current.length;
+        }
+        const QString cutText = QString::fromRawData(original.constData(), cut);
+        for (;;) {
+            QRegularExpressionMatch m =
+                re.match(cutText, offset, QRegularExpression::PartialPreferFirstMatch, trusted);
+            if (m.hasPartialMatch()) {
+                return handOver();
+            }
+            if (!m.hasMatch() || m.capturedStart(0) >= cut) {
+                break;
+            }
+            if (m.capturedLength(0) == 0) {
+                return handOver();
+            }
+            found = true;
+            current = {m.capturedStart(0), m.capturedLength(0), 0, m};
+            offset = current.start + current.length;
+        }
+        if (model.size() > std::numeric_limits<int>::max() - 2) {
+            break;
+        }
+    }
+    if (replaced > 0) {
+        QString rebuilt = original.left(model.boundary);
+        rebuilt.reserve(model.size());
+        BackwardModel::appendReversed(rebuilt, model.reversedRest);
+        setText(rebuilt);
+    }
+    replacementCount += replaced;
+    index = -1;
+    matchedLength = 0;
+    return true;
 }

@@ -23,8 +23,10 @@ public:
     // False when a receiver deleted the object.
     bool replaceCurrent();
     bool canReplaceInOnePass() const;
-    void replaceInOnePass();
+    // False when it handed the rest of the run over to the step-by-step loop.
+    bool replaceInOnePass();
     void replaceBackwardInOnePass();
+    bool replaceBackwardRegExpInOnePass();
     void onReplaceAll();
     void onSkip();
     void onReplace();

@@ -536,7 +536,7 @@ void TestZuFind::incrementalDirtyItem()
     walk.setData(0, QStringLiteral("xcar"), -1);
     walk.setPattern(QStringLiteral("ca"));
     QCOMPARE(walk.find(), ZuFind::Match);
-    QCOMPARE(walkById.last(), (QList<QVariant>{0, 1, 2}));
+    QCOMPARE(walkById.last(), (QList<QVariant> {0, 1, 2}));
 }
 
 void TestZuFind::incrementalItemsAndIds()

@@ -213,6 +213,21 @@ void TestZuReplace::replaceLoop_data()
     QTest::newRow("regexp backward") << "a1 a2"
                                      << "a(\\d)"
                                      << "<\\1>" << (R | P | B) << "<1> <2>" << Positions {3, 0};
+    QTest::newRow("regexp backward, look-ahead") << "ab ab a"
+                                                 << "a(?=b)"
+                                                 << "x" << (R | B) << "xb xb a" << Positions {3, 0};
+    QTest::newRow("regexp backward, reaching far")
+        << "a1b a2b"
+        << "a.*b"
+        << "<\\0>" << (R | P | B) << "<a1b a2b>" << Positions {0};
+    QTest::newRow("regexp backward, empty matches")
+        << "ab"
+        << "b*"
+        << "-" << (R | B) << "-a--" << Positions {2, 1, 0};
+    QTest::newRow("regexp backward, into the replacement")
+        << "aaaa"
+        << "aa"
+        << "a" << (R | B) << "aa" << Positions {2, 0};
     QTest::newRow("surrogates") << QString::fromUtf8("\U0001F600x\U0001F600x") << "x"
                                 << "yy" << R << QString::fromUtf8("\U0001F600yy\U0001F600yy")
                                 << Positions {2, 6};
