@@ -152,8 +152,7 @@ namespace ZuFindEngine {
 // valid UTF-16 once per text and the backward search uses the cached chain of matches; without,
 // every call checks and the backward search walks from the start, as QString does.
 static int findRegExp(const QString &text, const QString &pattern, int index, long options,
-                      int *matchedLength, QRegularExpressionMatch *rmatch,
-                      ZuFindSearchCache *cache)
+                      int *matchedLength, QRegularExpressionMatch *rmatch, ZuFindSearchCache *cache)
 {
     const QRegularExpression re = expression(pattern, options);
     QRegularExpressionMatch match;
@@ -213,15 +212,14 @@ void ZuFindSearchCache::textEdited(const QString &text, qsizetype from, qsizetyp
     }
 }
 
-int ZuFindSearchCache::search(const QString &text, const QString &pattern, int index,
-                              long options, int *matchedLength, QRegularExpressionMatch *rmatch)
+int ZuFindSearchCache::search(const QString &text, const QString &pattern, int index, long options,
+                              int *matchedLength, QRegularExpressionMatch *rmatch)
 {
     if (!(options & ZuFind::RegularExpression)) {
         return ZuFindSearchCache::findPlain(text, pattern, index, options, matchedLength);
     }
     if (!(options & ZuFind::FindBackwards)) {
-        return ZuFindEngine::findRegExp(text, pattern, index, options, matchedLength, rmatch,
-                                        this);
+        return ZuFindEngine::findRegExp(text, pattern, index, options, matchedLength, rmatch, this);
     }
     const QRegularExpression re = ZuFindEngine::expression(pattern, options);
     QRegularExpressionMatch match;
@@ -239,31 +237,44 @@ int ZuFindSearchCache::search(const QString &text, const QString &pattern, int i
 // QString::lastIndexOf(expression, from) returns the last match of a global match over the
 // whole text that starts before from + 1 (negative from counts from the end). The chain of that
 // global match is computed once per text and expression, so each step is a binary search.
-int ZuFindSearchCache::backwardRegExp(const QString &text, const QRegularExpression &re,
-                                      int index, bool trusted, QRegularExpressionMatch *rmatch)
+int ZuFindSearchCache::backwardRegExp(const QString &text, const QRegularExpression &re, int index,
+                                      bool trusted, QRegularExpressionMatch *rmatch)
 {
-    if (m_chainVersion != m_version || m_chainExpression != re
-        || (rmatch && !m_chainHasMatches)) {
-        m_chainVersion = m_version;
-        m_chainExpression = re;
-        m_chainHasMatches = rmatch != nullptr;
-        m_chainStarts.clear();
-        m_chainLengths.clear();
-        m_chainMatches.clear();
-        QRegularExpressionMatchIterator it = re.globalMatch(
-            text, 0, QRegularExpression::NormalMatch,
-            trusted ? QRegularExpression::DontCheckSubjectStringMatchOption
-                    : QRegularExpression::NoMatchOption);
+    const qsizetype endpos = index < 0 ? text.size() + index + 1 : qsizetype(index) + 1;
+    const QRegularExpression::MatchOptions mo = trusted
+        ? QRegularExpression::DontCheckSubjectStringMatchOption
+        : QRegularExpression::NoMatchOption;
+    if (rmatch) {
+        // Only a replace run wants the match itself, and it changes the text after nearly
+        // every step: walk the global match only as far as needed, as QString does.
+        int found = -1;
+        m_lastLength = 0;
+        QRegularExpressionMatchIterator it =
+            re.globalMatch(text, 0, QRegularExpression::NormalMatch, mo);
         while (it.hasNext()) {
             QRegularExpressionMatch m = it.next();
+            if (m.capturedStart(0) >= endpos) {
+                break;
+            }
+            found = int(m.capturedStart(0));
+            m_lastLength = int(m.capturedLength(0));
+            *rmatch = std::move(m);
+        }
+        return found;
+    }
+    if (m_chainVersion != m_version || m_chainExpression != re) {
+        m_chainVersion = m_version;
+        m_chainExpression = re;
+        m_chainStarts.clear();
+        m_chainLengths.clear();
+        QRegularExpressionMatchIterator it =
+            re.globalMatch(text, 0, QRegularExpression::NormalMatch, mo);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
             m_chainStarts.append(m.capturedStart(0));
             m_chainLengths.append(m.capturedLength(0));
-            if (m_chainHasMatches) {
-                m_chainMatches.append(std::move(m));
-            }
         }
     }
-    const qsizetype endpos = index < 0 ? text.size() + index + 1 : qsizetype(index) + 1;
     const auto it = std::lower_bound(m_chainStarts.cbegin(), m_chainStarts.cend(), endpos);
     if (it == m_chainStarts.cbegin()) {
         m_lastLength = 0;
@@ -271,17 +282,13 @@ int ZuFindSearchCache::backwardRegExp(const QString &text, const QRegularExpress
     }
     const qsizetype i = (it - m_chainStarts.cbegin()) - 1;
     m_lastLength = int(m_chainLengths.at(i));
-    if (rmatch) {
-        *rmatch = m_chainMatches.at(i);
-    }
     return int(m_chainStarts.at(i));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Find object
 
-ZuFindPrivate::ZuFindPrivate(ZuFind *q, const QString &pattern, long options,
-                             QWidget *findDialog)
+ZuFindPrivate::ZuFindPrivate(ZuFind *q, const QString &pattern, long options, QWidget *findDialog)
     : owner(q)
     , ownerDialog(findDialog)
     , callerIds(false)
@@ -291,11 +298,13 @@ ZuFindPrivate::ZuFindPrivate(ZuFind *q, const QString &pattern, long options,
     , options(options)
     , promptClosed(false)
     , lastWasMatch(false)
-{
-}
+{ }
 
 ZuFindPrivate::~ZuFindPrivate()
 {
+    for (DeletionGuard *g = guards; g; g = g->m_outer) {
+        g->m_deleted = true;
+    }
     if (promptDialog) {
         promptDialog->deleteLater();
     }
@@ -303,16 +312,13 @@ ZuFindPrivate::~ZuFindPrivate()
 }
 
 ZuFind::ZuFind(const QString &pattern, long options, QWidget *parent)
-    : ZuFind(*new ZuFindPrivate(this, pattern, options, nullptr), pattern, options, parent,
-             nullptr)
-{
-}
+    : ZuFind(*new ZuFindPrivate(this, pattern, options, nullptr), pattern, options, parent, nullptr)
+{ }
 
 ZuFind::ZuFind(const QString &pattern, long options, QWidget *parent, QWidget *findDialog)
     : ZuFind(*new ZuFindPrivate(this, pattern, options, findDialog), pattern, options, parent,
              findDialog)
-{
-}
+{ }
 
 ZuFind::ZuFind(ZuFindPrivate &dd, const QString &pattern, long options, QWidget *parent,
                QWidget *findDialog)
@@ -343,17 +349,21 @@ void ZuFind::setData(const QString &text, int start)
 void ZuFind::setData(int id, const QString &text, int start)
 {
     Q_D(ZuFind);
+    // Ids below -1 mean nothing: refused as a whole, in either mode.
+    if (id < -1) {
+        return;
+    }
     if (d->options & IncrementalFind) {
         const int itemId = id == -1 ? d->currentItem + 1 : id;
-        // An id outside the list (or below -1) is refused as a whole, so that the list never
-        // gets a gap and no position outside it is ever used.
-        if (id < -1 || itemId < 0 || itemId > d->items.size()) {
+        // An id past the end of the list is refused as a whole, so that the list never gets a
+        // gap and no position outside it is ever used.
+        if (itemId < 0 || itemId > d->items.size()) {
             return;
         }
         if (id != -1) {
             d->callerIds = true;
         }
-        const ZuFindPrivate::TextItem item{text, itemId, true};
+        const ZuFindPrivate::TextItem item {text, itemId, true};
         if (itemId == d->items.size()) {
             d->items.append(item);
         } else {
@@ -436,8 +446,8 @@ ZuFindPrivate::Preparation ZuFindPrivate::prepareIncremental()
             do {
                 pattern.chop(1);
                 record = recordFor(pattern);
-            } while (record.index != -1 && hasItem(record.itemId)
-                     && items.at(record.itemId).dirty && !pattern.isEmpty());
+            } while (record.index != -1 && hasItem(record.itemId) && items.at(record.itemId).dirty
+                     && !pattern.isEmpty());
             if (record.index == -1 || !hasItem(record.itemId)) {
                 // No shorter prefix to go back to: rebuild from the start.
                 pattern = typed;
@@ -504,13 +514,13 @@ void ZuFindPrivate::restartIncremental()
 bool ZuFindPrivate::reportMatch()
 {
     Q_Q(ZuFind);
-    const QPointer<ZuFind> guard(q);
+    const DeletionGuard guard(this);
     if (callerIds) {
         Q_EMIT q->textFoundAtId(currentItem, index, matchedLength);
     } else {
         Q_EMIT q->textFound(text, index, matchedLength);
     }
-    return !guard.isNull();
+    return !guard.deleted();
 }
 
 ZuFind::Result ZuFindPrivate::searchLoop()
@@ -549,7 +559,7 @@ ZuFind::Result ZuFindPrivate::searchLoop()
             continue;
         }
         if (incremental) {
-            const MatchRecord record{currentItem, index, matchedLength};
+            const MatchRecord record {currentItem, index, matchedLength};
             if (pattern.isEmpty()) {
                 emptyPatternMatch = std::make_unique<MatchRecord>(record);
             } else {
@@ -577,9 +587,9 @@ ZuFind::Result ZuFindPrivate::searchLoop()
 void ZuFindPrivate::onPromptFinished()
 {
     Q_Q(ZuFind);
-    const QPointer<ZuFind> guard(q);
+    const DeletionGuard guard(this);
     Q_EMIT q->dialogClosed();
-    if (guard) {
+    if (!guard.deleted()) {
         promptClosed = true;
     }
 }
@@ -710,11 +720,12 @@ bool ZuFind::shouldRestart(bool forceQuestion, bool showCount) const
                             : zuI18n("End of document reached.");
     }
     message += QLatin1String("<br><br>");
-    message += backwards ? zuI18n("Continue from the end?") : zuI18n("Continue from the beginning?");
+    message +=
+        backwards ? zuI18n("Continue from the end?") : zuI18n("Continue from the beginning?");
     const QString text = QStringLiteral("<qt>%1</qt>").arg(message);
-    const int answer =
-        ZuMessageBox::questionTwoActions(dialogsParent(), text, QString(), ZuStandardGuiItem::cont(),
-                                         ZuStandardGuiItem::stop(), QString(), 1);
+    const int answer = ZuMessageBox::questionTwoActions(dialogsParent(), text, QString(),
+                                                        ZuStandardGuiItem::cont(),
+                                                        ZuStandardGuiItem::stop(), QString(), 1);
     const bool yes = answer == ZuMessageBox::PrimaryAction;
     if (yes) {
         // The next run covers the whole document; its end is reported, not asked about.

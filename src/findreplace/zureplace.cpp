@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 #include <typeinfo>
 
@@ -40,8 +41,8 @@ QString ZuReplacePrivate::expand(const QString &replacement, const QString &text
     return expanded;
 }
 
-int ZuReplace::substituteMatch(QString &text, const QString &replacement, int index,
-                               long options, const QRegularExpressionMatch *match, int length)
+int ZuReplace::substituteMatch(QString &text, const QString &replacement, int index, long options,
+                               const QRegularExpressionMatch *match, int length)
 {
     const QString expanded =
         ZuReplacePrivate::expand(replacement, text, index, options, match, length);
@@ -49,8 +50,8 @@ int ZuReplace::substituteMatch(QString &text, const QString &replacement, int in
     return int(expanded.size());
 }
 
-int ZuReplace::replace(QString &text, const QString &pattern, const QString &replacement,
-                       int index, long options, int *replacedLength)
+int ZuReplace::replace(QString &text, const QString &pattern, const QString &replacement, int index,
+                       long options, int *replacedLength)
 {
     int matchedLength = 0;
     QRegularExpressionMatch match;
@@ -67,27 +68,23 @@ int ZuReplace::replace(QString &text, const QString &pattern, const QString &rep
 // ---------------------------------------------------------------------------------------------
 // Replace object
 
-ZuReplacePrivate::ZuReplacePrivate(ZuReplace *q, const QString &pattern,
-                                   const QString &replacement, long options,
-                                   QWidget *replaceDialog)
+ZuReplacePrivate::ZuReplacePrivate(ZuReplace *q, const QString &pattern, const QString &replacement,
+                                   long options, QWidget *replaceDialog)
     : ZuFindPrivate(q, pattern, options, replaceDialog)
     , replacement(replacement)
-{
-}
+{ }
 
 ZuReplace::ZuReplace(const QString &pattern, const QString &replacement, long options,
                      QWidget *parent)
-    : ZuFind(*new ZuReplacePrivate(this, pattern, replacement, options, nullptr), pattern,
-             options, parent, nullptr)
-{
-}
+    : ZuFind(*new ZuReplacePrivate(this, pattern, replacement, options, nullptr), pattern, options,
+             parent, nullptr)
+{ }
 
 ZuReplace::ZuReplace(const QString &pattern, const QString &replacement, long options,
                      QWidget *parent, QWidget *replaceDialog)
     : ZuFind(*new ZuReplacePrivate(this, pattern, replacement, options, replaceDialog), pattern,
              options, parent, replaceDialog)
-{
-}
+{ }
 
 ZuReplace::~ZuReplace() = default;
 
@@ -111,12 +108,11 @@ ZuFind::Result ZuReplace::replace()
         d->lastWasMatch = false;
         return NoMatch;
     }
-    if (d->canReplaceInOnePass()) {
-        d->replaceInOnePass();
+    // The one-pass replace may hand over to the loop below part way.
+    if (d->canReplaceInOnePass() && d->replaceInOnePass()) {
         d->lastWasMatch = false;
         return NoMatch;
     }
-    const QPointer<ZuReplace> guard(this);
     for (;;) {
         const bool regExp = d->options & RegularExpression;
         d->index = d->cache.search(d->text, d->pattern, d->index, d->options, &d->matchedLength,
@@ -143,8 +139,9 @@ ZuFind::Result ZuReplace::replace()
             if (prompt) {
                 prompt->show();
             }
+            const ZuFindPrivate::DeletionGuard guard(d);
             Q_EMIT textFound(d->text, d->index, d->matchedLength);
-            if (guard) {
+            if (!guard.deleted()) {
                 d->lastWasMatch = true;
             }
             return Match;
@@ -163,12 +160,12 @@ ZuFind::Result ZuReplace::replace()
 bool ZuReplacePrivate::replaceCurrent()
 {
     Q_Q(ZuReplace);
-    const int replaced = ZuReplace::substituteMatch(text, replacement, index, options,
-                                                    &lastMatch, matchedLength);
+    const int replaced =
+        ZuReplace::substituteMatch(text, replacement, index, options, &lastMatch, matchedLength);
     cache.textEdited(text, index, qsizetype(index) + replaced);
-    const QPointer<ZuReplace> guard(q);
+    const DeletionGuard guard(this);
     Q_EMIT q->textReplaced(text, index, replaced, matchedLength);
-    if (!guard) {
+    if (guard.deleted()) {
         return false;
     }
     ++replacementCount;
@@ -185,13 +182,13 @@ bool ZuReplacePrivate::replaceCurrent()
 void ZuReplacePrivate::onReplaceAll()
 {
     Q_Q(ZuReplace);
-    const QPointer<ZuReplace> guard(q);
     if (!replaceCurrent()) {
         return;
     }
     options &= ~ZuFind::PromptOnReplace;
+    const DeletionGuard guard(this);
     Q_EMIT q->optionsChanged();
-    if (guard) {
+    if (!guard.deleted()) {
         Q_EMIT q->findNext();
     }
 }
@@ -244,10 +241,9 @@ void ZuReplace::closeReplaceNextDialog()
 void ZuReplace::displayFinalDialog() const
 {
     Q_D(const ZuReplace);
-    const QString message =
-        d->replacementCount != 0
-            ? zuI18np("1 replacement done.", "%1 replacements done.", d->replacementCount)
-            : zuI18n("No text was replaced.");
+    const QString message = d->replacementCount != 0
+        ? zuI18np("1 replacement done.", "%1 replacements done.", d->replacementCount)
+        : zuI18n("No text was replaced.");
     ZuMessageBox::information(parentWidget(), message, QString(), QString(), 1);
 }
 
@@ -371,20 +367,6 @@ struct TextModel
     }
     qsizetype toOriginal(qsizetype i) const { return rest + i - built.size(); }
     qsizetype fromOriginal(qsizetype o) const { return o - rest + built.size(); }
-    bool locallyValid(qsizetype from, qsizetype to) const
-    {
-        const qsizetype n = size();
-        for (qsizetype i = std::max<qsizetype>(from, 0); i < std::min(to, n); ++i) {
-            const QChar c = at(i);
-            if (c.isHighSurrogate() && (i + 1 >= n || !at(i + 1).isLowSurrogate())) {
-                return false;
-            }
-            if (c.isLowSurrogate() && (i == 0 || !at(i - 1).isHighSurrogate())) {
-                return false;
-            }
-        }
-        return true;
-    }
 };
 
 } // namespace
@@ -392,7 +374,7 @@ struct TextModel
 bool ZuReplacePrivate::canReplaceInOnePass() const
 {
     const ZuReplace *q = q_func();
-    if (options & (ZuFind::PromptOnReplace | ZuFind::FindBackwards)) {
+    if (options & ZuFind::PromptOnReplace) {
         return false;
     }
     if (index < 0 || typeid(*q) != typeid(ZuReplace)) {
@@ -400,6 +382,9 @@ bool ZuReplacePrivate::canReplaceInOnePass() const
     }
     if (q->isSignalConnected(QMetaMethod::fromSignal(&ZuReplace::textReplaced))) {
         return false;
+    }
+    if ((options & ZuFind::FindBackwards) && (options & ZuFind::RegularExpression)) {
+        return true; // checks what each step reads as it goes
     }
     if (options & ZuFind::RegularExpression) {
         QString source = pattern;
@@ -412,18 +397,34 @@ bool ZuReplacePrivate::canReplaceInOnePass() const
     return (options & ZuFind::CaseSensitive) || !hasSurrogates(pattern);
 }
 
-void ZuReplacePrivate::replaceInOnePass()
+bool ZuReplacePrivate::replaceInOnePass()
 {
+    if ((options & ZuFind::FindBackwards) && (options & ZuFind::RegularExpression)) {
+        return replaceBackwardRegExpInOnePass();
+    }
+    if (options & ZuFind::FindBackwards) {
+        replaceBackwardInOnePass();
+        return true;
+    }
     const QString original = text;
-    TextModel model{original, QString(), 0};
+    TextModel model {original, QString(), 0};
     const bool regExp = options & ZuFind::RegularExpression;
     const Qt::CaseSensitivity cs =
         (options & ZuFind::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const bool wholeWords = options & ZuFind::WholeWordsOnly;
     const QRegularExpression re =
         regExp ? ZuFindEngine::expression(pattern, options) : QRegularExpression();
-    // Only a valid subject is matched at all; the model keeps track of its validity.
-    bool valid = !regExp || (re.isValid() && cache.isValidUtf16(original));
+    // The checked match of the step by step loop fails when the text from its start on is not
+    // valid UTF-16 (that part of the current text is the original's from the same place on), or
+    // when it starts inside a surrogate pair. The last malformed position of the original tells.
+    qsizetype lastMalformed = -1;
+    if (regExp && !cache.isValidUtf16(original)) {
+        for (qsizetype i = original.size() - 1; i >= 0 && lastMalformed == -1; --i) {
+            if (!ZuFindEngine::locallyValidUtf16(original, i, i + 1)) {
+                lastMalformed = i;
+            }
+        }
+    }
     const bool constantReplacement = !(options & ZuFind::UsePlaceholders);
     int replaced = 0;
     qsizetype p = index;
@@ -434,12 +435,13 @@ void ZuReplacePrivate::replaceInOnePass()
             return -1;
         }
         if (regExp) {
-            // In a valid text a low surrogate at `from` splits a pair: the checked call
-            // finds nothing there.
-            if (!valid || (from > 0 && from < model.size() && model.at(from).isLowSurrogate())) {
+            const qsizetype o = model.toOriginal(from);
+            if (!re.isValid()
+                || (o < original.size()
+                    && (o <= lastMalformed || original.at(o).isLowSurrogate()))) {
                 return -1;
             }
-            lastMatch = re.match(original, model.toOriginal(from), QRegularExpression::NormalMatch,
+            lastMatch = re.match(original, o, QRegularExpression::NormalMatch,
                                  QRegularExpression::DontCheckSubjectStringMatchOption);
             if (!lastMatch.hasMatch()) {
                 return -1;
@@ -483,9 +485,6 @@ void ZuReplacePrivate::replaceInOnePass()
         model.built.append(expanded);
         model.rest = o + length;
         ++replaced;
-        if (regExp && valid) {
-            valid = model.locallyValid(s - 1, s + expanded.size() + 1);
-        }
         p = s + expanded.size() + (length == 0 ? 1 : 0);
         // Positions are ints everywhere else; a text that outgrows them ends the run.
         if (model.size() > std::numeric_limits<int>::max() - 2) {
@@ -499,4 +498,321 @@ void ZuReplacePrivate::replaceInOnePass()
     replacementCount += replaced;
     index = -1;
     matchedLength = 0;
+    return true;
+}
+
+namespace {
+
+// Backwards the text is the untouched start of the original, up to `boundary`, followed by the
+// part already replaced, kept reversed so that growing it at its front is an append.
+struct BackwardModel
+{
+    const QString &original;
+    qsizetype boundary;
+    QString reversedRest;
+
+    qsizetype size() const { return boundary + reversedRest.size(); }
+    QChar at(qsizetype i) const
+    {
+        return i < boundary ? original.at(i)
+                            : reversedRest.at(reversedRest.size() - 1 - (i - boundary));
+    }
+    QString mid(qsizetype from, qsizetype length) const
+    {
+        QString s;
+        s.reserve(length);
+        for (qsizetype i = from; i < from + length; ++i) {
+            s += at(i);
+        }
+        return s;
+    }
+    // Whether the pattern (without surrogates when case-insensitive) occurs at `from`, compared
+    // the way QString compares: exactly, or by the case folding of each character.
+    bool matchesAt(qsizetype from, const QString &pattern, Qt::CaseSensitivity cs) const
+    {
+        for (qsizetype j = 0; j < pattern.size(); ++j) {
+            const QChar a = at(from + j);
+            const QChar b = pattern.at(j);
+            if (cs == Qt::CaseSensitive
+                    ? a != b
+                    : (a.isSurrogate() || a.toCaseFolded() != b.toCaseFolded())) {
+                return false;
+            }
+        }
+        return true;
+    }
+    static void appendReversed(QString &to, QStringView piece)
+    {
+        const qsizetype old = to.size();
+        to.resize(old + piece.size());
+        std::reverse_copy(piece.begin(), piece.end(), to.begin() + old);
+    }
+    // Replaces [at, at + length) (at < boundary or an empty span at it) by `by`.
+    void replace(qsizetype at, qsizetype length, const QString &by)
+    {
+        const qsizetype end = at + length;
+        if (end <= boundary) {
+            appendReversed(reversedRest, QStringView(original).mid(end, boundary - end));
+        } else {
+            reversedRest.chop(end - boundary);
+        }
+        appendReversed(reversedRest, by);
+        boundary = at;
+    }
+};
+
+} // namespace
+
+void ZuReplacePrivate::replaceBackwardInOnePass()
+{
+    const QString original = text;
+    BackwardModel model {original, original.size(), QString()};
+    const Qt::CaseSensitivity cs =
+        (options & ZuFind::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const bool wholeWords = options & ZuFind::WholeWordsOnly;
+    const qsizetype length = pattern.size();
+
+    // The last occurrence starting at or before `from` in the current text.
+    auto lastOccurrence = [&](qsizetype from) -> qsizetype {
+        if (length == 0) {
+            return from;
+        }
+        const qsizetype q = model.boundary;
+        // Occurrences that reach into the replaced part: compared in place when the pattern
+        // is short, else looked for in a bridge of the two parts.
+        const qsizetype bridgeStart = std::max<qsizetype>(q - length + 1, 0);
+        const qsizetype lastStraddling = std::min(from, q - 1);
+        if (lastStraddling >= bridgeStart && length <= 16) {
+            for (qsizetype c = lastStraddling; c >= bridgeStart; --c) {
+                if (c + length <= model.size() && model.matchesAt(c, pattern, cs)) {
+                    return c;
+                }
+            }
+        } else if (lastStraddling >= bridgeStart) {
+            const qsizetype reach = std::min(length - 1, model.reversedRest.size());
+            const QString bridge = original.mid(bridgeStart, q - bridgeStart) + model.mid(q, reach);
+            const qsizetype r = bridge.lastIndexOf(pattern, lastStraddling - bridgeStart, cs);
+            if (r != -1) {
+                return bridgeStart + r;
+            }
+        }
+        const qsizetype inOriginal = std::min(from, q - length);
+        return inOriginal < 0 ? -1 : original.lastIndexOf(pattern, inOriginal, cs);
+    };
+    // The plain backward search of ZuFind::find on the current text.
+    auto findBackward = [&](qsizetype from) -> qsizetype {
+        from = std::min(from, std::max<qsizetype>(model.size() - length, 0));
+        if (from < 0) {
+            return -1;
+        }
+        for (;;) {
+            const qsizetype pos = lastOccurrence(from);
+            if (pos == -1) {
+                return -1;
+            }
+            const qsizetype end = pos + length;
+            const bool whole = !wholeWords
+                || ((pos == 0 || !ZuFind::isWordChar(model.at(pos - 1)))
+                    && (end == model.size() || !ZuFind::isWordChar(model.at(end))));
+            if (whole) {
+                return pos;
+            }
+            if (pos == 0) {
+                return -1;
+            }
+            from = pos - 1;
+        }
+    };
+
+    const bool constantReplacement = !(options & ZuFind::UsePlaceholders);
+    int replaced = 0;
+    qsizetype i = index;
+    while (i >= 0) {
+        const qsizetype s = findBackward(i);
+        if (s < 0) {
+            break;
+        }
+        const QString expanded = constantReplacement
+            ? replacement
+            : expand(replacement, model.mid(s, length), 0, options, nullptr, int(length));
+        model.replace(s, length, expanded);
+        ++replaced;
+        i = s - 1;
+        if (model.size() > std::numeric_limits<int>::max() - 2) {
+            break;
+        }
+    }
+    if (replaced > 0) {
+        QString rebuilt = original.left(model.boundary);
+        rebuilt.reserve(model.size());
+        BackwardModel::appendReversed(rebuilt, model.reversedRest);
+        setText(rebuilt);
+    }
+    replacementCount += replaced;
+    index = -1;
+    matchedLength = 0;
+}
+
+// Backwards, an expression's next match is the last match of a global match from the start of
+// the text that starts before the previous replacement. The text before that replacement is
+// still the original's, so the matches of a global match over the original remain, as long as
+// the attempts that found them read nothing at or after it. How far each attempt reads is
+// learnt once, by repeating it on a shortened text with hard partial matching (which reports
+// any path that reaches the end); the matches between the last one known to stay and the
+// replacement are found again on the original cut at the replacement, the same way. Where that
+// cannot decide (an attempt that reaches the cut, an empty match, a surrogate pair at the cut)
+// the text is rebuilt and the step-by-step loop takes over.
+bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
+{
+    const QString original = text;
+    const qsizetype n = original.size();
+    const QRegularExpression re = ZuFindEngine::expression(pattern, options);
+    lastMatch = QRegularExpressionMatch();
+    if (!re.isValid() || !cache.isValidUtf16(original)) {
+        // The checked search of the loop finds nothing in such a text.
+        index = -1;
+        matchedLength = 0;
+        return true;
+    }
+    const auto trusted = QRegularExpression::DontCheckSubjectStringMatchOption;
+    const bool placeholders = options & ZuFind::UsePlaceholders;
+    constexpr qsizetype Unbounded = std::numeric_limits<qsizetype>::max();
+
+    struct Element
+    {
+        qsizetype start;
+        qsizetype length;
+        qsizetype readsBefore; // every attempt up to this one read only below this position
+        QRegularExpressionMatch match;
+    };
+    QList<Element> chain;
+    {
+        auto cutAt = [&](qsizetype t) {
+            t = std::min(t, n);
+            return ZuFindEngine::splitsSurrogatePair(original, t) ? t + 1 : t;
+        };
+        qsizetype offset = 0;
+        bool normalAttempt = true;
+        qsizetype reads = 0;
+        QRegularExpressionMatchIterator it =
+            re.globalMatch(original, 0, QRegularExpression::NormalMatch, trusted);
+        while (it.hasNext()) {
+            QRegularExpressionMatch m = it.next();
+            const qsizetype start = m.capturedStart(0);
+            const qsizetype length = m.capturedLength(0);
+            qsizetype bound = Unbounded;
+            if (normalAttempt && reads != Unbounded) {
+                for (const qsizetype margin : {1, 16}) {
+                    const qsizetype t = cutAt(start + length + margin);
+                    const QRegularExpressionMatch again =
+                        re.match(QString::fromRawData(original.constData(), t), offset,
+                                 QRegularExpression::PartialPreferFirstMatch, trusted);
+                    if (again.hasMatch() && again.capturedStart(0) == start
+                        && again.capturedLength(0) == length) {
+                        bound = t;
+                        break;
+                    }
+                }
+            }
+            reads = bound == Unbounded ? Unbounded : std::max(reads, bound);
+            chain.append({start, length, reads, placeholders ? m : QRegularExpressionMatch()});
+            offset = start + length;
+            normalAttempt = length > 0;
+        }
+    }
+
+    BackwardModel model {original, n, QString()};
+    model.reversedRest.reserve(n);
+    int replaced = 0;
+    qsizetype i = index;
+    auto handOver = [&] {
+        QString current = original.left(model.boundary);
+        BackwardModel::appendReversed(current, model.reversedRest);
+        setText(current);
+        replacementCount += replaced;
+        index = int(i);
+        return false;
+    };
+
+    auto validAround = [&model](qsizetype from, qsizetype to) {
+        const qsizetype size = model.size();
+        for (qsizetype j = std::max<qsizetype>(from, 0); j < std::min(to, size); ++j) {
+            const QChar c = model.at(j);
+            if (c.isHighSurrogate() && (j + 1 >= size || !model.at(j + 1).isLowSurrogate())) {
+                return false;
+            }
+            if (c.isLowSurrogate() && (j == 0 || !model.at(j - 1).isHighSurrogate())) {
+                return false;
+            }
+        }
+        return true;
+    };
+
+    // The first search runs on the original itself.
+    const qsizetype firstEnd = i + 1;
+    auto last = std::lower_bound(chain.cbegin(), chain.cend(), firstEnd,
+                                 [](const Element &e, qsizetype pos) { return e.start < pos; });
+    bool found = last != chain.cbegin();
+    Element current = found ? *(last - 1) : Element {-1, 0, 0, QRegularExpressionMatch()};
+    while (found) {
+        const QString expanded = placeholders
+            ? expand(replacement, QString(), 0, options, &current.match, int(current.length))
+            : replacement;
+        model.replace(current.start, current.length, expanded);
+        ++replaced;
+        i = current.start - 1;
+        if (i == -1) {
+            break;
+        }
+        const qsizetype cut = current.start;
+        if (original.at(cut - 1).isHighSurrogate()) {
+            return handOver(); // a pair across the cut
+        }
+        if (!validAround(cut - 1, cut + expanded.size() + 1)) {
+            break; // lone surrogates inserted: the checked search of the loop finds nothing
+        }
+        // The matches that stay, then the ones found again up to the cut.
+        const auto stays =
+            std::upper_bound(chain.cbegin(), chain.cend(), cut,
+                             [](qsizetype pos, const Element &e) { return pos < e.readsBefore; });
+        found = stays != chain.cbegin();
+        qsizetype offset = 0;
+        if (found) {
+            current = *(stays - 1);
+            if (current.length == 0) {
+                return handOver();
+            }
+            offset = current.start + current.length;
+        }
+        const QString cutText = QString::fromRawData(original.constData(), cut);
+        for (;;) {
+            QRegularExpressionMatch m =
+                re.match(cutText, offset, QRegularExpression::PartialPreferFirstMatch, trusted);
+            if (m.hasPartialMatch()) {
+                return handOver();
+            }
+            if (!m.hasMatch() || m.capturedStart(0) >= cut) {
+                break;
+            }
+            if (m.capturedLength(0) == 0) {
+                return handOver();
+            }
+            found = true;
+            current = {m.capturedStart(0), m.capturedLength(0), 0, m};
+            offset = current.start + current.length;
+        }
+        if (model.size() > std::numeric_limits<int>::max() - 2) {
+            break;
+        }
+    }
+    if (replaced > 0) {
+        QString rebuilt = original.left(model.boundary);
+        rebuilt.reserve(model.size());
+        BackwardModel::appendReversed(rebuilt, model.reversedRest);
+        setText(rebuilt);
+    }
+    replacementCount += replaced;
+    index = -1;
+    matchedLength = 0;
+    return true;
 }

@@ -18,8 +18,7 @@ class PARLO6WIDGETS_EXPORT ZuReplace : public ZuFind
     Q_OBJECT
 
 public:
-    ZuReplace(const QString &pattern, const QString &replacement, long options,
-              QWidget *parent = nullptr);
+    ZuReplace(const QString &pattern, const QString &replacement, long options, QWidget *parent);
     ZuReplace(const QString &pattern, const QString &replacement, long options, QWidget *parent,
               QWidget *replaceDialog);
     ~ZuReplace() override;
@@ -35,8 +34,8 @@ public:
      * @p replacement. Returns where the next search should start (-1 also when there was no
      * match, in which case @p replacedLength is not written).
      */
-    static int replace(QString &text, const QString &pattern, const QString &replacement,
-                       int index, long options, int *replacedLength);
+    static int replace(QString &text, const QString &pattern, const QString &replacement, int index,
+                       long options, int *replacedLength);
 
     /** The "Replace" prompt; created (not shown) first when there is none and @p create. */
     QDialog *replaceNextDialog(bool create = false);
@@ -57,8 +56,8 @@ private:
     Q_DECLARE_PRIVATE(ZuReplace)
     friend class ZuReplacePrivate;
 
-    static int substituteMatch(QString &text, const QString &replacement, int index,
-                               long options, const QRegularExpressionMatch *match, int length);
+    static int substituteMatch(QString &text, const QString &replacement, int index, long options,
+                               const QRegularExpressionMatch *match, int length);
 };
 
 #endif

@@ -11,19 +11,22 @@ class QLabel;
 class ZuReplacePrivate : public ZuFindPrivate
 {
 public:
-    ZuReplacePrivate(ZuReplace *q, const QString &pattern, const QString &replacement,
-                     long options, QWidget *replaceDialog);
+    ZuReplacePrivate(ZuReplace *q, const QString &pattern, const QString &replacement, long options,
+                     QWidget *replaceDialog);
 
     ZuReplace *q_func() { return static_cast<ZuReplace *>(owner); }
     const ZuReplace *q_func() const { return static_cast<const ZuReplace *>(owner); }
 
     // The replacement with its placeholders expanded for the match at [index, index + length).
-    static QString expand(const QString &replacement, const QString &text, int index,
-                          long options, const QRegularExpressionMatch *match, int length);
+    static QString expand(const QString &replacement, const QString &text, int index, long options,
+                          const QRegularExpressionMatch *match, int length);
     // False when a receiver deleted the object.
     bool replaceCurrent();
     bool canReplaceInOnePass() const;
-    void replaceInOnePass();
+    // False when it handed the rest of the run over to the step-by-step loop.
+    bool replaceInOnePass();
+    void replaceBackwardInOnePass();
+    bool replaceBackwardRegExpInOnePass();
     void onReplaceAll();
     void onSkip();
     void onReplace();

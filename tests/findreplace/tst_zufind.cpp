@@ -35,8 +35,7 @@ Positions stepAll(ZuFind &find, const QString &text, int start = -1)
     QObject::connect(&find, &ZuFind::textFound, &context,
                      [&found](const QString &, int index, int) { found.append(index); });
     find.setData(text, start);
-    for (int guard = 0; guard < 1000 && find.find() == ZuFind::Match; ++guard) {
-    }
+    for (int guard = 0; guard < 1000 && find.find() == ZuFind::Match; ++guard) { }
     return found;
 }
 
@@ -102,53 +101,89 @@ void TestZuFind::staticFind_data()
     const int R = ZuFind::RegularExpression;
     const int C = ZuFind::CaseSensitive;
 
-    QTest::newRow("plain") << "hello world" << "world" << 0 << 0 << 6 << 5;
-    QTest::newRow("plain from index") << "abab" << "ab" << 1 << 0 << 2 << 2;
-    QTest::newRow("case-insensitive") << "a joe" << "JOE" << 0 << 0 << 2 << 3;
-    QTest::newRow("case-sensitive") << "a joe" << "JOE" << 0 << C << -1 << 0;
-    QTest::newRow("regexp case-insensitive") << "a joe" << "JOE" << 0 << R << 2 << 3;
-    QTest::newRow("regexp case-sensitive") << "a joe" << "JOE" << 0 << (R | C) << -1 << 0;
-    QTest::newRow("empty pattern") << "abcde" << "" << 3 << 0 << 3 << 0;
-    QTest::newRow("empty pattern at end") << "abcde" << "" << 5 << 0 << 5 << 0;
-    QTest::newRow("past the end") << "abcde" << "" << 6 << 0 << -1 << 0;
-    QTest::newRow("one past the end, word") << "abcde" << "e" << 5 << 0 << -1 << 0;
-    QTest::newRow("empty pattern backward clamped") << "abc" << "" << 10 << B << 3 << 0;
-    QTest::newRow("empty pattern backward") << "abc" << "" << 1 << B << 1 << 0;
+    QTest::newRow("plain") << "hello world"
+                           << "world" << 0 << 0 << 6 << 5;
+    QTest::newRow("plain from index") << "abab"
+                                      << "ab" << 1 << 0 << 2 << 2;
+    QTest::newRow("case-insensitive") << "a joe"
+                                      << "JOE" << 0 << 0 << 2 << 3;
+    QTest::newRow("case-sensitive") << "a joe"
+                                    << "JOE" << 0 << C << -1 << 0;
+    QTest::newRow("regexp case-insensitive") << "a joe"
+                                             << "JOE" << 0 << R << 2 << 3;
+    QTest::newRow("regexp case-sensitive") << "a joe"
+                                           << "JOE" << 0 << (R | C) << -1 << 0;
+    QTest::newRow("empty pattern") << "abcde"
+                                   << "" << 3 << 0 << 3 << 0;
+    QTest::newRow("empty pattern at end") << "abcde"
+                                          << "" << 5 << 0 << 5 << 0;
+    QTest::newRow("past the end") << "abcde"
+                                  << "" << 6 << 0 << -1 << 0;
+    QTest::newRow("one past the end, word") << "abcde"
+                                            << "e" << 5 << 0 << -1 << 0;
+    QTest::newRow("empty pattern backward clamped") << "abc"
+                                                    << "" << 10 << B << 3 << 0;
+    QTest::newRow("empty pattern backward") << "abc"
+                                            << "" << 1 << B << 1 << 0;
 
-    QTest::newRow("word: letters after") << "foobar" << "foo" << 0 << W << -1 << 0;
-    QTest::newRow("word: underscore") << "foo_bar" << "foo" << 0 << W << -1 << 0;
-    QTest::newRow("word: digit") << "foo1" << "foo" << 0 << W << -1 << 0;
-    QTest::newRow("word: hyphen") << "foo-bar" << "foo" << 0 << W << 0 << 3;
-    QTest::newRow("word: at end") << "a foo" << "foo" << 0 << W << 2 << 3;
-    QTest::newRow("word: second candidate") << "foobar foo" << "foo" << 0 << W << 7 << 3;
-    QTest::newRow("word: Cyrillic after") << QString::fromUtf8("fooж") << "foo" << 0 << W << -1 << 0;
+    QTest::newRow("word: letters after") << "foobar"
+                                         << "foo" << 0 << W << -1 << 0;
+    QTest::newRow("word: underscore") << "foo_bar"
+                                      << "foo" << 0 << W << -1 << 0;
+    QTest::newRow("word: digit") << "foo1"
+                                 << "foo" << 0 << W << -1 << 0;
+    QTest::newRow("word: hyphen") << "foo-bar"
+                                  << "foo" << 0 << W << 0 << 3;
+    QTest::newRow("word: at end") << "a foo"
+                                  << "foo" << 0 << W << 2 << 3;
+    QTest::newRow("word: second candidate") << "foobar foo"
+                                            << "foo" << 0 << W << 7 << 3;
+    QTest::newRow("word: Cyrillic after")
+        << QString::fromUtf8("fooж") << "foo" << 0 << W << -1 << 0;
     QTest::newRow("word: Greek before") << QString::fromUtf8("λfoo") << "foo" << 0 << W << -1 << 0;
-    QTest::newRow("word: Arabic-Indic digit") << QString::fromUtf8("foo\u0663") << "foo" << 0 << W
-                                              << -1 << 0;
-    QTest::newRow("word: Devanagari digit before") << QString::fromUtf8("\u0967foo") << "foo" << 0
-                                                   << W << -1 << 0;
-    QTest::newRow("word: superscript is no digit") << QString::fromUtf8("foo\u00b2") << "foo" << 0
-                                                   << W << 0 << 3;
-    QTest::newRow("word: only neighbours count") << "a -x" << "-x" << 0 << W << 2 << 2;
-    QTest::newRow("word: letter neighbour") << "a-x" << "-x" << 0 << W << -1 << 0;
-    QTest::newRow("word: backward") << "foo foobar" << "foo" << 10 << (W | B) << 0 << 3;
+    QTest::newRow("word: Arabic-Indic digit")
+        << QString::fromUtf8("foo\u0663") << "foo" << 0 << W << -1 << 0;
+    QTest::newRow("word: Devanagari digit before")
+        << QString::fromUtf8("\u0967foo") << "foo" << 0 << W << -1 << 0;
+    QTest::newRow("word: superscript is no digit")
+        << QString::fromUtf8("foo\u00b2") << "foo" << 0 << W << 0 << 3;
+    QTest::newRow("word: only neighbours count") << "a -x"
+                                                 << "-x" << 0 << W << 2 << 2;
+    QTest::newRow("word: letter neighbour") << "a-x"
+                                            << "-x" << 0 << W << -1 << 0;
+    QTest::newRow("word: backward") << "foo foobar"
+                                    << "foo" << 10 << (W | B) << 0 << 3;
 
-    QTest::newRow("backward clamped to the end") << "abcabc" << "abc" << 6 << B << 3 << 3;
-    QTest::newRow("backward from inside") << "abcabc" << "abc" << 2 << B << 0 << 3;
-    QTest::newRow("backward from -1") << "abc" << "a" << -1 << B << -1 << 0;
-    QTest::newRow("backward negative start returned") << "abc" << "a" << -3 << B << -3 << 0;
-    QTest::newRow("backward pattern longer than text") << "ab" << "abc" << 2 << B << -1 << 0;
+    QTest::newRow("backward clamped to the end") << "abcabc"
+                                                 << "abc" << 6 << B << 3 << 3;
+    QTest::newRow("backward from inside") << "abcabc"
+                                          << "abc" << 2 << B << 0 << 3;
+    QTest::newRow("backward from -1") << "abc"
+                                      << "a" << -1 << B << -1 << 0;
+    QTest::newRow("backward negative start returned") << "abc"
+                                                      << "a" << -3 << B << -3 << 0;
+    QTest::newRow("backward pattern longer than text") << "ab"
+                                                       << "abc" << 2 << B << -1 << 0;
 
-    QTest::newRow("regexp anchored, not wrapped") << "x\nabc" << "^abc" << 0 << (R | W) << 2 << 3;
-    QTest::newRow("regexp $ multiline") << "ab\ncd" << "b$" << 0 << R << 1 << 1;
-    QTest::newRow("regexp whole word") << "foobar foo" << "fo+" << 0 << (R | W) << 7 << 3;
-    QTest::newRow("regexp invalid") << "(((" << "(" << 0 << R << -1 << 0;
-    QTest::newRow("regexp invalid backward") << "(((" << "(" << 3 << (R | B) << -1 << 0;
+    QTest::newRow("regexp anchored, not wrapped") << "x\nabc"
+                                                  << "^abc" << 0 << (R | W) << 2 << 3;
+    QTest::newRow("regexp $ multiline") << "ab\ncd"
+                                        << "b$" << 0 << R << 1 << 1;
+    QTest::newRow("regexp whole word") << "foobar foo"
+                                       << "fo+" << 0 << (R | W) << 7 << 3;
+    QTest::newRow("regexp invalid") << "((("
+                                    << "(" << 0 << R << -1 << 0;
+    QTest::newRow("regexp invalid backward") << "((("
+                                             << "(" << 3 << (R | B) << -1 << 0;
     // Backward takes the last match of a global match starting before index + 1.
-    QTest::newRow("regexp backward") << "aaa baa" << "a+" << 6 << (R | B) << 5 << 2;
-    QTest::newRow("regexp backward inside match") << "aaa baa" << "a+" << 1 << (R | B) << 0 << 3;
-    QTest::newRow("regexp backward from -1") << "aaa baa" << "a+" << -1 << (R | B) << 5 << 2;
-    QTest::newRow("regexp forward past end") << "abc" << "c?" << 4 << R << -1 << 0;
+    QTest::newRow("regexp backward") << "aaa baa"
+                                     << "a+" << 6 << (R | B) << 5 << 2;
+    QTest::newRow("regexp backward inside match") << "aaa baa"
+                                                  << "a+" << 1 << (R | B) << 0 << 3;
+    QTest::newRow("regexp backward from -1") << "aaa baa"
+                                             << "a+" << -1 << (R | B) << 5 << 2;
+    QTest::newRow("regexp forward past end") << "abc"
+                                             << "c?" << 4 << R << -1 << 0;
 }
 
 void TestZuFind::staticFind()
@@ -193,11 +228,14 @@ void TestZuFind::objectAgreesWithStaticFind_data()
     const QString broken = QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("ab");
     for (int backwards : {0, int(ZuFind::FindBackwards)}) {
         const QByteArray dir = backwards ? " backward" : " forward";
-        QTest::newRow("empty matches" + dir) << mixed << "a*" << (ZuFind::RegularExpression | backwards);
+        QTest::newRow("empty matches" + dir)
+            << mixed << "a*" << (ZuFind::RegularExpression | backwards);
         QTest::newRow("anchors" + dir) << mixed << "^b" << (ZuFind::RegularExpression | backwards);
-        QTest::newRow("lookbehind" + dir) << mixed << "(?<=a)b" << (ZuFind::RegularExpression | backwards);
+        QTest::newRow("lookbehind" + dir)
+            << mixed << "(?<=a)b" << (ZuFind::RegularExpression | backwards);
         QTest::newRow("any char" + dir) << mixed << "." << (ZuFind::RegularExpression | backwards);
-        QTest::newRow("invalid utf-16" + dir) << broken << "b" << (ZuFind::RegularExpression | backwards);
+        QTest::newRow("invalid utf-16" + dir)
+            << broken << "b" << (ZuFind::RegularExpression | backwards);
         QTest::newRow("plain" + dir) << mixed << "a" << backwards;
     }
 }
@@ -250,16 +288,19 @@ void TestZuFind::stepping_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<int>("options");
     QTest::addColumn<Positions>("expected");
-    QTest::newRow("overlapping") << "aaa" << "aa" << 0 << Positions{0, 1};
-    QTest::newRow("backward") << "aaa" << "a" << int(ZuFind::FindBackwards) << Positions{2, 1, 0};
-    QTest::newRow("regexp") << "abacad" << "a." << int(ZuFind::RegularExpression)
-                            << Positions{0, 2, 4};
-    QTest::newRow("regexp backward") << "abacad" << "a."
-                                     << int(ZuFind::RegularExpression | ZuFind::FindBackwards)
-                                     << Positions{4, 2, 0};
-    QTest::newRow("whole words") << "cat scat cat" << "cat" << int(ZuFind::WholeWordsOnly)
-                                 << Positions{0, 9};
-    QTest::newRow("nothing") << "abc" << "x" << 0 << Positions{};
+    QTest::newRow("overlapping") << "aaa"
+                                 << "aa" << 0 << Positions {0, 1};
+    QTest::newRow("backward") << "aaa"
+                              << "a" << int(ZuFind::FindBackwards) << Positions {2, 1, 0};
+    QTest::newRow("regexp") << "abacad"
+                            << "a." << int(ZuFind::RegularExpression) << Positions {0, 2, 4};
+    QTest::newRow("regexp backward")
+        << "abacad"
+        << "a." << int(ZuFind::RegularExpression | ZuFind::FindBackwards) << Positions {4, 2, 0};
+    QTest::newRow("whole words") << "cat scat cat"
+                                 << "cat" << int(ZuFind::WholeWordsOnly) << Positions {0, 9};
+    QTest::newRow("nothing") << "abc"
+                             << "x" << 0 << Positions {};
 }
 
 void TestZuFind::stepping()
@@ -284,14 +325,14 @@ void TestZuFind::refusedCandidates()
     PickyFind all(QStringLiteral("a"), 0, nullptr);
     all.closeFindNextDialog();
     all.refused = {0, 2, 4};
-    QCOMPARE(stepAll(all, QStringLiteral("a a a")), Positions{});
+    QCOMPARE(stepAll(all, QStringLiteral("a a a")), Positions {});
     QCOMPARE(all.numMatches(), 0);
     QCOMPARE(all.asked, 3);
 
     PickyFind some(QStringLiteral("a"), ZuFind::FindBackwards, nullptr);
     some.closeFindNextDialog();
     some.refused = {2};
-    QCOMPARE(stepAll(some, QStringLiteral("a a a")), (Positions{4, 0}));
+    QCOMPARE(stepAll(some, QStringLiteral("a a a")), (Positions {4, 0}));
 
     // Refused at 0 backwards: the search ends there.
     PickyFind first(QStringLiteral("a"), ZuFind::FindBackwards, nullptr);
@@ -393,7 +434,7 @@ void TestZuFind::promptNeverShownWhenClosedFirst()
     QWidget parent;
     ZuFind find(QStringLiteral("a"), 0, &parent);
     find.closeFindNextDialog();
-    QCOMPARE(stepAll(find, QStringLiteral("aaa")), (Positions{0, 1, 2}));
+    QCOMPARE(stepAll(find, QStringLiteral("aaa")), (Positions {0, 1, 2}));
     QVERIFY(!find.findNextDialog(false));
     QVERIFY(parent.findChildren<QDialog *>().isEmpty());
 
@@ -419,7 +460,7 @@ void TestZuFind::incrementalTyping()
         QCOMPARE(find.find(), ZuFind::Match);
         reported.append(byId.last().at(1).toInt());
     }
-    QCOMPARE(reported, (Positions{0, 0, 4, 9}));
+    QCOMPARE(reported, (Positions {0, 0, 4, 9}));
     QCOMPARE(byId.last().at(0).toInt(), 0);
     QCOMPARE(byId.last().at(2).toInt(), 4);
 
@@ -481,6 +522,21 @@ void TestZuFind::incrementalDirtyItem()
     QCOMPARE(find.find(), ZuFind::Match);
     QCOMPARE(byId.last().at(1).toInt(), 0);
     QCOMPARE(byId.last().at(2).toInt(), 3);
+
+    // The walk back through dirty prefixes finds no record for the empty one (the empty pattern
+    // was never searched): the search starts over in the new text.
+    ZuFind walk(QString(), ZuFind::IncrementalFind, nullptr);
+    walk.closeFindNextDialog();
+    QSignalSpy walkById(&walk, &ZuFind::textFoundAtId);
+    walk.setData(0, QStringLiteral("cat cart card"), -1);
+    for (const char *typed : {"c", "ca", "car"}) {
+        walk.setPattern(QString::fromLatin1(typed));
+        QCOMPARE(walk.find(), ZuFind::Match);
+    }
+    walk.setData(0, QStringLiteral("xcar"), -1);
+    walk.setPattern(QStringLiteral("ca"));
+    QCOMPARE(walk.find(), ZuFind::Match);
+    QCOMPARE(walkById.last(), (QList<QVariant> {0, 1, 2}));
 }
 
 void TestZuFind::incrementalItemsAndIds()
@@ -497,6 +553,16 @@ void TestZuFind::incrementalItemsAndIds()
     QCOMPARE(byId.last().at(1).toInt(), 3);
     QCOMPARE(find.find(), ZuFind::NoMatch);
     QCOMPARE(byText.count(), 0);
+
+    // An expression searches the next item too (not just its first position).
+    ZuFind regExp(QStringLiteral("b+"), ZuFind::IncrementalFind | ZuFind::RegularExpression,
+                  nullptr);
+    regExp.closeFindNextDialog();
+    QSignalSpy regExpById(&regExp, &ZuFind::textFoundAtId);
+    regExp.setData(0, QStringLiteral("xx"), -1);
+    regExp.setData(1, QStringLiteral("abb"), -1);
+    QCOMPARE(regExp.find(), ZuFind::Match);
+    QCOMPARE(regExpById.last(), (QList<QVariant> {1, 1, 2}));
 
     // Without explicit ids (after a first item 0 the caller must give), matches come by text.
     ZuFind implicit(QStringLiteral("b"), ZuFind::IncrementalFind, nullptr);
@@ -555,9 +621,10 @@ void TestZuFind::finalReport()
     QWidget parent;
     ZuFind find(QStringLiteral("a<b"), 0, &parent);
     find.closeFindNextDialog();
-    find.setData(QString(matches, QLatin1Char('x')).replace(QStringLiteral("x"), QStringLiteral("a<b ")), -1);
-    while (find.find() == ZuFind::Match) {
-    }
+    find.setData(
+        QString(matches, QLatin1Char('x')).replace(QStringLiteral("x"), QStringLiteral("a<b ")),
+        -1);
+    while (find.find() == ZuFind::Match) { }
     QCOMPARE(find.numMatches(), matches);
     ModalFixture fixture;
     fixture.enqueue(ModalFixture::accept());
@@ -580,8 +647,8 @@ void TestZuFind::restartQuestion_data()
 
     const int F = ZuFind::FromCursor;
     const int B = ZuFind::FindBackwards;
-    QTest::newRow("whole document: report only")
-        << 0 << false << true << 2 << "OK" << "2 matches found." << false;
+    QTest::newRow("whole document: report only") << 0 << false << true << 2 << "OK"
+                                                 << "2 matches found." << false;
     QTest::newRow("forced, none found")
         << 0 << true << true << 0 << "Continue"
         << "<qt>No matches found for '<b>&lt;x&gt;</b>'.<br><br>Continue from the beginning?</qt>"
@@ -611,8 +678,7 @@ void TestZuFind::restartQuestion()
     ZuFind find(QStringLiteral("<x>"), options, &parent, &dialog);
     find.closeFindNextDialog();
     find.setData(QStringLiteral("<x>").repeated(matches), -1);
-    while (find.find() == ZuFind::Match) {
-    }
+    while (find.find() == ZuFind::Match) { }
     ModalFixture fixture;
     fixture.enqueue(answer.isEmpty() ? ModalFixture::reject() : ModalFixture::clickButton(answer));
     QCOMPARE(find.shouldRestart(force, showCount), result);

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void replaceLoop_data();
     void replaceLoop();
     void promptedRun();
+    void receiverMayDeleteTheObject();
     void promptShowsUserTextLiterally();
     void skipAtStartOfBackwardRun();
     void closedPromptIsReleasedByNextButton();
@@ -79,31 +80,51 @@ void TestZuReplace::staticReplace_data()
     const int R = ZuFind::RegularExpression;
     const int P = ZuFind::UsePlaceholders;
     const int B = ZuFind::FindBackwards;
-    QTest::newRow("groups") << "xabcx" << "a(b)(c)" << "[\\2\\1\\0]" << 0 << (R | P)
-                            << "x[cbabc]x" << 8 << 7;
-    QTest::newRow("no placeholders") << "xabcx" << "a(b)(c)" << "[\\2\\1\\0]" << 0 << R
-                                     << "x[\\2\\1\\0]x" << 9 << 8;
-    QTest::newRow("plain whole match") << "cat" << "cat" << "\\0s and \\1" << 0 << P
-                                       << "cats and \\1" << 11 << 11;
-    QTest::newRow("group above count") << "ab" << "(a)(b)" << "\\5" << 0 << (R | P) << "\\5" << 2
-                                       << 2;
-    QTest::newRow("\\10 is group 1 then 0") << "abcdefghij" << "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)"
+    QTest::newRow("groups") << "xabcx"
+                            << "a(b)(c)"
+                            << "[\\2\\1\\0]" << 0 << (R | P) << "x[cbabc]x" << 8 << 7;
+    QTest::newRow("no placeholders") << "xabcx"
+                                     << "a(b)(c)"
+                                     << "[\\2\\1\\0]" << 0 << R << "x[\\2\\1\\0]x" << 9 << 8;
+    QTest::newRow("plain whole match") << "cat"
+                                       << "cat"
+                                       << "\\0s and \\1" << 0 << P << "cats and \\1" << 11 << 11;
+    QTest::newRow("group above count") << "ab"
+                                       << "(a)(b)"
+                                       << "\\5" << 0 << (R | P) << "\\5" << 2 << 2;
+    QTest::newRow("\\10 is group 1 then 0") << "abcdefghij"
+                                            << "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)"
                                             << "\\10" << 0 << (R | P) << "a0" << 2 << 2;
-    QTest::newRow("inserted text rescanned") << "\\2Z" << "(..)(Z)" << "\\1" << 0 << (R | P)
-                                             << "Z" << 1 << 1;
-    QTest::newRow("no escape") << "ab" << "(b)" << "\\\\1" << 0 << (R | P) << "a\\b" << 3 << 2;
-    QTest::newRow("group not taking part") << "b" << "(a)|(b)" << "[\\1]" << 0 << (R | P) << "[]"
-                                           << 2 << 2;
-    QTest::newRow("named group by number") << "a" << "(?<n>a)" << "<\\1>" << 0 << (R | P)
-                                           << "<a>" << 3 << 3;
-    QTest::newRow("backward at 0") << "abc" << "a" << "X" << 0 << B << "Xbc" << -1 << 1;
-    QTest::newRow("backward") << "abab" << "ab" << "X" << 4 << B << "abX" << 1 << 1;
-    QTest::newRow("empty pattern and replacement") << "ab" << "" << "" << 1 << 0 << "ab" << 1
-                                                   << 0;
-    QTest::newRow("invalid expression") << "a(b" << "(" << "X" << 0 << R << "a(b" << -1 << -42;
-    QTest::newRow("no match") << "abc" << "x" << "X" << 0 << 0 << "abc" << -1 << -42;
-    QTest::newRow("negative backward start") << "abc" << "a" << "X" << -3 << B << "abc" << -1
-                                             << -42;
+    QTest::newRow("inserted text rescanned") << "\\2Z"
+                                             << "(..)(Z)"
+                                             << "\\1" << 0 << (R | P) << "Z" << 1 << 1;
+    QTest::newRow("no escape") << "ab"
+                               << "(b)"
+                               << "\\\\1" << 0 << (R | P) << "a\\b" << 3 << 2;
+    QTest::newRow("group not taking part") << "b"
+                                           << "(a)|(b)"
+                                           << "[\\1]" << 0 << (R | P) << "[]" << 2 << 2;
+    QTest::newRow("named group by number") << "a"
+                                           << "(?<n>a)"
+                                           << "<\\1>" << 0 << (R | P) << "<a>" << 3 << 3;
+    QTest::newRow("backward at 0") << "abc"
+                                   << "a"
+                                   << "X" << 0 << B << "Xbc" << -1 << 1;
+    QTest::newRow("backward") << "abab"
+                              << "ab"
+                              << "X" << 4 << B << "abX" << 1 << 1;
+    QTest::newRow("empty pattern and replacement") << "ab"
+                                                   << ""
+                                                   << "" << 1 << 0 << "ab" << 1 << 0;
+    QTest::newRow("invalid expression") << "a(b"
+                                        << "("
+                                        << "X" << 0 << R << "a(b" << -1 << -42;
+    QTest::newRow("no match") << "abc"
+                              << "x"
+                              << "X" << 0 << 0 << "abc" << -1 << -42;
+    QTest::newRow("negative backward start") << "abc"
+                                             << "a"
+                                             << "X" << -3 << B << "abc" << -1 << -42;
 }
 
 void TestZuReplace::staticReplace()
@@ -135,31 +156,97 @@ void TestZuReplace::replaceLoop_data()
     const int P = ZuFind::UsePlaceholders;
     const int B = ZuFind::FindBackwards;
     const int W = ZuFind::WholeWordsOnly;
-    QTest::newRow("growing") << "a a a" << "a" << "bb" << 0 << "bb bb bb" << Positions{0, 3, 6};
-    QTest::newRow("backward") << "a a a" << "a" << "bb" << B << "bb bb bb" << Positions{4, 2, 0};
-    QTest::newRow("empty pattern") << "ab" << "" << "x" << 0 << "xaxbx" << Positions{0, 2, 4};
-    QTest::newRow("shrinking, case-insensitive") << "Cat cat CAT" << "cat" << "" << 0 << "  "
-                                                 << Positions{0, 1, 2};
-    QTest::newRow("whole words") << "cat concat cat" << "cat" << "dog" << W << "dog concat dog"
-                                 << Positions{0, 11};
+    QTest::newRow("growing") << "a a a"
+                             << "a"
+                             << "bb" << 0 << "bb bb bb" << Positions {0, 3, 6};
+    QTest::newRow("backward") << "a a a"
+                              << "a"
+                              << "bb" << B << "bb bb bb" << Positions {4, 2, 0};
+    QTest::newRow("empty pattern") << "ab"
+                                   << ""
+                                   << "x" << 0 << "xaxbx" << Positions {0, 2, 4};
+    QTest::newRow("empty pattern backward") << "ab"
+                                            << ""
+                                            << "x" << B << "xaxbx" << Positions {2, 1, 0};
+    // Backwards, the next match may reach into the text just inserted.
+    QTest::newRow("backward into the replacement") << "aaaa"
+                                                   << "aa"
+                                                   << "a" << B << "a" << Positions {2, 1, 0};
+    QTest::newRow("backward placeholders") << "abAB"
+                                           << "ab"
+                                           << "<\\0>" << (P | B) << "<ab><AB>" << Positions {2, 0};
+    QTest::newRow("backward whole words") << "a a-a"
+                                          << "a"
+                                          << "xa" << (W | B) << "xa xa-xa" << Positions {4, 2, 0};
+    QTest::newRow("shrinking, case-insensitive") << "Cat cat CAT"
+                                                 << "cat"
+                                                 << "" << 0 << "  " << Positions {0, 1, 2};
+    QTest::newRow("whole words") << "cat concat cat"
+                                 << "cat"
+                                 << "dog" << W << "dog concat dog" << Positions {0, 11};
     // The neighbour of the next candidate is the replacement just inserted.
-    QTest::newRow("neighbour inserted") << "--" << "-" << "a" << W << "a-" << Positions{0};
-    QTest::newRow("groups") << "ab ab" << "a(b)" << "\\1\\0" << (R | P) << "bab bab"
-                            << Positions{0, 4};
-    QTest::newRow("regexp shrinking") << "aaa b aa" << "a+" << "" << R << " b " << Positions{0, 3};
+    QTest::newRow("neighbour inserted") << "--"
+                                        << "-"
+                                        << "a" << W << "a-" << Positions {0};
+    QTest::newRow("groups") << "ab ab"
+                            << "a(b)"
+                            << "\\1\\0" << (R | P) << "bab bab" << Positions {0, 4};
+    QTest::newRow("regexp shrinking") << "aaa b aa"
+                                      << "a+"
+                                      << "" << R << " b " << Positions {0, 3};
     // Empty matches of an expression move on by one, like those of an empty pattern.
-    QTest::newRow("empty matches") << "ba" << "a*" << "x" << R << "xbxx" << Positions{0, 2, 3};
-    QTest::newRow("end anchor") << "ab" << "$" << "x" << R << "abx" << Positions{2};
-    QTest::newRow("empty matches, empty replacement") << "ab" << "b*" << "" << R << "a"
-                                                      << Positions{0, 1, 1};
-    QTest::newRow("look-behind") << "abbb" << "(?<=a)b" << "a" << R << "aaaa"
-                                 << Positions{1, 2, 3};
-    QTest::newRow("line starts") << "a\na" << "^a" << "b" << R << "b\nb" << Positions{0, 2};
-    QTest::newRow("regexp backward") << "a1 a2" << "a(\\d)" << "<\\1>" << (R | P | B)
-                                     << "<1> <2>" << Positions{3, 0};
-    QTest::newRow("surrogates") << QString::fromUtf8("\U0001F600x\U0001F600x") << "x" << "yy" << R
-                                << QString::fromUtf8("\U0001F600yy\U0001F600yy") << Positions{2, 6};
-    QTest::newRow("nothing") << "abc" << "x" << "y" << 0 << "abc" << Positions{};
+    QTest::newRow("empty matches") << "ba"
+                                   << "a*"
+                                   << "x" << R << "xbxx" << Positions {0, 2, 3};
+    QTest::newRow("end anchor") << "ab"
+                                << "$"
+                                << "x" << R << "abx" << Positions {2};
+    QTest::newRow("empty matches, empty replacement") << "ab"
+                                                      << "b*"
+                                                      << "" << R << "a" << Positions {0, 1, 1};
+    QTest::newRow("look-behind") << "abbb"
+                                 << "(?<=a)b"
+                                 << "a" << R << "aaaa" << Positions {1, 2, 3};
+    QTest::newRow("line starts") << "a\na"
+                                 << "^a"
+                                 << "b" << R << "b\nb" << Positions {0, 2};
+    QTest::newRow("regexp backward") << "a1 a2"
+                                     << "a(\\d)"
+                                     << "<\\1>" << (R | P | B) << "<1> <2>" << Positions {3, 0};
+    QTest::newRow("regexp backward, look-ahead") << "ab ab a"
+                                                 << "a(?=b)"
+                                                 << "x" << (R | B) << "xb xb a" << Positions {3, 0};
+    QTest::newRow("regexp backward, reaching far")
+        << "a1b a2b"
+        << "a.*b"
+        << "<\\0>" << (R | P | B) << "<a1b a2b>" << Positions {0};
+    QTest::newRow("regexp backward, empty matches")
+        << "ab"
+        << "b*"
+        << "-" << (R | B) << "-a--" << Positions {2, 1, 0};
+    QTest::newRow("regexp backward, into the replacement")
+        << "aaaa"
+        << "aa"
+        << "a" << (R | B) << "aa" << Positions {2, 0};
+    // A match before the replacement that might have read into it: checked step by step.
+    QTest::newRow("regexp backward, greedy up to the replacement")
+        << "abbab"
+        << "ab+"
+        << "X" << (R | B) << "XX" << Positions {3, 0};
+    QTest::newRow("surrogates") << QString::fromUtf8("\U0001F600x\U0001F600x") << "x"
+                                << "yy" << R << QString::fromUtf8("\U0001F600yy\U0001F600yy")
+                                << Positions {2, 6};
+    // A checked match fails where the rest of the text is not valid UTF-16.
+    const QString malformed = QStringLiteral("ab") + QChar(0xDC00) + QStringLiteral("ab");
+    QTest::newRow("malformed rest") << malformed << "b"
+                                    << "c" << R << malformed << Positions {};
+    QTest::newRow("malformed, plain")
+        << malformed << "b"
+        << "c" << 0 << QString(QStringLiteral("ac") + QChar(0xDC00) + QStringLiteral("ac"))
+        << Positions {1, 4};
+    QTest::newRow("nothing") << "abc"
+                             << "x"
+                             << "y" << 0 << "abc" << Positions {};
 }
 
 // Each case runs once with a receiver of textReplaced (which sees every step) and once
@@ -261,6 +348,22 @@ void TestZuReplace::promptedRun()
     QCOMPARE(run.numReplacements(), 3);
 }
 
+void TestZuReplace::receiverMayDeleteTheObject()
+{
+    QWidget parent;
+    auto *run = new ZuReplace(QStringLiteral("a"), QStringLiteral("b"), 0, &parent);
+    QPointer<ZuReplace> guard(run);
+    int replaced = 0;
+    connect(run, &ZuReplace::textReplaced, run, [run, &replaced] {
+        ++replaced;
+        delete run;
+    });
+    run->setData(QStringLiteral("aaa"), -1);
+    QCOMPARE(run->replace(), ZuFind::NoMatch);
+    QVERIFY(guard.isNull());
+    QCOMPARE(replaced, 1);
+}
+
 void TestZuReplace::promptShowsUserTextLiterally()
 {
     QWidget parent;
@@ -272,6 +375,13 @@ void TestZuReplace::promptShowsUserTextLiterally()
     auto *label = run.replaceNextDialog(false)->findChild<QLabel *>();
     QCOMPARE(label->textFormat(), Qt::PlainText);
     QCOMPARE(label->text(), QStringLiteral("Replace '<b>' with '<i>b</i>'?"));
+
+    // Placeholders of the message inside the user's text stay as they are.
+    ZuReplace percent(QStringLiteral("%2"), QStringLiteral("%1"), ZuFind::PromptOnReplace, &parent);
+    percent.setData(QStringLiteral("a%2"), -1);
+    QCOMPARE(percent.replace(), ZuFind::Match);
+    QCOMPARE(percent.replaceNextDialog(false)->findChild<QLabel *>()->text(),
+             QStringLiteral("Replace '%2' with '%1'?"));
 }
 
 void TestZuReplace::skipAtStartOfBackwardRun()
@@ -365,8 +475,8 @@ void TestZuReplace::restartQuestion_data()
     const int F = ZuFind::FromCursor;
     const int B = ZuFind::FindBackwards;
     const int Pr = ZuFind::PromptOnReplace;
-    QTest::newRow("whole document: report only")
-        << 0 << false << true << 2 << "OK" << "2 replacements done." << false;
+    QTest::newRow("whole document: report only") << 0 << false << true << 2 << "OK"
+                                                 << "2 replacements done." << false;
     QTest::newRow("prompting asks without FromCursor")
         << Pr << false << true << 0 << "Restart"
         << "No text was replaced.\nDo you want to restart search at the beginning?" << true;
@@ -406,7 +516,7 @@ void TestZuReplace::restartQuestion()
     if (force || (options & (ZuFind::FromCursor | ZuFind::PromptOnReplace))) {
         QStringList buttons = fixture.shown().at(0).buttons;
         buttons.sort();
-        QCOMPARE(buttons, (QStringList{QStringLiteral("Restart"), QStringLiteral("Stop")}));
+        QCOMPARE(buttons, (QStringList {QStringLiteral("Restart"), QStringLiteral("Stop")}));
     }
     // No option changes on a restart.
     QCOMPARE(run.options(), long(options));

@@ -1,0 +1,250 @@
+// Times the find and replace engine against the plainest Qt code that computes the same result,
+// in one run, and prints one line per case: case, library time, baseline time, ratio.
+//
+// Usage: bench_engine [megabytes...]   (default: 1 10)
+
+#include <zufind.h>
+#include <zureplace.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Words with "needle" about every hundred characters.
+QString generateText(qsizetype size)
+{
+    static const char *const words[] = {"lorem",       "ipsum",      "dolor",      "sit", "amet",
+                                        "consectetur", "adipiscing", "elit",       "sed", "do",
+                                        "eiusmod",     "tempor",     "incididunt", "ut",  "labore",
+                                        "et",          "magna",      "aliqua"};
+    const int wordCount = int(sizeof(words) / sizeof(words[0]));
+    QString text;
+    text.reserve(size + 16);
+    quint32 state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    qsizetype sinceNeedle = 0;
+    while (text.size() < size) {
+        if (sinceNeedle >= 94) {
+            text += QLatin1String("needle");
+            sinceNeedle = 0;
+        } else {
+            const QLatin1String w(words[next() % wordCount]);
+            text += w;
+            sinceNeedle += w.size() + 1;
+        }
+        text += (next() % 12 == 0) ? QLatin1Char('\n') : QLatin1Char(' ');
+    }
+    text.truncate(size);
+    return text;
+}
+
+// Best of @p runs, in milliseconds.
+double timeIt(int runs, const std::function<void()> &f)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+void report(const QString &name, double library, double baseline, const QString &note = QString())
+{
+    std::printf("%-44s library %10.2f ms  baseline %10.2f ms  ratio %6.2f  %s\n", qPrintable(name),
+                library, baseline, library / baseline, qPrintable(note));
+    std::fflush(stdout);
+}
+
+int stepFind(const QString &text, const QString &pattern, long options)
+{
+    ZuFind find(pattern, options, nullptr);
+    find.closeFindNextDialog();
+    int found = 0;
+    QObject receiver;
+    QObject::connect(&find, &ZuFind::textFound, &receiver,
+                     [&found](const QString &, int, int) { ++found; });
+    find.setData(text, -1);
+    while (find.find() == ZuFind::Match) { }
+    return found;
+}
+
+void benchFind(const QString &text, const QString &label)
+{
+    const QString word = QStringLiteral("needle");
+    int a = 0, b = 0;
+    const double lib = timeIt(3, [&] { a = stepFind(text, word, 0); });
+    const double base = timeIt(3, [&] {
+        b = 0;
+        for (qsizetype pos = text.indexOf(word, 0, Qt::CaseInsensitive); pos != -1;
+             pos = text.indexOf(word, pos + 1, Qt::CaseInsensitive)) {
+            ++b;
+        }
+    });
+    report(QStringLiteral("find plain word, %1").arg(label), lib, base,
+           QStringLiteral("%1 matches%2")
+               .arg(a)
+               .arg(a == b ? QString() : QStringLiteral(" MISMATCH")));
+
+    const QString pattern = QStringLiteral("ne+dle\\b");
+    const QRegularExpression re(pattern,
+                                QRegularExpression::UseUnicodePropertiesOption
+                                    | QRegularExpression::CaseInsensitiveOption);
+    auto global = [&] {
+        int n = 0;
+        auto it = re.globalMatch(text);
+        while (it.hasNext()) {
+            it.next();
+            ++n;
+        }
+        return n;
+    };
+    const double baseRe = timeIt(3, [&] { b = global(); });
+    const double libRe = timeIt(3, [&] { a = stepFind(text, pattern, ZuFind::RegularExpression); });
+    report(QStringLiteral("find regexp forward, %1").arg(label), libRe, baseRe,
+           QStringLiteral("%1 matches%2")
+               .arg(a)
+               .arg(a == b ? QString() : QStringLiteral(" MISMATCH")));
+    const double libBack = timeIt(
+        3, [&] { a = stepFind(text, pattern, ZuFind::RegularExpression | ZuFind::FindBackwards); });
+    report(QStringLiteral("find regexp backward, %1").arg(label), libBack, baseRe,
+           QStringLiteral("%1 matches%2")
+               .arg(a)
+               .arg(a == b ? QString() : QStringLiteral(" MISMATCH")));
+}
+
+QString rebuild(const QString &text, const QString &word, const QString &by)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (qsizetype pos = text.indexOf(word, 0, Qt::CaseInsensitive); pos != -1;
+         pos = text.indexOf(word, from, Qt::CaseInsensitive)) {
+        out += QStringView(text).mid(from, pos - from);
+        out += by;
+        from = pos + word.size();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+QString rebuildRegExp(const QString &text, const QRegularExpression &re, const QString &by)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    auto it = re.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(from, m.capturedStart() - from);
+        out += by;
+        from = m.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+// Replaces everything in one replace() call. With @p watched a receiver reads every step
+// the way a document mirror would (the inserted span) and @p result gets the final text.
+int replaceAll(const QString &text, const QString &pattern, const QString &by, long options,
+               bool watched, QString *result)
+{
+    ZuReplace run(pattern, by, options, nullptr);
+    QObject receiver;
+    qsizetype length = 0;
+    QString last;
+    if (watched) {
+        QObject::connect(&run, &ZuReplace::textReplaced, &receiver,
+                         [&length, &last](const QString &now, int at, int replaced, int) {
+                             length = now.size();
+                             last = now.mid(at, replaced);
+                         });
+    }
+    run.setData(text, -1);
+    run.replace();
+    if (result) {
+        *result = QString::number(length) + last;
+    }
+    return run.numReplacements();
+}
+
+void benchReplace(const QString &text, const QString &label, bool withWatched)
+{
+    const QString word = QStringLiteral("needle");
+    const QString by = QStringLiteral("pins");
+    int n = 0;
+    QString expected;
+    const double base = timeIt(3, [&] { expected = rebuild(text, word, by); });
+    const QString plainExpected = expected;
+    const double lib = timeIt(3, [&] { n = replaceAll(text, word, by, 0, false, nullptr); });
+    report(QStringLiteral("replace-all plain, %1").arg(label), lib, base,
+           QStringLiteral("%1 replacements").arg(n));
+
+    const double libBack =
+        timeIt(3, [&] { n = replaceAll(text, word, by, ZuFind::FindBackwards, false, nullptr); });
+    report(QStringLiteral("replace-all plain backward, %1").arg(label), libBack, base,
+           QStringLiteral("%1 replacements").arg(n));
+
+    const QRegularExpression re(QStringLiteral("ne+dle"),
+                                QRegularExpression::UseUnicodePropertiesOption
+                                    | QRegularExpression::CaseInsensitiveOption);
+    const double baseRe = timeIt(3, [&] { expected = rebuildRegExp(text, re, by); });
+    const double libRe = timeIt(3, [&] {
+        n = replaceAll(text, QStringLiteral("ne+dle"), by, ZuFind::RegularExpression, false,
+                       nullptr);
+    });
+    report(QStringLiteral("replace-all regexp, %1").arg(label), libRe, baseRe,
+           QStringLiteral("%1 replacements").arg(n));
+
+    expected = plainExpected;
+    {
+        const double libReBack = timeIt(1, [&] {
+            n = replaceAll(text, QStringLiteral("ne+dle"), by,
+                           ZuFind::RegularExpression | ZuFind::FindBackwards, false, nullptr);
+        });
+        report(QStringLiteral("replace-all regexp backward, %1").arg(label), libReBack, baseRe,
+               QStringLiteral("%1 replacements").arg(n));
+    }
+    if (withWatched) {
+        QString last;
+        const double libW = timeIt(1, [&] { n = replaceAll(text, word, by, 0, true, &last); });
+        report(QStringLiteral("replace-all plain, receiver, %1").arg(label), libW, base,
+               QStringLiteral("%1 replacements%2")
+                   .arg(n)
+                   .arg(last == QString::number(expected.size()) + by
+                            ? QString()
+                            : QStringLiteral(" MISMATCH")));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
+    }
+    if (sizes.isEmpty()) {
+        sizes = {1, 10};
+    }
+    for (int mb : sizes) {
+        const QString text = generateText(qsizetype(mb) * 1000 * 1000);
+        const QString label = QStringLiteral("%1 MB").arg(mb);
+        benchFind(text, label);
+        benchReplace(text, label, mb <= 4);
+    }
+    return 0;
+}
