@@ -23,4 +23,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "    QT_QPA_PLATFORM=offscreen $demo --screenshot demo.png" >&2
     exit 2
 fi
+# With no file named, open the sample text, which has a few misspelt words to try the checker on.
+if [ "$#" -eq 0 ]; then
+    set -- "$root/examples/parlo-editor/sample.txt"
+fi
 exec "$demo" "$@"
