@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -170,6 +171,39 @@ double engineLoop(const QString &text)
     enchant_broker_free(broker);
     std::printf("  (baseline found %ld misspelt words)\n", misspelt);
     return ms;
+}
+
+// What no cache can save: the engine asked once about each distinct word (the words found
+// as in engineLoop; the engine's time only).
+void engineDistinctWords(const QString &text)
+{
+    EnchantBroker *broker = enchant_broker_init();
+    EnchantDict *dict = enchant_broker_request_dict(broker, "en_US");
+    QSet<QString> seen;
+    qint64 ns = 0;
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (const QString &p : paragraphs) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Word, p);
+        int prev = 0;
+        for (int pos = int(finder.toNextBoundary()); pos >= 0; pos = int(finder.toNextBoundary())) {
+            if (finder.boundaryReasons() & QTextBoundaryFinder::EndOfItem) {
+                const QString w = p.mid(prev, pos - prev);
+                if (!seen.contains(w)) {
+                    seen.insert(w);
+                    const QByteArray utf8 = w.toUtf8();
+                    QElapsedTimer t;
+                    t.start();
+                    enchant_dict_check(dict, utf8.constData(), utf8.size());
+                    ns += t.nsecsElapsed();
+                }
+            }
+            prev = pos;
+        }
+    }
+    enchant_broker_free_dict(broker, dict);
+    enchant_broker_free(broker);
+    std::printf("  (the engine once per distinct word: %lld words, %.0f ms)\n",
+                qlonglong(seen.size()), double(ns) / 1e6);
 }
 
 // A highlighter that adds up the time spent rechecking blocks.
@@ -350,6 +384,7 @@ int main(int argc, char **argv)
         const double base = engineLoop(big);
         print("full highlighting, 1 MB laid out (target <= 0.5)", lib, base, "ms");
         print("full highlighting, 1 MB right after load", fullHighlight(big, false), base, "ms");
+        engineDistinctWords(big);
         // What the edit's own layout of the text costs, which marks made right after the load
         // have to wait for.
         QTextEdit edit;
