@@ -413,6 +413,10 @@ int main(int argc, char **argv)
               "ms");
         print("  of it inside highlightBlock, 1 MB vs 10 KB", keyBig.recheck, keySmall.recheck,
               "ms");
+        // Not a baseline: a layout change made while the edit was still laying out the loaded
+        // text (here the inactive highlighter's rehighlight) leaves the edit's own per-keystroke
+        // walk over the later blocks cheaper for good; a plain QTextEdit shows the same after
+        // any such change.
         print("  highlighter attached but inactive, 1 MB vs 10 KB",
               keystroke(big, paragraph, Checking::Off).keystroke,
               keystroke(small, paragraph, Checking::Off).keystroke, "ms");
