@@ -234,7 +234,7 @@ struct KeyResult
 // Presses @p count keys (alternately a letter and Backspace) and returns the time of each, until
 // the highlighter (if any) has rechecked. Kept out of line so that a profiler can single it out.
 [[gnu::noinline]] std::vector<double> typeKeys(QTextEdit &edit, TimedHighlighter *h, int count,
-                                            std::vector<double> *rechecks)
+                                               std::vector<double> *rechecks)
 {
     std::vector<double> times;
     for (int i = 0; i < count; ++i) {
@@ -290,7 +290,8 @@ KeyResult keystroke(const QString &text, int blockNumber, Checking check = Check
     std::vector<double> times = typeKeys(edit, h.get(), keyCount, &rechecks);
     std::sort(times.begin(), times.end());
     std::sort(rechecks.begin(), rechecks.end());
-    return KeyResult {times[times.size() / 2], rechecks.empty() ? 0.0 : rechecks[rechecks.size() / 2]};
+    return KeyResult {times[times.size() / 2],
+                      rechecks.empty() ? 0.0 : rechecks[rechecks.size() / 2]};
 }
 
 struct LoadResult
@@ -369,10 +370,11 @@ int main(int argc, char **argv)
         fullHighlight(big, !args.contains(QLatin1String("fresh")));
         return 0;
     }
-    if (args.contains(QLatin1String("profile-big")) || args.contains(QLatin1String("profile-small"))) {
+    if (args.contains(QLatin1String("profile-big"))
+        || args.contains(QLatin1String("profile-small"))) {
         keyCount = 100;
         keystroke(args.contains(QLatin1String("profile-big")) ? big : small, paragraph,
-                  args.contains(QLatin1String("plain"))   ? Checking::NoHighlighter
+                  args.contains(QLatin1String("plain"))     ? Checking::NoHighlighter
                       : args.contains(QLatin1String("off")) ? Checking::Off
                                                             : Checking::On);
         return 0;
@@ -431,7 +433,6 @@ int main(int argc, char **argv)
         print("longest event-loop block after load vs 50 ms target", checked.maxGap, 50.0, "ms");
         print("longest event-loop block after load, on vs off", checked.maxGap, plain.maxGap, "ms");
         std::printf("  (all marked %.0f ms after the load began)\n", checked.total);
-
     }
     if (!wanted("lines"))
         return 0;

@@ -52,7 +52,8 @@ void HighlighterPrivate::init(QTextEdit *e, const QColor &c)
 void HighlighterPrivate::takeDictionary()
 {
     // The same shared object the speller holds, while it holds one.
-    dict = speller.isValid() ? Engine::acquire(speller.language()) : QSharedPointer<Engine::Language>();
+    dict = speller.isValid() ? Engine::acquire(speller.language())
+                             : QSharedPointer<Engine::Language>();
 }
 
 bool HighlighterPrivate::withinBudget()
