@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -114,6 +116,17 @@ void print(const char *name, double lib, double base, const char *unit)
     std::fflush(stdout);
 }
 
+// Out of line so that a profiler can single it out.
+[[gnu::noinline]] double highlightAll(QTextEdit &edit, std::unique_ptr<Quillet::Highlighter> &h)
+{
+    QElapsedTimer t;
+    t.start();
+    h.reset(new Quillet::Highlighter(&edit, QColor()));
+    h->setCurrentLanguage(QStringLiteral("en_US"));
+    waitUntilChecked(*h);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 // Times a highlighter from its creation until every block is marked. With @p laidOut the edit has
 // finished laying out the text before (so Qt's own deferred work after a load is not counted);
 // without, the highlighter starts right after the load and its marks force that layout early.
@@ -128,12 +141,9 @@ double fullHighlight(const QString &text, bool laidOut)
         doc->documentLayout()->blockBoundingRect(doc->lastBlock());
     }
     QCoreApplication::processEvents();
-    QElapsedTimer t;
-    t.start();
-    Quillet::Highlighter h(&edit, QColor());
-    h.setCurrentLanguage(QStringLiteral("en_US"));
-    waitUntilChecked(h);
-    return double(t.nsecsElapsed()) / 1e6;
+    // The highlighter goes after the clock has stopped.
+    std::unique_ptr<Quillet::Highlighter> h;
+    return highlightAll(edit, h);
 }
 
 // Asks the engine about every word once, as a checker without cache would.
@@ -163,6 +173,39 @@ double engineLoop(const QString &text)
     return ms;
 }
 
+// What no cache can save: the engine asked once about each distinct word (the words found
+// as in engineLoop; the engine's time only).
+void engineDistinctWords(const QString &text)
+{
+    EnchantBroker *broker = enchant_broker_init();
+    EnchantDict *dict = enchant_broker_request_dict(broker, "en_US");
+    QSet<QString> seen;
+    qint64 ns = 0;
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (const QString &p : paragraphs) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Word, p);
+        int prev = 0;
+        for (int pos = int(finder.toNextBoundary()); pos >= 0; pos = int(finder.toNextBoundary())) {
+            if (finder.boundaryReasons() & QTextBoundaryFinder::EndOfItem) {
+                const QString w = p.mid(prev, pos - prev);
+                if (!seen.contains(w)) {
+                    seen.insert(w);
+                    const QByteArray utf8 = w.toUtf8();
+                    QElapsedTimer t;
+                    t.start();
+                    enchant_dict_check(dict, utf8.constData(), utf8.size());
+                    ns += t.nsecsElapsed();
+                }
+            }
+            prev = pos;
+        }
+    }
+    enchant_broker_free_dict(broker, dict);
+    enchant_broker_free(broker);
+    std::printf("  (the engine once per distinct word: %lld words, %.0f ms)\n",
+                qlonglong(seen.size()), double(ns) / 1e6);
+}
+
 // A highlighter that adds up the time spent rechecking blocks.
 class TimedHighlighter : public Quillet::Highlighter
 {
@@ -180,24 +223,62 @@ protected:
     }
 };
 
+int keyCount = 400;
+
 struct KeyResult
 {
     double keystroke = 0; // median, whole key press
     double recheck = 0; // median, the highlighter's part of it
 };
 
-// Median time of one key press (alternately a letter and Backspace) in paragraph @p blockNumber,
-// until the highlighter has rechecked.
-KeyResult keystroke(const QString &text, int blockNumber, bool check = true)
+// Presses @p count keys (alternately a letter and Backspace) and returns the time of each, until
+// the highlighter (if any) has rechecked. Kept out of line so that a profiler can single it out.
+[[gnu::noinline]] std::vector<double> typeKeys(QTextEdit &edit, TimedHighlighter *h, int count,
+                                               std::vector<double> *rechecks)
+{
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) {
+        const bool letter = i % 2 == 0;
+        QKeyEvent press(QEvent::KeyPress, letter ? Qt::Key_X : Qt::Key_Backspace, Qt::NoModifier,
+                        letter ? QStringLiteral("x") : QString());
+        QKeyEvent release(QEvent::KeyRelease, letter ? Qt::Key_X : Qt::Key_Backspace,
+                          Qt::NoModifier, letter ? QStringLiteral("x") : QString());
+        QElapsedTimer t;
+        if (h)
+            h->spentNs = 0;
+        t.start();
+        QApplication::sendEvent(&edit, &press);
+        QApplication::sendEvent(&edit, &release);
+        if (h)
+            waitUntilChecked(*h);
+        else
+            QCoreApplication::processEvents();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (h)
+            rechecks->push_back(double(h->spentNs) / 1e6);
+    }
+    return times;
+}
+
+enum class Checking { On, Off, NoHighlighter };
+
+// Median time of one key press in paragraph @p blockNumber, until the highlighter has rechecked.
+// Off: a highlighter is attached but inactive; NoHighlighter: a plain QTextEdit.
+KeyResult keystroke(const QString &text, int blockNumber, Checking check = Checking::On)
 {
     QTextEdit edit;
     edit.resize(800, 600);
     edit.show();
     edit.setPlainText(text);
-    TimedHighlighter h(&edit, QColor());
-    h.setCurrentLanguage(QStringLiteral("en_US"));
-    h.setActive(check);
-    waitUntilChecked(h);
+    std::unique_ptr<TimedHighlighter> h;
+    if (check != Checking::NoHighlighter) {
+        h.reset(new TimedHighlighter(&edit, QColor()));
+        h->setCurrentLanguage(QStringLiteral("en_US"));
+        h->setActive(check == Checking::On);
+        waitUntilChecked(*h);
+    }
+    // Laid out to the end in every case, so that no case pays for the rest of the layout.
+    edit.document()->documentLayout()->blockBoundingRect(edit.document()->lastBlock());
     QTextCursor c(edit.document()->findBlockByNumber(blockNumber));
     c.movePosition(QTextCursor::NextWord);
     c.movePosition(QTextCursor::NextWord);
@@ -205,25 +286,12 @@ KeyResult keystroke(const QString &text, int blockNumber, bool check = true)
     edit.setTextCursor(c);
     edit.ensureCursorVisible();
     QCoreApplication::processEvents();
-    std::vector<double> times, rechecks;
-    for (int i = 0; i < 400; ++i) {
-        const bool letter = i % 2 == 0;
-        QKeyEvent press(QEvent::KeyPress, letter ? Qt::Key_X : Qt::Key_Backspace, Qt::NoModifier,
-                        letter ? QStringLiteral("x") : QString());
-        QKeyEvent release(QEvent::KeyRelease, letter ? Qt::Key_X : Qt::Key_Backspace,
-                          Qt::NoModifier, letter ? QStringLiteral("x") : QString());
-        QElapsedTimer t;
-        h.spentNs = 0;
-        t.start();
-        QApplication::sendEvent(&edit, &press);
-        QApplication::sendEvent(&edit, &release);
-        waitUntilChecked(h);
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-        rechecks.push_back(double(h.spentNs) / 1e6);
-    }
+    std::vector<double> rechecks;
+    std::vector<double> times = typeKeys(edit, h.get(), keyCount, &rechecks);
     std::sort(times.begin(), times.end());
     std::sort(rechecks.begin(), rechecks.end());
-    return KeyResult {times[times.size() / 2], rechecks[rechecks.size() / 2]};
+    return KeyResult {times[times.size() / 2],
+                      rechecks.empty() ? 0.0 : rechecks[rechecks.size() / 2]};
 }
 
 struct LoadResult
@@ -290,12 +358,35 @@ int main(int argc, char **argv)
                 qlonglong(big.size()), int(big.count(QLatin1Char('\n'))) + 1,
                 qlonglong(small.size()));
 
-    // Each case starts with a cold cache: the cache goes with the last user of the language.
-    const double lib = fullHighlight(big, true);
-    const double base = engineLoop(big);
-    print("full highlighting, 1 MB laid out (target <= 0.5)", lib, base, "ms");
-    print("full highlighting, 1 MB right after load", fullHighlight(big, false), base, "ms");
-    {
+    // Optional arguments choose the groups of cases: full, keystroke, load, lines; "profile-big"
+    // and "profile-small" only type keys (for a profiler), without printing anything; with "plain"
+    // into an edit without highlighter, with "off" with an inactive one.
+    const QStringList args = app.arguments().mid(1);
+    auto wanted = [&args](const char *group) {
+        return args.isEmpty() || args.contains(QLatin1String(group));
+    };
+    const int paragraph = int(small.count(QLatin1Char('\n'))) / 2;
+    if (args.contains(QLatin1String("profile-full"))) {
+        fullHighlight(big, !args.contains(QLatin1String("fresh")));
+        return 0;
+    }
+    if (args.contains(QLatin1String("profile-big"))
+        || args.contains(QLatin1String("profile-small"))) {
+        keyCount = 100;
+        keystroke(args.contains(QLatin1String("profile-big")) ? big : small, paragraph,
+                  args.contains(QLatin1String("plain"))     ? Checking::NoHighlighter
+                      : args.contains(QLatin1String("off")) ? Checking::Off
+                                                            : Checking::On);
+        return 0;
+    }
+
+    if (wanted("full")) {
+        // Each case starts with a cold cache: the cache goes with the last user of the language.
+        const double lib = fullHighlight(big, true);
+        const double base = engineLoop(big);
+        print("full highlighting, 1 MB laid out (target <= 0.5)", lib, base, "ms");
+        print("full highlighting, 1 MB right after load", fullHighlight(big, false), base, "ms");
+        engineDistinctWords(big);
         // What the edit's own layout of the text costs, which marks made right after the load
         // have to wait for.
         QTextEdit edit;
@@ -309,25 +400,42 @@ int main(int argc, char **argv)
                     double(t.nsecsElapsed()) / 1e6);
     }
 
-    // The same paragraph in both documents (the small one is the start of the large one).
-    const int paragraph = int(small.count(QLatin1Char('\n'))) / 2;
-    const KeyResult keyBig = keystroke(big, paragraph);
-    const KeyResult keySmall = keystroke(small, paragraph);
-    print("one keystroke, 1 MB vs 10 KB (target <= 1.5)", keyBig.keystroke, keySmall.keystroke,
-          "ms");
-    print("  of it the highlighter's recheck, 1 MB vs 10 KB", keyBig.recheck, keySmall.recheck,
-          "ms");
-    print("  one keystroke without checking, 1 MB vs 10 KB",
-          keystroke(big, paragraph, false).keystroke, keystroke(small, paragraph, false).keystroke,
-          "ms");
+    if (wanted("keystroke")) {
+        // The same paragraph in both documents (the small one is the start of the large one).
+        const KeyResult keyBig = keystroke(big, paragraph);
+        const KeyResult keySmall = keystroke(small, paragraph);
+        const KeyResult plainBig = keystroke(big, paragraph, Checking::NoHighlighter);
+        const KeyResult plainSmall = keystroke(small, paragraph, Checking::NoHighlighter);
+        print("one keystroke, 1 MB vs 10 KB (target <= 1.5)", keyBig.keystroke, keySmall.keystroke,
+              "ms");
+        print("  plain QTextEdit without highlighter, 1 MB vs 10 KB", plainBig.keystroke,
+              plainSmall.keystroke, "ms");
+        print("  highlighter's extra cost (checked - plain), 1 MB vs 10 KB",
+              keyBig.keystroke - plainBig.keystroke, keySmall.keystroke - plainSmall.keystroke,
+              "ms");
+        print("  of it inside highlightBlock, 1 MB vs 10 KB", keyBig.recheck, keySmall.recheck,
+              "ms");
+        // Not a baseline: a layout change made while the edit was still laying out the loaded
+        // text (here the inactive highlighter's rehighlight) leaves the edit's own per-keystroke
+        // walk over the later blocks cheaper for good; a plain QTextEdit shows the same after
+        // any such change.
+        print("  highlighter attached but inactive, 1 MB vs 10 KB",
+              keystroke(big, paragraph, Checking::Off).keystroke,
+              keystroke(small, paragraph, Checking::Off).keystroke, "ms");
+    }
 
-    const LoadResult plain = loadWithChecking(big, false);
-    const LoadResult checked = loadWithChecking(big, true);
-    print("setPlainText 1 MB, checking on vs off", checked.load, plain.load, "ms");
-    print("longest event-loop block after load vs 50 ms target", checked.maxGap, 50.0, "ms");
-    print("longest event-loop block after load, on vs off", checked.maxGap, plain.maxGap, "ms");
-    std::printf("  (all marked %.0f ms after the load began)\n", checked.total);
-
+    if (!wanted("load") && !wanted("lines"))
+        return 0;
+    if (wanted("load")) {
+        const LoadResult plain = loadWithChecking(big, false);
+        const LoadResult checked = loadWithChecking(big, true);
+        print("setPlainText 1 MB, checking on vs off", checked.load, plain.load, "ms");
+        print("longest event-loop block after load vs 50 ms target", checked.maxGap, 50.0, "ms");
+        print("longest event-loop block after load, on vs off", checked.maxGap, plain.maxGap, "ms");
+        std::printf("  (all marked %.0f ms after the load began)\n", checked.total);
+    }
+    if (!wanted("lines"))
+        return 0;
     // The same text in lines of about forty characters: ten times as many blocks.
     QString lines = big;
     for (int i = 40; i < lines.size(); i += 40) {

@@ -81,21 +81,45 @@ Language::~Language()
 
 bool Language::isCorrect(const QString &word)
 {
+    return isCorrect(QStringView(word));
+}
+
+bool Language::isCorrect(QStringView word)
+{
     if (word.isEmpty())
         return true;
-    if (m_session.contains(word) || globalIgnoreList().contains(word))
-        return true;
+    // Both lists are usually empty; only then is a string made for them.
+    const QSet<QString> &ignored = globalIgnoreList();
+    if (!m_session.isEmpty() || !ignored.isEmpty()) {
+        const QString w = word.toString();
+        if (m_session.contains(w) || ignored.contains(w))
+            return true;
+    }
     auto it = m_cache.constFind(word);
     if (it != m_cache.constEnd())
         return it.value();
     // A cache that keeps every word of a huge multilingual text would grow without bound.
-    if (m_cache.size() > 500000)
+    if (m_cache.size() > 500000) {
         m_cache.clear();
+        m_keys.clear();
+    }
     const QByteArray utf8 = lookupForm(word).toUtf8();
     ++m_engineCalls;
     const bool correct = enchant_dict_check(m_dict, utf8.constData(), utf8.size()) == 0;
-    m_cache.insert(word, correct);
+    remember(word, correct);
     return correct;
+}
+
+void Language::remember(QStringView word, bool correct)
+{
+    auto it = m_cache.find(word);
+    if (it != m_cache.end()) {
+        it.value() = correct;
+        return;
+    }
+    // A QString's characters stay where they are when the list moves the QString itself.
+    m_keys.append(word.toString());
+    m_cache.insert(QStringView(m_keys.constLast()), correct);
 }
 
 QStringList Language::suggest(const QString &word)
@@ -118,7 +142,7 @@ void Language::addToPersonal(const QString &word)
         return;
     const QByteArray utf8 = lookupForm(word).toUtf8();
     enchant_dict_add(m_dict, utf8.constData(), utf8.size());
-    m_cache.insert(word, true);
+    remember(word, true);
 }
 
 void Language::removeFromPersonal(const QString &word)
@@ -127,7 +151,8 @@ void Language::removeFromPersonal(const QString &word)
         return;
     const QByteArray utf8 = lookupForm(word).toUtf8();
     enchant_dict_remove(m_dict, utf8.constData(), utf8.size());
-    m_cache.remove(word);
+    // Its key string stays in m_keys until the cache is next cleared.
+    m_cache.remove(QStringView(word));
 }
 
 void Language::addToSession(const QString &word)

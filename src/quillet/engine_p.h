@@ -28,6 +28,7 @@ public:
 
     QString code() const { return m_code; }
     bool isCorrect(const QString &word);
+    bool isCorrect(QStringView word);
     QStringList suggest(const QString &word);
     void addToPersonal(const QString &word);
     void removeFromPersonal(const QString &word);
@@ -39,7 +40,11 @@ public:
 private:
     QString m_code;
     EnchantDict *m_dict;
-    QHash<QString, bool> m_cache;
+    void remember(QStringView word, bool correct);
+
+    // Keyed by views into m_keys, so that a look-up needs no string of its own.
+    QHash<QStringView, bool> m_cache;
+    QList<QString> m_keys;
     QSet<QString> m_session;
     qint64 m_engineCalls = 0;
 };

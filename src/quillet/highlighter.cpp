@@ -41,11 +41,19 @@ void HighlighterPrivate::init(QTextEdit *e, const QColor &c)
     format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
     format.setUnderlineColor(color);
     generation = nextGeneration();
+    takeDictionary();
     burstEnd.setSingleShot(true);
     burstEnd.setInterval(0);
     QObject::connect(&burstEnd, &QTimer::timeout, q, [this] { burstActive = false; });
     idle.setInterval(0);
     QObject::connect(&idle, &QTimer::timeout, q, [this] { checkSlice(); });
+}
+
+void HighlighterPrivate::takeDictionary()
+{
+    // The same shared object the speller holds, while it holds one.
+    dict = speller.isValid() ? Engine::acquire(speller.language())
+                             : QSharedPointer<Engine::Language>();
 }
 
 bool HighlighterPrivate::withinBudget()
@@ -217,9 +225,11 @@ void HighlighterPrivate::checkSlice()
 QVector<WordRange> HighlighterPrivate::check(const QString &text) const
 {
     QVector<WordRange> out;
+    if (!dict)
+        return out;
     const QVector<WordRange> words = findWords(text);
     for (const WordRange &w : words) {
-        if (speller.isMisspelled(text.mid(w.start, w.length)))
+        if (!dict->isCorrect(QStringView(text).mid(w.start, w.length)))
             out.append(w);
     }
     return out;
@@ -283,6 +293,7 @@ void Highlighter::setCurrentLanguage(const QString &language)
         return;
     d->language = language;
     d->speller.setLanguage(language);
+    d->takeDictionary();
     rehighlight();
 }
 

@@ -4,6 +4,7 @@
 #include <quillet/highlighter.h>
 #include <quillet/speller.h>
 
+#include "engine_p.h"
 #include "wordfinder_p.h"
 
 #include <QElapsedTimer>
@@ -53,6 +54,9 @@ public:
     QPointer<QTextEdit> edit;
     QPointer<SpellCheckDecorator> decorator;
     Speller speller;
+    // The speller's loaded dictionary, asked directly so that a word needs no string of its own.
+    QSharedPointer<Engine::Language> dict;
+    void takeDictionary();
     QString language;
     QTextCharFormat format;
     QColor color;

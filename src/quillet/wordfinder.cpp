@@ -25,14 +25,29 @@ bool looksLikeAddress(QStringView chunk)
     return dot > at + 1 && dot + 1 < chunk.size() && chunk.at(dot + 1).isLetterOrNumber();
 }
 
+// Whether looksLikeAddress() can hold for any piece of @p text: it needs an '@', a ':' or "www.".
+// One pass; a case-insensitive search for "www." in every block costs more than the rest.
+bool mayHoldAddress(QStringView text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'@' || c == u':')
+            return true;
+        if ((c | 0x20) == u'w' && i + 3 < n && (text[i + 1].unicode() | 0x20) == u'w'
+            && (text[i + 2].unicode() | 0x20) == u'w' && text[i + 3].unicode() == u'.') {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Whitespace-separated pieces of text that are URLs or e-mail addresses, as [start, end).
 QVector<WordRange> addressRanges(const QString &text)
 {
     QVector<WordRange> out;
-    if (!text.contains(QLatin1Char('@')) && !text.contains(QLatin1Char(':'))
-        && !text.contains(QLatin1String("www."), Qt::CaseInsensitive)) {
+    if (!mayHoldAddress(text))
         return out;
-    }
     const int n = int(text.size());
     int i = 0;
     while (i < n) {
