@@ -181,6 +181,10 @@ bool ZuReplacePrivate::replaceCurrent()
 void ZuReplacePrivate::onReplaceAll()
 {
     Q_Q(ZuReplace);
+    // The prompt outlives its run: once the run is over, its buttons have nothing to act on.
+    if (!hasPromptedMatch()) {
+        return;
+    }
     const QPointer<ZuReplace> guard(q);
     if (!replaceCurrent()) {
         return;
@@ -194,13 +198,16 @@ void ZuReplacePrivate::onReplaceAll()
 
 void ZuReplacePrivate::onSkip()
 {
+    if (!hasPromptedMatch()) {
+        return;
+    }
     index += (options & ZuFind::FindBackwards) ? -1 : 1;
     afterPromptStep();
 }
 
 void ZuReplacePrivate::onReplace()
 {
-    if (replaceCurrent()) {
+    if (hasPromptedMatch() && replaceCurrent()) {
         afterPromptStep();
     }
 }

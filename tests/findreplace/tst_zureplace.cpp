@@ -57,6 +57,8 @@ private Q_SLOTS:
     void promptShowsUserTextLiterally();
     void skipAtStartOfBackwardRun();
     void closedPromptIsReleasedByNextButton();
+    void staleButtonsChangeNothing_data();
+    void staleButtonsChangeNothing();
     void finalReport_data();
     void finalReport();
     void restartQuestion_data();
@@ -388,6 +390,51 @@ void TestZuReplace::closedPromptIsReleasedByNextButton()
 
     run.closeReplaceNextDialog();
     QVERIFY(!run.replaceNextDialog(false));
+}
+
+void TestZuReplace::staleButtonsChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<int>("options");
+    for (int backwards : {0, int(ZuFind::FindBackwards)}) {
+        const QByteArray dir = backwards ? " backward" : " forward";
+        for (const char *button : {"allButton", "skipButton", "replaceButton"}) {
+            QTest::newRow(button + dir) << QByteArray(button) << backwards;
+        }
+    }
+}
+
+// The prompt stays open after the run found nothing more; its buttons have no match to act on
+// then, and must neither report a replacement at -1 nor set the run going again.
+void TestZuReplace::staleButtonsChangeNothing()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(int, options);
+    QWidget parent;
+    ZuReplace run(QStringLiteral("ab"), QStringLiteral("x"), ZuFind::PromptOnReplace | options,
+                  &parent);
+    QSignalSpy replaced(&run, &ZuReplace::textReplaced);
+    QSignalSpy next(&run, &ZuFind::findNext);
+    QSignalSpy changed(&run, &ZuFind::optionsChanged);
+    run.setData(QStringLiteral("ab ab"), -1);
+    QCOMPARE(run.replace(), ZuFind::Match);
+    QDialog *prompt = run.replaceNextDialog(false);
+    promptButton(prompt, "skipButton")->click();
+    QCOMPARE(run.replace(), ZuFind::Match);
+    promptButton(prompt, "skipButton")->click();
+    QCOMPARE(run.replace(), ZuFind::NoMatch);
+    QVERIFY(prompt->isVisible());
+    QVERIFY(run.needData());
+    const int nextBefore = next.count();
+
+    promptButton(prompt, button.constData())->click();
+    QCOMPARE(replaced.count(), 0);
+    QCOMPARE(run.numReplacements(), 0);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(next.count(), nextBefore);
+    QCOMPARE(run.options(), long(ZuFind::PromptOnReplace | options));
+    QVERIFY(run.needData());
+    QCOMPARE(heldText(run), QStringLiteral("ab ab"));
 }
 
 void TestZuReplace::finalReport_data()
