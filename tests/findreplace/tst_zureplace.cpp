@@ -57,6 +57,7 @@ private Q_SLOTS:
     void promptShowsUserTextLiterally();
     void skipAtStartOfBackwardRun();
     void closedPromptIsReleasedByNextButton();
+    void receiversMayCallBack();
     void staleButtonsChangeNothing_data();
     void staleButtonsChangeNothing();
     void finalReport_data();
@@ -390,6 +391,31 @@ void TestZuReplace::closedPromptIsReleasedByNextButton()
 
     run.closeReplaceNextDialog();
     QVERIFY(!run.replaceNextDialog(false));
+}
+
+// Signals are emitted from inside the steps: a receiver sees the state of that moment and may
+// even delete the object.
+void TestZuReplace::receiversMayCallBack()
+{
+    ZuReplace run(QStringLiteral("a"), QStringLiteral("bb"), 0, nullptr);
+    QList<QList<int>> seen;
+    connect(&run, &ZuReplace::textReplaced, this, [&](const QString &, int at) {
+        seen.append({at, run.index(), run.numReplacements()});
+    });
+    run.setData(QStringLiteral("aa"), -1);
+    QCOMPARE(run.replace(), ZuFind::NoMatch);
+    QCOMPARE(seen, (QList<QList<int>> {{0, 0, 0}, {2, 2, 1}}));
+
+    for (int options : {0, int(ZuFind::PromptOnReplace)}) {
+        QWidget parent;
+        auto *doomed = new ZuReplace(QStringLiteral("a"), QStringLiteral("b"), options, &parent);
+        QPointer<ZuReplace> guard(doomed);
+        connect(doomed, &ZuReplace::textReplaced, doomed, [doomed] { delete doomed; });
+        connect(doomed, &ZuFind::textFound, doomed, [doomed] { delete doomed; });
+        doomed->setData(QStringLiteral("aaa"), -1);
+        QCOMPARE(doomed->replace(), options ? ZuFind::Match : ZuFind::NoMatch);
+        QVERIFY(guard.isNull());
+    }
 }
 
 void TestZuReplace::staleButtonsChangeNothing_data()
