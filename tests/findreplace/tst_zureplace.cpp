@@ -58,6 +58,7 @@ private Q_SLOTS:
     void skipAtStartOfBackwardRun();
     void closedPromptIsReleasedByNextButton();
     void receiversMayCallBack();
+    void negativeBackwardStartReplacesNothing();
     void staleButtonsChangeNothing_data();
     void staleButtonsChangeNothing();
     void finalReport_data();
@@ -415,6 +416,25 @@ void TestZuReplace::receiversMayCallBack()
         doomed->setData(QStringLiteral("aaa"), -1);
         QCOMPARE(doomed->replace(), options ? ZuFind::Match : ZuFind::NoMatch);
         QVERIFY(guard.isNull());
+    }
+}
+
+// A plain backward search hands a negative start back unchanged: that is no match either, with
+// or without the prompt.
+void TestZuReplace::negativeBackwardStartReplacesNothing()
+{
+    for (int prompt : {0, int(ZuFind::PromptOnReplace)}) {
+        QWidget parent;
+        ZuReplace run(QStringLiteral("a"), QStringLiteral("b"), ZuFind::FindBackwards | prompt,
+                      &parent);
+        QSignalSpy replaced(&run, &ZuReplace::textReplaced);
+        QSignalSpy found(&run, &ZuFind::textFound);
+        run.setData(QStringLiteral("aaa"), -4);
+        QCOMPARE(run.replace(), ZuFind::NoMatch);
+        QCOMPARE(replaced.count(), 0);
+        QCOMPARE(found.count(), 0);
+        QCOMPARE(run.numReplacements(), 0);
+        QVERIFY(run.needData());
     }
 }
 
