@@ -64,8 +64,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
+    // The replace loop, spelt out with the uncached static functions.
+    QList<int> expectedAt;
+    QString expectedText = text;
+    {
+        int i = start == -1 ? (backwards ? int(text.size()) : 0) : start;
+        while (expectedAt.size() < 1000) {
+            int matchedLength = 0;
+            const int at = ZuFind::find(expectedText, pattern, i, options, &matchedLength, nullptr);
+            if (at < 0) {
+                break;
+            }
+            int replacedLength = 0;
+            ZuReplace::replace(expectedText, pattern, replacement, i, options, &replacedLength);
+            expectedAt.append(at);
+            i = backwards ? at - 1 : at + replacedLength + (matchedLength == 0 ? 1 : 0);
+            if (i == -1) {
+                break;
+            }
+        }
+    }
+
     // The replace object, watched step by step and unwatched.
     QString mirror = text;
+    QList<int> seenAt;
     int steps = 0;
     ZuReplace watched(pattern, replacement, options, nullptr);
     QObject::connect(&watched, &ZuReplace::textReplaced, &watched,
@@ -75,11 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                          FUZZ_CHECK(now.size() == mirror.size() - matchedLength + replacedLength);
                          mirror.replace(at, matchedLength, now.mid(at, replacedLength));
                          FUZZ_CHECK(mirror == now);
+                         seenAt.append(at);
                          ++steps;
                      });
     watched.setData(text, start);
     FUZZ_CHECK(watched.replace() == ZuFind::NoMatch);
     FUZZ_CHECK(watched.numReplacements() == steps);
+    if (expectedAt.size() < 1000) {
+        FUZZ_CHECK(seenAt == expectedAt);
+        FUZZ_CHECK(mirror == expectedText);
+    }
 
     ZuReplace quiet(pattern, replacement, options, nullptr);
     quiet.setData(text, start);

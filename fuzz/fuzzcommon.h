@@ -24,10 +24,10 @@
 inline QString fuzzText(FuzzedDataProvider &fdp, size_t maxLength)
 {
     static const char16_t alphabet[] = {
-        u'a',  u'b', u'A',      u'B',      u'_',      u'-',   u' ',      u'\n',
-        u'1',  u'0', u'\u00e9', u'\u0436', u'\u0663', u'(',   u')',      u'*',
-        u'\\', u'^', u'$',      u'.',      u'?',      u'+',   u'[',      u']',
-        u'|',  u'{', u'}',      u'<',      0xD83D,    0xDE00, u'\u00df', u'\u0130'};
+        u'a', u'b',      u'A',      u'B',      u'_',      u'-', u' ', u'\n', u'1',
+        u'0', u'\u00e9', u'\u0436', u'\u0663', u'(',      u')', u'*', u'\\', u'^',
+        u'$', u'.',      u'?',      u'+',      u'[',      u']', u'|', u'{',  u'}',
+        u'<', 0xD83D,    0xDE00,    u'\u00df', u'\u0130', u'=', u'!', u'x'};
     constexpr size_t count = sizeof(alphabet) / sizeof(alphabet[0]);
     const size_t length = fdp.ConsumeIntegralInRange<size_t>(0, maxLength);
     QString s;

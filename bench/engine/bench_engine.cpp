@@ -208,6 +208,14 @@ void benchReplace(const QString &text, const QString &label, bool withWatched)
            QStringLiteral("%1 replacements").arg(n));
 
     expected = plainExpected;
+    {
+        const double libReBack = timeIt(1, [&] {
+            n = replaceAll(text, QStringLiteral("ne+dle"), by,
+                           ZuFind::RegularExpression | ZuFind::FindBackwards, false, nullptr);
+        });
+        report(QStringLiteral("replace-all regexp backward, %1").arg(label), libReBack, baseRe,
+               QStringLiteral("%1 replacements").arg(n));
+    }
     if (withWatched) {
         QString last;
         const double libW = timeIt(1, [&] { n = replaceAll(text, word, by, 0, true, &last); });

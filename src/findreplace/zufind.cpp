@@ -240,27 +240,41 @@ int ZuFindSearchCache::search(const QString &text, const QString &pattern, int i
 int ZuFindSearchCache::backwardRegExp(const QString &text, const QRegularExpression &re, int index,
                                       bool trusted, QRegularExpressionMatch *rmatch)
 {
-    if (m_chainVersion != m_version || m_chainExpression != re || (rmatch && !m_chainHasMatches)) {
-        m_chainVersion = m_version;
-        m_chainExpression = re;
-        m_chainHasMatches = rmatch != nullptr;
-        m_chainStarts.clear();
-        m_chainLengths.clear();
-        m_chainMatches.clear();
+    const qsizetype endpos = index < 0 ? text.size() + index + 1 : qsizetype(index) + 1;
+    const QRegularExpression::MatchOptions mo = trusted
+        ? QRegularExpression::DontCheckSubjectStringMatchOption
+        : QRegularExpression::NoMatchOption;
+    if (rmatch) {
+        // Only a replace run wants the match itself, and it changes the text after nearly
+        // every step: walk the global match only as far as needed, as QString does.
+        int found = -1;
+        m_lastLength = 0;
         QRegularExpressionMatchIterator it =
-            re.globalMatch(text, 0, QRegularExpression::NormalMatch,
-                           trusted ? QRegularExpression::DontCheckSubjectStringMatchOption
-                                   : QRegularExpression::NoMatchOption);
+            re.globalMatch(text, 0, QRegularExpression::NormalMatch, mo);
         while (it.hasNext()) {
             QRegularExpressionMatch m = it.next();
+            if (m.capturedStart(0) >= endpos) {
+                break;
+            }
+            found = int(m.capturedStart(0));
+            m_lastLength = int(m.capturedLength(0));
+            *rmatch = std::move(m);
+        }
+        return found;
+    }
+    if (m_chainVersion != m_version || m_chainExpression != re) {
+        m_chainVersion = m_version;
+        m_chainExpression = re;
+        m_chainStarts.clear();
+        m_chainLengths.clear();
+        QRegularExpressionMatchIterator it =
+            re.globalMatch(text, 0, QRegularExpression::NormalMatch, mo);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
             m_chainStarts.append(m.capturedStart(0));
             m_chainLengths.append(m.capturedLength(0));
-            if (m_chainHasMatches) {
-                m_chainMatches.append(std::move(m));
-            }
         }
     }
-    const qsizetype endpos = index < 0 ? text.size() + index + 1 : qsizetype(index) + 1;
     const auto it = std::lower_bound(m_chainStarts.cbegin(), m_chainStarts.cend(), endpos);
     if (it == m_chainStarts.cbegin()) {
         m_lastLength = 0;
@@ -268,9 +282,6 @@ int ZuFindSearchCache::backwardRegExp(const QString &text, const QRegularExpress
     }
     const qsizetype i = (it - m_chainStarts.cbegin()) - 1;
     m_lastLength = int(m_chainLengths.at(i));
-    if (rmatch) {
-        *rmatch = m_chainMatches.at(i);
-    }
     return int(m_chainStarts.at(i));
 }
 
@@ -291,6 +302,9 @@ ZuFindPrivate::ZuFindPrivate(ZuFind *q, const QString &pattern, long options, QW
 
 ZuFindPrivate::~ZuFindPrivate()
 {
+    for (DeletionGuard *g = guards; g; g = g->m_outer) {
+        g->m_deleted = true;
+    }
     if (promptDialog) {
         promptDialog->deleteLater();
     }
@@ -500,13 +514,13 @@ void ZuFindPrivate::restartIncremental()
 bool ZuFindPrivate::reportMatch()
 {
     Q_Q(ZuFind);
-    const QPointer<ZuFind> guard(q);
+    const DeletionGuard guard(this);
     if (callerIds) {
         Q_EMIT q->textFoundAtId(currentItem, index, matchedLength);
     } else {
         Q_EMIT q->textFound(text, index, matchedLength);
     }
-    return !guard.isNull();
+    return !guard.deleted();
 }
 
 ZuFind::Result ZuFindPrivate::searchLoop()
@@ -573,9 +587,9 @@ ZuFind::Result ZuFindPrivate::searchLoop()
 void ZuFindPrivate::onPromptFinished()
 {
     Q_Q(ZuFind);
-    const QPointer<ZuFind> guard(q);
+    const DeletionGuard guard(this);
     Q_EMIT q->dialogClosed();
-    if (guard) {
+    if (!guard.deleted()) {
         promptClosed = true;
     }
 }

@@ -46,13 +46,11 @@ private:
     quint64 m_version = 1;
     Validity m_validity = Unknown;
 
-    // Every match of a global match over the whole text, in order.
+    // Where every match of a global match over the whole text starts, in order, and its length.
     quint64 m_chainVersion = 0;
     QRegularExpression m_chainExpression;
-    bool m_chainHasMatches = false;
     QList<qsizetype> m_chainStarts;
     QList<qsizetype> m_chainLengths;
-    QList<QRegularExpressionMatch> m_chainMatches;
     int m_lastLength = 0;
 };
 
@@ -84,6 +82,33 @@ public:
     };
 
     enum Preparation { SearchOn, ReportedRecord, NothingToDo };
+
+    // Tells code that emits a signal whether a receiver deleted the object meanwhile; cheaper
+    // than a QPointer on the path that reports every match.
+    class DeletionGuard
+    {
+    public:
+        explicit DeletionGuard(ZuFindPrivate *d)
+            : m_d(d)
+            , m_outer(d->guards)
+        {
+            d->guards = this;
+        }
+        ~DeletionGuard()
+        {
+            if (!m_deleted) {
+                m_d->guards = m_outer;
+            }
+        }
+        Q_DISABLE_COPY_MOVE(DeletionGuard)
+        bool deleted() const { return m_deleted; }
+
+    private:
+        friend class ZuFindPrivate;
+        ZuFindPrivate *m_d;
+        DeletionGuard *m_outer;
+        bool m_deleted = false;
+    };
 
     ZuFindPrivate(ZuFind *q, const QString &pattern, long options, QWidget *findDialog);
     virtual ~ZuFindPrivate();
@@ -126,6 +151,7 @@ public:
     bool lastWasMatch : 1;
 
     ZuFindSearchCache cache;
+    DeletionGuard *guards = nullptr;
 };
 
 class ZuFindNextDialog : public QDialog

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 #include <typeinfo>
 
@@ -107,12 +108,11 @@ ZuFind::Result ZuReplace::replace()
         d->lastWasMatch = false;
         return NoMatch;
     }
-    if (d->canReplaceInOnePass()) {
-        d->replaceInOnePass();
+    // The one-pass replace may hand over to the loop below part way.
+    if (d->canReplaceInOnePass() && d->replaceInOnePass()) {
         d->lastWasMatch = false;
         return NoMatch;
     }
-    const QPointer<ZuReplace> guard(this);
     for (;;) {
         const bool regExp = d->options & RegularExpression;
         d->index = d->cache.search(d->text, d->pattern, d->index, d->options, &d->matchedLength,
@@ -139,8 +139,9 @@ ZuFind::Result ZuReplace::replace()
             if (prompt) {
                 prompt->show();
             }
+            const ZuFindPrivate::DeletionGuard guard(d);
             Q_EMIT textFound(d->text, d->index, d->matchedLength);
-            if (guard) {
+            if (!guard.deleted()) {
                 d->lastWasMatch = true;
             }
             return Match;
@@ -162,9 +163,9 @@ bool ZuReplacePrivate::replaceCurrent()
     const int replaced =
         ZuReplace::substituteMatch(text, replacement, index, options, &lastMatch, matchedLength);
     cache.textEdited(text, index, qsizetype(index) + replaced);
-    const QPointer<ZuReplace> guard(q);
+    const DeletionGuard guard(this);
     Q_EMIT q->textReplaced(text, index, replaced, matchedLength);
-    if (!guard) {
+    if (guard.deleted()) {
         return false;
     }
     ++replacementCount;
@@ -185,13 +186,13 @@ void ZuReplacePrivate::onReplaceAll()
     if (!hasPromptedMatch()) {
         return;
     }
-    const QPointer<ZuReplace> guard(q);
     if (!replaceCurrent()) {
         return;
     }
     options &= ~ZuFind::PromptOnReplace;
+    const DeletionGuard guard(this);
     Q_EMIT q->optionsChanged();
-    if (guard) {
+    if (!guard.deleted()) {
         Q_EMIT q->findNext();
     }
 }
@@ -383,16 +384,14 @@ bool ZuReplacePrivate::canReplaceInOnePass() const
     if (options & ZuFind::PromptOnReplace) {
         return false;
     }
-    // Backwards, an expression's match depends on a global match from the start of the text,
-    // which every replacement may change.
-    if ((options & ZuFind::FindBackwards) && (options & ZuFind::RegularExpression)) {
-        return false;
-    }
     if (index < 0 || typeid(*q) != typeid(ZuReplace)) {
         return false;
     }
     if (q->isSignalConnected(QMetaMethod::fromSignal(&ZuReplace::textReplaced))) {
         return false;
+    }
+    if ((options & ZuFind::FindBackwards) && (options & ZuFind::RegularExpression)) {
+        return true; // checks what each step reads as it goes
     }
     if (options & ZuFind::RegularExpression) {
         QString source = pattern;
@@ -405,11 +404,14 @@ bool ZuReplacePrivate::canReplaceInOnePass() const
     return (options & ZuFind::CaseSensitive) || !hasSurrogates(pattern);
 }
 
-void ZuReplacePrivate::replaceInOnePass()
+bool ZuReplacePrivate::replaceInOnePass()
 {
+    if ((options & ZuFind::FindBackwards) && (options & ZuFind::RegularExpression)) {
+        return replaceBackwardRegExpInOnePass();
+    }
     if (options & ZuFind::FindBackwards) {
         replaceBackwardInOnePass();
-        return;
+        return true;
     }
     const QString original = text;
     TextModel model {original, QString(), 0};
@@ -503,6 +505,7 @@ void ZuReplacePrivate::replaceInOnePass()
     replacementCount += replaced;
     index = -1;
     matchedLength = 0;
+    return true;
 }
 
 namespace {
@@ -530,11 +533,26 @@ struct BackwardModel
         }
         return s;
     }
+    // Whether the pattern (without surrogates when case-insensitive) occurs at `from`, compared
+    // the way QString compares: exactly, or by the case folding of each character.
+    bool matchesAt(qsizetype from, const QString &pattern, Qt::CaseSensitivity cs) const
+    {
+        for (qsizetype j = 0; j < pattern.size(); ++j) {
+            const QChar a = at(from + j);
+            const QChar b = pattern.at(j);
+            if (cs == Qt::CaseSensitive
+                    ? a != b
+                    : (a.isSurrogate() || a.toCaseFolded() != b.toCaseFolded())) {
+                return false;
+            }
+        }
+        return true;
+    }
     static void appendReversed(QString &to, QStringView piece)
     {
-        for (qsizetype i = piece.size() - 1; i >= 0; --i) {
-            to += piece.at(i);
-        }
+        const qsizetype old = to.size();
+        to.resize(old + piece.size());
+        std::reverse_copy(piece.begin(), piece.end(), to.begin() + old);
     }
     // Replaces [at, at + length) (at < boundary or an empty span at it) by `by`.
     void replace(qsizetype at, qsizetype length, const QString &by)
@@ -567,10 +585,17 @@ void ZuReplacePrivate::replaceBackwardInOnePass()
             return from;
         }
         const qsizetype q = model.boundary;
-        // Occurrences that reach into the replaced part, looked for in a short bridge.
+        // Occurrences that reach into the replaced part: compared in place when the pattern
+        // is short, else looked for in a bridge of the two parts.
         const qsizetype bridgeStart = std::max<qsizetype>(q - length + 1, 0);
         const qsizetype lastStraddling = std::min(from, q - 1);
-        if (lastStraddling >= bridgeStart) {
+        if (lastStraddling >= bridgeStart && length <= 16) {
+            for (qsizetype c = lastStraddling; c >= bridgeStart; --c) {
+                if (c + length <= model.size() && model.matchesAt(c, pattern, cs)) {
+                    return c;
+                }
+            }
+        } else if (lastStraddling >= bridgeStart) {
             const qsizetype reach = std::min(length - 1, model.reversedRest.size());
             const QString bridge = original.mid(bridgeStart, q - bridgeStart) + model.mid(q, reach);
             const qsizetype r = bridge.lastIndexOf(pattern, lastStraddling - bridgeStart, cs);
@@ -633,4 +658,168 @@ void ZuReplacePrivate::replaceBackwardInOnePass()
     replacementCount += replaced;
     index = -1;
     matchedLength = 0;
+}
+
+// Backwards, an expression's next match is the last match of a global match from the start of
+// the text that starts before the previous replacement. The text before that replacement is
+// still the original's, so the matches of a global match over the original remain, as long as
+// the attempts that found them read nothing at or after it. How far each attempt reads is
+// learnt once, by repeating it on a shortened text with hard partial matching (which reports
+// any path that reaches the end); the matches between the last one known to stay and the
+// replacement are found again on the original cut at the replacement, the same way. Where that
+// cannot decide (an attempt that reaches the cut, an empty match, a surrogate pair at the cut)
+// the text is rebuilt and the step-by-step loop takes over.
+bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
+{
+    const QString original = text;
+    const qsizetype n = original.size();
+    const QRegularExpression re = ZuFindEngine::expression(pattern, options);
+    lastMatch = QRegularExpressionMatch();
+    if (!re.isValid() || !cache.isValidUtf16(original)) {
+        // The checked search of the loop finds nothing in such a text.
+        index = -1;
+        matchedLength = 0;
+        return true;
+    }
+    const auto trusted = QRegularExpression::DontCheckSubjectStringMatchOption;
+    const bool placeholders = options & ZuFind::UsePlaceholders;
+    constexpr qsizetype Unbounded = std::numeric_limits<qsizetype>::max();
+
+    struct Element
+    {
+        qsizetype start;
+        qsizetype length;
+        qsizetype readsBefore; // every attempt up to this one read only below this position
+        QRegularExpressionMatch match;
+    };
+    QList<Element> chain;
+    {
+        auto cutAt = [&](qsizetype t) {
+            t = std::min(t, n);
+            return ZuFindEngine::splitsSurrogatePair(original, t) ? t + 1 : t;
+        };
+        qsizetype offset = 0;
+        bool normalAttempt = true;
+        qsizetype reads = 0;
+        QRegularExpressionMatchIterator it =
+            re.globalMatch(original, 0, QRegularExpression::NormalMatch, trusted);
+        while (it.hasNext()) {
+            QRegularExpressionMatch m = it.next();
+            const qsizetype start = m.capturedStart(0);
+            const qsizetype length = m.capturedLength(0);
+            qsizetype bound = Unbounded;
+            if (normalAttempt && reads != Unbounded) {
+                for (const qsizetype margin : {1, 16}) {
+                    const qsizetype t = cutAt(start + length + margin);
+                    const QRegularExpressionMatch again =
+                        re.match(QString::fromRawData(original.constData(), t), offset,
+                                 QRegularExpression::PartialPreferFirstMatch, trusted);
+                    if (again.hasMatch() && again.capturedStart(0) == start
+                        && again.capturedLength(0) == length) {
+                        bound = t;
+                        break;
+                    }
+                }
+            }
+            reads = bound == Unbounded ? Unbounded : std::max(reads, bound);
+            chain.append({start, length, reads, placeholders ? m : QRegularExpressionMatch()});
+            offset = start + length;
+            normalAttempt = length > 0;
+        }
+    }
+
+    BackwardModel model {original, n, QString()};
+    model.reversedRest.reserve(n);
+    int replaced = 0;
+    qsizetype i = index;
+    auto handOver = [&] {
+        QString current = original.left(model.boundary);
+        BackwardModel::appendReversed(current, model.reversedRest);
+        setText(current);
+        replacementCount += replaced;
+        index = int(i);
+        return false;
+    };
+
+    auto validAround = [&model](qsizetype from, qsizetype to) {
+        const qsizetype size = model.size();
+        for (qsizetype j = std::max<qsizetype>(from, 0); j < std::min(to, size); ++j) {
+            const QChar c = model.at(j);
+            if (c.isHighSurrogate() && (j + 1 >= size || !model.at(j + 1).isLowSurrogate())) {
+                return false;
+            }
+            if (c.isLowSurrogate() && (j == 0 || !model.at(j - 1).isHighSurrogate())) {
+                return false;
+            }
+        }
+        return true;
+    };
+
+    // The first search runs on the original itself.
+    const qsizetype firstEnd = i + 1;
+    auto last = std::lower_bound(chain.cbegin(), chain.cend(), firstEnd,
+                                 [](const Element &e, qsizetype pos) { return e.start < pos; });
+    bool found = last != chain.cbegin();
+    Element current = found ? *(last - 1) : Element {-1, 0, 0, QRegularExpressionMatch()};
+    while (found) {
+        const QString expanded = placeholders
+            ? expand(replacement, QString(), 0, options, &current.match, int(current.length))
+            : replacement;
+        model.replace(current.start, current.length, expanded);
+        ++replaced;
+        i = current.start - 1;
+        if (i == -1) {
+            break;
+        }
+        const qsizetype cut = current.start;
+        if (original.at(cut - 1).isHighSurrogate()) {
+            return handOver(); // a pair across the cut
+        }
+        if (!validAround(cut - 1, cut + expanded.size() + 1)) {
+            break; // lone surrogates inserted: the checked search of the loop finds nothing
+        }
+        // The matches that stay, then the ones found again up to the cut.
+        const auto stays =
+            std::upper_bound(chain.cbegin(), chain.cend(), cut,
+                             [](qsizetype pos, const Element &e) { return pos < e.readsBefore; });
+        found = stays != chain.cbegin();
+        qsizetype offset = 0;
+        if (found) {
+            current = *(stays - 1);
+            if (current.length == 0) {
+                return handOver();
+            }
+            offset = current.start + current.length;
+        }
+        const QString cutText = QString::fromRawData(original.constData(), cut);
+        for (;;) {
+            QRegularExpressionMatch m =
+                re.match(cutText, offset, QRegularExpression::PartialPreferFirstMatch, trusted);
+            if (m.hasPartialMatch()) {
+                return handOver();
+            }
+            if (!m.hasMatch() || m.capturedStart(0) >= cut) {
+                break;
+            }
+            if (m.capturedLength(0) == 0) {
+                return handOver();
+            }
+            found = true;
+            current = {m.capturedStart(0), m.capturedLength(0), 0, m};
+            offset = current.start + current.length;
+        }
+        if (model.size() > std::numeric_limits<int>::max() - 2) {
+            break;
+        }
+    }
+    if (replaced > 0) {
+        QString rebuilt = original.left(model.boundary);
+        rebuilt.reserve(model.size());
+        BackwardModel::appendReversed(rebuilt, model.reversedRest);
+        setText(rebuilt);
+    }
+    replacementCount += replaced;
+    index = -1;
+    matchedLength = 0;
+    return true;
 }

@@ -28,8 +28,10 @@ public:
         return lastWasMatch && index >= 0 && qsizetype(index) + matchedLength <= text.size();
     }
     bool canReplaceInOnePass() const;
-    void replaceInOnePass();
+    // False when it handed the rest of the run over to the step-by-step loop.
+    bool replaceInOnePass();
     void replaceBackwardInOnePass();
+    bool replaceBackwardRegExpInOnePass();
     void onReplaceAll();
     void onSkip();
     void onReplace();

@@ -523,6 +523,21 @@ void TestZuFind::incrementalDirtyItem()
     QCOMPARE(find.find(), ZuFind::Match);
     QCOMPARE(byId.last().at(1).toInt(), 0);
     QCOMPARE(byId.last().at(2).toInt(), 3);
+
+    // The walk back through dirty prefixes finds no record for the empty one (the empty pattern
+    // was never searched): the search starts over in the new text.
+    ZuFind walk(QString(), ZuFind::IncrementalFind, nullptr);
+    walk.closeFindNextDialog();
+    QSignalSpy walkById(&walk, &ZuFind::textFoundAtId);
+    walk.setData(0, QStringLiteral("cat cart card"), -1);
+    for (const char *typed : {"c", "ca", "car"}) {
+        walk.setPattern(QString::fromLatin1(typed));
+        QCOMPARE(walk.find(), ZuFind::Match);
+    }
+    walk.setData(0, QStringLiteral("xcar"), -1);
+    walk.setPattern(QStringLiteral("ca"));
+    QCOMPARE(walk.find(), ZuFind::Match);
+    QCOMPARE(walkById.last(), (QList<QVariant> {0, 1, 2}));
 }
 
 void TestZuFind::incrementalItemsAndIds()

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void replaceLoop_data();
     void replaceLoop();
     void promptedRun();
+    void receiverMayDeleteTheObject();
     void promptShowsUserTextLiterally();
     void skipAtStartOfBackwardRun();
     void closedPromptIsReleasedByNextButton();
@@ -216,6 +217,21 @@ void TestZuReplace::replaceLoop_data()
     QTest::newRow("regexp backward") << "a1 a2"
                                      << "a(\\d)"
                                      << "<\\1>" << (R | P | B) << "<1> <2>" << Positions {3, 0};
+    QTest::newRow("regexp backward, look-ahead") << "ab ab a"
+                                                 << "a(?=b)"
+                                                 << "x" << (R | B) << "xb xb a" << Positions {3, 0};
+    QTest::newRow("regexp backward, reaching far")
+        << "a1b a2b"
+        << "a.*b"
+        << "<\\0>" << (R | P | B) << "<a1b a2b>" << Positions {0};
+    QTest::newRow("regexp backward, empty matches")
+        << "ab"
+        << "b*"
+        << "-" << (R | B) << "-a--" << Positions {2, 1, 0};
+    QTest::newRow("regexp backward, into the replacement")
+        << "aaaa"
+        << "aa"
+        << "a" << (R | B) << "aa" << Positions {2, 0};
     QTest::newRow("surrogates") << QString::fromUtf8("\U0001F600x\U0001F600x") << "x"
                                 << "yy" << R << QString::fromUtf8("\U0001F600yy\U0001F600yy")
                                 << Positions {2, 6};
@@ -331,6 +347,22 @@ void TestZuReplace::promptedRun()
     QCOMPARE(run.numReplacements(), 3);
 }
 
+void TestZuReplace::receiverMayDeleteTheObject()
+{
+    QWidget parent;
+    auto *run = new ZuReplace(QStringLiteral("a"), QStringLiteral("b"), 0, &parent);
+    QPointer<ZuReplace> guard(run);
+    int replaced = 0;
+    connect(run, &ZuReplace::textReplaced, run, [run, &replaced] {
+        ++replaced;
+        delete run;
+    });
+    run->setData(QStringLiteral("aaa"), -1);
+    QCOMPARE(run->replace(), ZuFind::NoMatch);
+    QVERIFY(guard.isNull());
+    QCOMPARE(replaced, 1);
+}
+
 void TestZuReplace::promptShowsUserTextLiterally()
 {
     QWidget parent;
@@ -407,16 +439,15 @@ void TestZuReplace::receiversMayCallBack()
     QCOMPARE(run.replace(), ZuFind::NoMatch);
     QCOMPARE(seen, (QList<QList<int>> {{0, 0, 0}, {2, 2, 1}}));
 
-    for (int options : {0, int(ZuFind::PromptOnReplace)}) {
-        QWidget parent;
-        auto *doomed = new ZuReplace(QStringLiteral("a"), QStringLiteral("b"), options, &parent);
-        QPointer<ZuReplace> guard(doomed);
-        connect(doomed, &ZuReplace::textReplaced, doomed, [doomed] { delete doomed; });
-        connect(doomed, &ZuFind::textFound, doomed, [doomed] { delete doomed; });
-        doomed->setData(QStringLiteral("aaa"), -1);
-        QCOMPARE(doomed->replace(), options ? ZuFind::Match : ZuFind::NoMatch);
-        QVERIFY(guard.isNull());
-    }
+    // The receiver of the prompted match may delete the object too.
+    QWidget parent;
+    auto *doomed = new ZuReplace(QStringLiteral("a"), QStringLiteral("b"), ZuFind::PromptOnReplace,
+                                 &parent);
+    QPointer<ZuReplace> guard(doomed);
+    connect(doomed, &ZuFind::textFound, doomed, [doomed] { delete doomed; });
+    doomed->setData(QStringLiteral("aaa"), -1);
+    QCOMPARE(doomed->replace(), ZuFind::Match);
+    QVERIFY(guard.isNull());
 }
 
 // A plain backward search hands a negative start back unchanged: that is no match either, with
