@@ -232,6 +232,11 @@ void TestZuReplace::replaceLoop_data()
         << "aaaa"
         << "aa"
         << "a" << (R | B) << "aa" << Positions {2, 0};
+    // A match before the replacement that might have read into it: checked step by step.
+    QTest::newRow("regexp backward, greedy up to the replacement")
+        << "abbab"
+        << "ab+"
+        << "X" << (R | B) << "XX" << Positions {3, 0};
     QTest::newRow("surrogates") << QString::fromUtf8("\U0001F600x\U0001F600x") << "x"
                                 << "yy" << R << QString::fromUtf8("\U0001F600yy\U0001F600yy")
                                 << Positions {2, 6};
