@@ -182,6 +182,10 @@ bool ZuReplacePrivate::replaceCurrent()
 void ZuReplacePrivate::onReplaceAll()
 {
     Q_Q(ZuReplace);
+    // The prompt outlives its run: once the run is over, its buttons have nothing to act on.
+    if (!hasPromptedMatch()) {
+        return;
+    }
     if (!replaceCurrent()) {
         return;
     }
@@ -195,13 +199,16 @@ void ZuReplacePrivate::onReplaceAll()
 
 void ZuReplacePrivate::onSkip()
 {
+    if (!hasPromptedMatch()) {
+        return;
+    }
     index += (options & ZuFind::FindBackwards) ? -1 : 1;
     afterPromptStep();
 }
 
 void ZuReplacePrivate::onReplace()
 {
-    if (replaceCurrent()) {
+    if (hasPromptedMatch() && replaceCurrent()) {
         afterPromptStep();
     }
 }

@@ -22,6 +22,11 @@ public:
                           const QRegularExpressionMatch *match, int length);
     // False when a receiver deleted the object.
     bool replaceCurrent();
+    // True while the match the prompt asked about is still the current one.
+    bool hasPromptedMatch() const
+    {
+        return lastWasMatch && index >= 0 && qsizetype(index) + matchedLength <= text.size();
+    }
     bool canReplaceInOnePass() const;
     // False when it handed the rest of the run over to the step-by-step loop.
     bool replaceInOnePass();

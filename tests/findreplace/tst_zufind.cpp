@@ -85,6 +85,7 @@ private Q_SLOTS:
     void finalReport();
     void restartQuestion_data();
     void restartQuestion();
+    void messagesFollowDialogsParent();
 };
 
 void TestZuFind::staticFind_data()
@@ -693,6 +694,32 @@ void TestZuFind::restartQuestion()
     // Yes clears FromCursor; nothing else changes.
     QCOMPARE(find.options(), result ? (options & ~ZuFind::FromCursor) : long(options));
     QCOMPARE(find.numMatches(), matches);
+}
+
+// The find dialog parents the messages while it lives, then the prompt, then the parent.
+void TestZuFind::messagesFollowDialogsParent()
+{
+    QWidget parent;
+    auto *dialog = new QWidget;
+    ZuFind find(QStringLiteral("a"), ZuFind::FromCursor, &parent, dialog);
+    find.setData(QStringLiteral("a"), -1);
+    QCOMPARE(find.find(), ZuFind::Match);
+    ModalFixture fixture;
+    QList<QWidget *> parents;
+    const auto record = [&parents](QWidget *box) {
+        parents.append(box->parentWidget());
+        static_cast<QDialog *>(box)->reject();
+    };
+    fixture.enqueue(ModalFixture::custom(record), 4);
+    QWidget *prompt = find.findNextDialog(false);
+    QVERIFY(prompt);
+    find.displayFinalDialog();
+    find.shouldRestart(false, true);
+    delete dialog;
+    find.displayFinalDialog();
+    find.closeFindNextDialog();
+    find.shouldRestart(false, false);
+    QCOMPARE(parents, (QList<QWidget *> {dialog, dialog, prompt, &parent}));
 }
 
 QTEST_MAIN(TestZuFind)

@@ -58,6 +58,10 @@ private Q_SLOTS:
     void promptShowsUserTextLiterally();
     void skipAtStartOfBackwardRun();
     void closedPromptIsReleasedByNextButton();
+    void receiversMayCallBack();
+    void negativeBackwardStartReplacesNothing();
+    void staleButtonsChangeNothing_data();
+    void staleButtonsChangeNothing();
     void finalReport_data();
     void finalReport();
     void restartQuestion_data();
@@ -425,6 +429,94 @@ void TestZuReplace::closedPromptIsReleasedByNextButton()
 
     run.closeReplaceNextDialog();
     QVERIFY(!run.replaceNextDialog(false));
+}
+
+// Signals are emitted from inside the steps: a receiver sees the state of that moment and may
+// even delete the object.
+void TestZuReplace::receiversMayCallBack()
+{
+    ZuReplace run(QStringLiteral("a"), QStringLiteral("bb"), 0, nullptr);
+    QList<QList<int>> seen;
+    connect(&run, &ZuReplace::textReplaced, this, [&](const QString &, int at) {
+        seen.append({at, run.index(), run.numReplacements()});
+    });
+    run.setData(QStringLiteral("aa"), -1);
+    QCOMPARE(run.replace(), ZuFind::NoMatch);
+    QCOMPARE(seen, (QList<QList<int>> {{0, 0, 0}, {2, 2, 1}}));
+
+    // The receiver of the prompted match may delete the object too.
+    QWidget parent;
+    auto *doomed = new ZuReplace(QStringLiteral("a"), QStringLiteral("b"), ZuFind::PromptOnReplace,
+                                 &parent);
+    QPointer<ZuReplace> guard(doomed);
+    connect(doomed, &ZuFind::textFound, doomed, [doomed] { delete doomed; });
+    doomed->setData(QStringLiteral("aaa"), -1);
+    QCOMPARE(doomed->replace(), ZuFind::Match);
+    QVERIFY(guard.isNull());
+}
+
+// A plain backward search hands a negative start back unchanged: that is no match either, with
+// or without the prompt.
+void TestZuReplace::negativeBackwardStartReplacesNothing()
+{
+    for (int prompt : {0, int(ZuFind::PromptOnReplace)}) {
+        QWidget parent;
+        ZuReplace run(QStringLiteral("a"), QStringLiteral("b"), ZuFind::FindBackwards | prompt,
+                      &parent);
+        QSignalSpy replaced(&run, &ZuReplace::textReplaced);
+        QSignalSpy found(&run, &ZuFind::textFound);
+        run.setData(QStringLiteral("aaa"), -4);
+        QCOMPARE(run.replace(), ZuFind::NoMatch);
+        QCOMPARE(replaced.count(), 0);
+        QCOMPARE(found.count(), 0);
+        QCOMPARE(run.numReplacements(), 0);
+        QVERIFY(run.needData());
+    }
+}
+
+void TestZuReplace::staleButtonsChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<int>("options");
+    for (int backwards : {0, int(ZuFind::FindBackwards)}) {
+        const QByteArray dir = backwards ? " backward" : " forward";
+        for (const char *button : {"allButton", "skipButton", "replaceButton"}) {
+            QTest::newRow(button + dir) << QByteArray(button) << backwards;
+        }
+    }
+}
+
+// The prompt stays open after the run found nothing more; its buttons have no match to act on
+// then, and must neither report a replacement at -1 nor set the run going again.
+void TestZuReplace::staleButtonsChangeNothing()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(int, options);
+    QWidget parent;
+    ZuReplace run(QStringLiteral("ab"), QStringLiteral("x"), ZuFind::PromptOnReplace | options,
+                  &parent);
+    QSignalSpy replaced(&run, &ZuReplace::textReplaced);
+    QSignalSpy next(&run, &ZuFind::findNext);
+    QSignalSpy changed(&run, &ZuFind::optionsChanged);
+    run.setData(QStringLiteral("ab ab"), -1);
+    QCOMPARE(run.replace(), ZuFind::Match);
+    QDialog *prompt = run.replaceNextDialog(false);
+    promptButton(prompt, "skipButton")->click();
+    QCOMPARE(run.replace(), ZuFind::Match);
+    promptButton(prompt, "skipButton")->click();
+    QCOMPARE(run.replace(), ZuFind::NoMatch);
+    QVERIFY(prompt->isVisible());
+    QVERIFY(run.needData());
+    const int nextBefore = next.count();
+
+    promptButton(prompt, button.constData())->click();
+    QCOMPARE(replaced.count(), 0);
+    QCOMPARE(run.numReplacements(), 0);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(next.count(), nextBefore);
+    QCOMPARE(run.options(), long(ZuFind::PromptOnReplace | options));
+    QVERIFY(run.needData());
+    QCOMPARE(heldText(run), QStringLiteral("ab ab"));
 }
 
 void TestZuReplace::finalReport_data()
