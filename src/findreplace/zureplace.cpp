@@ -554,6 +554,14 @@ struct BackwardModel
         to.resize(old + piece.size());
         std::reverse_copy(piece.begin(), piece.end(), to.begin() + old);
     }
+    // The text as it stands: the untouched start followed by the replaced part in order.
+    QString toString() const
+    {
+        QString s = original.left(boundary);
+        s.reserve(size());
+        appendReversed(s, reversedRest);
+        return s;
+    }
     // Replaces [at, at + length) (at < boundary or an empty span at it) by `by`.
     void replace(qsizetype at, qsizetype length, const QString &by)
     {
@@ -650,10 +658,7 @@ void ZuReplacePrivate::replaceBackwardInOnePass()
         }
     }
     if (replaced > 0) {
-        QString rebuilt = original.left(model.boundary);
-        rebuilt.reserve(model.size());
-        BackwardModel::appendReversed(rebuilt, model.reversedRest);
-        setText(rebuilt);
+        setText(model.toString());
     }
     replacementCount += replaced;
     index = -1;
@@ -733,9 +738,7 @@ bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
     int replaced = 0;
     qsizetype i = index;
     auto handOver = [&] {
-        QString current = original.left(model.boundary);
-        BackwardModel::appendReversed(current, model.reversedRest);
-        setText(current);
+        setText(model.toString());
         replacementCount += replaced;
         index = int(i);
         return false;
@@ -813,10 +816,7 @@ bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
         }
     }
     if (replaced > 0) {
-        QString rebuilt = original.left(model.boundary);
-        rebuilt.reserve(model.size());
-        BackwardModel::appendReversed(rebuilt, model.reversedRest);
-        setText(rebuilt);
+        setText(model.toString());
     }
     replacementCount += replaced;
     index = -1;
