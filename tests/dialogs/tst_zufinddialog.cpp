@@ -556,6 +556,20 @@ void TestZuFindDialog::regExpMenu_data()
         << QStringLiteral("a.b") << 2;
     QTest::newRow("end of line") << QStringLiteral("ab") << 2 << false
                                  << QStringLiteral("End of Line") << QStringLiteral("ab$") << 3;
+    QTest::newRow("start of line") << QStringLiteral("ab") << 0 << false
+                                   << QStringLiteral("Start of Line") << QStringLiteral("^ab") << 1;
+    QTest::newRow("zero or more") << QStringLiteral("a") << 1 << false
+                                  << QStringLiteral("Repeats, Zero or More Times")
+                                  << QStringLiteral("a*") << 2;
+    QTest::newRow("one or more") << QStringLiteral("a") << 1 << false
+                                 << QStringLiteral("Repeats, One or More Times")
+                                 << QStringLiteral("a+") << 2;
+    QTest::newRow("optional") << QStringLiteral("a") << 1 << false << QStringLiteral("Optional")
+                              << QStringLiteral("a?") << 2;
+    QTest::newRow("carriage return") << QString() << 0 << false << QStringLiteral("Carriage Return")
+                                     << QStringLiteral("\\r") << 2;
+    QTest::newRow("white space") << QString() << 0 << false << QStringLiteral("White Space")
+                                 << QStringLiteral("\\s") << 2;
 }
 
 void TestZuFindDialog::regExpMenu()
