@@ -378,6 +378,14 @@ struct TextModel
 
 } // namespace
 
+// A one-pass run has found every match there is: count them and leave no current match.
+void ZuReplacePrivate::endOnePassRun(int replaced)
+{
+    replacementCount += replaced;
+    index = -1;
+    matchedLength = 0;
+}
+
 bool ZuReplacePrivate::canReplaceInOnePass() const
 {
     const ZuReplace *q = q_func();
@@ -502,9 +510,7 @@ bool ZuReplacePrivate::replaceInOnePass()
         model.built.append(QStringView(original).mid(model.rest));
         setText(model.built);
     }
-    replacementCount += replaced;
-    index = -1;
-    matchedLength = 0;
+    endOnePassRun(replaced);
     return true;
 }
 
@@ -660,9 +666,7 @@ void ZuReplacePrivate::replaceBackwardInOnePass()
     if (replaced > 0) {
         setText(model.toString());
     }
-    replacementCount += replaced;
-    index = -1;
-    matchedLength = 0;
+    endOnePassRun(replaced);
 }
 
 // Backwards, an expression's next match is the last match of a global match from the start of
@@ -818,8 +822,6 @@ bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
     if (replaced > 0) {
         setText(model.toString());
     }
-    replacementCount += replaced;
-    index = -1;
-    matchedLength = 0;
+    endOnePassRun(replaced);
     return true;
 }

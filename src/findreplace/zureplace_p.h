@@ -30,6 +30,7 @@ public:
     bool canReplaceInOnePass() const;
     // False when it handed the rest of the run over to the step-by-step loop.
     bool replaceInOnePass();
+    void endOnePassRun(int replaced);
     void replaceBackwardInOnePass();
     bool replaceBackwardRegExpInOnePass();
     void onReplaceAll();
