@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ZuFind::find on arbitrary text, patterns, starts and options, and a find object stepping
 // through the same text: every reported match lies inside the text, and the object (which
 // caches the compiled expression, the UTF-16 check and the backward chain) lands exactly where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sequences of setData, setPattern, setOptions and find() on an incremental find object,
 // with ids that break the stated limits too: no read or write outside the item list, and every
 // reported match lies inside the text it was found in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ZuReplace::replace on arbitrary input, and the replace object's replace-all with and without
 // a receiver: a replace step changes the length by exactly replacedLength - matchedLength, a
 // receiver that mirrors the steps ends with the object's text, and the one-pass rebuild used

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PARLO_FUZZCOMMON_H
 #define PARLO_FUZZCOMMON_H
 

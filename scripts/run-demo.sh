@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds the library and the demo editor, and opens the demo.
 # Extra arguments go to the demo (for example --language de).
 set -eu

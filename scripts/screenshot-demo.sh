@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Saves screenshots of the demo editor (English and German) under Xvfb: misspelt words marked,
 # the suggestions menu, the find dialog, a found match, the replace and spell-check dialogs.
 # Usage: scripts/screenshot-demo.sh [output-dir] (default /tmp/parlo-shots).

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Saves screenshots of the find and replace dialogs (English and German, with their menus)
 # under Xvfb. Usage: scripts/screenshot-dialogs.sh [output-dir] (default /tmp/parlo-shots).
 # The build directory is $PARLO_BUILD_DIR, by default ./build; the program is built if needed.

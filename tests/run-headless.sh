@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs one test program headless with a private home, so no user setting leaks in or out.
 set -u
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/parlo-test.XXXXXX") || exit 1

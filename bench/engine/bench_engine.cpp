@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times the find and replace engine against the plainest Qt code that computes the same result,
 // in one run, and prints one line per case: case, library time, baseline time, ratio.
 //

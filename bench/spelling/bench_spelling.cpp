@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Spelling benchmark: the highlighter against a plain loop over the engine, keystroke cost in a
 // large and a small document, and how long the event loop is blocked while a large document
 // is checked. Prints one line per case: case, library, baseline, ratio.

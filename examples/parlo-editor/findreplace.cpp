@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "findreplace.h"
 
 #include <zufind.h>

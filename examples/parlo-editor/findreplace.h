@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PARLO_EDITOR_FINDREPLACE_H
 #define PARLO_EDITOR_FINDREPLACE_H
 

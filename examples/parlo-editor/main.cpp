@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Parlo demo editor.
 //   parlo-editor [--language en|de|pl] [--screenshot FILE.png] [TEXTFILE]
 // --screenshot saves a picture of the window (works with QT_QPA_PLATFORM=offscreen) and quits.

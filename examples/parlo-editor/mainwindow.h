@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PARLO_EDITOR_MAINWINDOW_H
 #define PARLO_EDITOR_MAINWINDOW_H
 

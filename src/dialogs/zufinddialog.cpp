@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zufinddialog.h"
 #include "zufinddialog_p.h"
 
@@ -227,8 +228,7 @@ void ZuFindDialogPrivate::showPatterns()
             : QAction(text, parent)
             , regExp(regExp)
             , cursorAdjustment(cursorAdjustment)
-        {
-        }
+        { }
         ~RegExpAction() override = default;
 
         QString regExp;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ZUFINDDIALOG_H
 #define ZUFINDDIALOG_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ZUFINDDIALOG_P_H
 #define ZUFINDDIALOG_P_H
 
@@ -22,8 +23,7 @@ class ZuFindDialogPrivate
 public:
     explicit ZuFindDialogPrivate(ZuFindDialog *qq)
         : q(qq)
-    {
-    }
+    { }
     virtual ~ZuFindDialogPrivate();
 
     void init(bool forReplace, const QStringList &findStrings, bool hasSelection);
@@ -72,8 +72,7 @@ public:
     PlaceHolderAction(const QString &text, int captureNumber, QObject *parent)
         : QAction(text, parent)
         , captureNumber(captureNumber)
-    {
-    }
+    { }
     ~PlaceHolderAction() override;
 
     int captureNumber;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zureplacedialog.h"
 #include "zureplacedialog_p.h"
 

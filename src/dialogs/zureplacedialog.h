@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ZUREPLACEDIALOG_H
 #define ZUREPLACEDIALOG_H
 

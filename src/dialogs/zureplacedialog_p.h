@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ZUREPLACEDIALOG_P_H
 #define ZUREPLACEDIALOG_P_H
 
@@ -9,8 +10,7 @@ class ZuReplaceDialogPrivate : public ZuFindDialogPrivate
 public:
     explicit ZuReplaceDialogPrivate(ZuFindDialog *qq)
         : ZuFindDialogPrivate(qq)
-    {
-    }
+    { }
 
     QWidget *ensureReplaceExtension();
 

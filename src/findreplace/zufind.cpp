@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zufind.h"
 #include "zufind_p.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ZUFIND_P_H
 #define ZUFIND_P_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zureplace.h"
 #include "zureplace_p.h"
 

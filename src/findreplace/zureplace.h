@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ZUREPLACE_H
 #define ZUREPLACE_H
 

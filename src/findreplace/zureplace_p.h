@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ZUREPLACE_P_H
 #define ZUREPLACE_P_H
 

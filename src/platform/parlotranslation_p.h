@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PARLOTRANSLATION_P_H
 #define PARLOTRANSLATION_P_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ZUCOLORSCHEME_H
 #define ZUCOLORSCHEME_H
 

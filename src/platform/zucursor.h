@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ZUCURSOR_H
 #define ZUCURSOR_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zuguiitem.h"
 
 #include "zulocalizedstring.h"
@@ -10,8 +11,7 @@ ZuGuiItem::ZuGuiItem(const QString &text, const QString &iconName, const QString
     , m_iconName(iconName)
     , m_toolTip(toolTip)
     , m_whatsThis(whatsThis)
-{
-}
+{ }
 
 QString ZuGuiItem::plainText() const
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ZUGUIITEM_H
 #define ZUGUIITEM_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zuhistorycombobox.h"
 #include "zuhistorycombobox_p.h"
 

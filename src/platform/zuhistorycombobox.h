@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ZUHISTORYCOMBOBOX_H
 #define ZUHISTORYCOMBOBOX_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ZUHISTORYCOMBOBOX_P_H
 #define ZUHISTORYCOMBOBOX_P_H
 

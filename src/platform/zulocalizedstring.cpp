@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zulocalizedstring.h"
 
 #include "parlotranslation_p.h"
@@ -152,8 +153,7 @@ QString parloFillPlaceholders(const QString &text, const QStringList &arguments)
 
 ZuLocalizedString::ZuLocalizedString()
     : d(new ZuLocalizedStringPrivate)
-{
-}
+{ }
 
 ZuLocalizedString::ZuLocalizedString(const ZuLocalizedString &other) = default;
 ZuLocalizedString &ZuLocalizedString::operator=(const ZuLocalizedString &other) = default;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ZULOCALIZEDSTRING_H
 #define ZULOCALIZEDSTRING_H
 
@@ -131,8 +132,7 @@ inline ZuLocalizedString zuSubstituteAll(const ZuLocalizedString &s, const A &a,
 
 // Translate at once. Arguments fill %1, %2, ... in order; for the plural forms the first
 // argument is the number that chooses the form.
-template<typename... Args>
-inline QString zuI18n(const char *text, const Args &...args)
+template<typename... Args> inline QString zuI18n(const char *text, const Args &...args)
 {
     return zuSubstituteAll(zuLocalized(text), args...).toString();
 }
@@ -153,8 +153,7 @@ template<typename... Args>
 inline QString zuI18ncp(const char *context, const char *singular, const char *plural,
                         const Args &...args)
 {
-    return zuSubstituteAll(zuLocalizedContextPlural(context, singular, plural), args...)
-        .toString();
+    return zuSubstituteAll(zuLocalizedContextPlural(context, singular, plural), args...).toString();
 }
 } // namespace
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zumessagebox.h"
 
 #include "zulocalizedstring.h"
@@ -38,8 +39,7 @@ QPushButton *addItemButton(QMessageBox &box, const ZuGuiItem &item, QMessageBox:
 }
 
 void showNotice(QWidget *parent, QMessageBox::Icon icon, const QString &text,
-                const QString &caption, const QString &fallbackTitle,
-                ZuMessageBox::Options options)
+                const QString &caption, const QString &fallbackTitle, ZuMessageBox::Options options)
 {
     QMessageBox box(icon, titleFor(caption, fallbackTitle), QString(), QMessageBox::NoButton,
                     parent);

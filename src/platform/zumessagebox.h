@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ZUMESSAGEBOX_H
 #define ZUMESSAGEBOX_H
 

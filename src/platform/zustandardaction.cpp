@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zustandardaction.h"
 
 #include "zulocalizedstring.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ZUSTANDARDACTION_H
 #define ZUSTANDARDACTION_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ZUSTANDARDSHORTCUT_H
 #define ZUSTANDARDSHORTCUT_H
 

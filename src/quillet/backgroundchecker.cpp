@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <quillet/backgroundchecker.h>
 #include <quillet/speller.h>
 
@@ -38,7 +39,7 @@ public:
     int paraStart = 0;
     int paraEnd = -1;
     int correctedParaStart = 0;
-    QVector<WordRange> words;
+    QList<WordRange> words;
     int wordIndex = 0;
 
     int currentStart = -1; // original position of the current misspelling

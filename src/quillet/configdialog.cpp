@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <quillet/configdialog.h>
 #include <quillet/settings.h>
 #include <quillet/speller.h>
@@ -200,7 +201,7 @@ void ConfigDialog::accept()
     if (!d->personalLanguage.isEmpty()) {
         Speller speller(d->personalLanguage);
         const QStringList now = d->personal->words();
-        for (const QString &w : qAsConst(d->personalLoaded)) {
+        for (const QString &w : std::as_const(d->personalLoaded)) {
             if (!now.contains(w))
                 speller.removeFromPersonal(w);
         }

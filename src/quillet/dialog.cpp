@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <quillet/backgroundchecker.h>
 #include <quillet/dialog.h>
 #include <quillet/speller.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef QUILLET_ENGINE_P_H
 #define QUILLET_ENGINE_P_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <quillet/highlighter.h>
 #include <quillet/spellcheckdecorator.h>
 
@@ -126,7 +127,7 @@ void HighlighterPrivate::checkPending(QTextBlock block, DirtyRun &run)
         r->misspelt.clear();
     QList<QTextLayout::FormatRange> ranges;
     ranges.reserve(r->misspelt.size());
-    for (const WordRange &w : qAsConst(r->misspelt))
+    for (const WordRange &w : std::as_const(r->misspelt))
         ranges.append(QTextLayout::FormatRange {w.start, w.length, format});
     if (ranges == layout->formats())
         return;
@@ -222,12 +223,12 @@ void HighlighterPrivate::checkSlice()
     flush(run);
 }
 
-QVector<WordRange> HighlighterPrivate::check(const QString &text) const
+QList<WordRange> HighlighterPrivate::check(const QString &text) const
 {
-    QVector<WordRange> out;
+    QList<WordRange> out;
     if (!dict)
         return out;
-    const QVector<WordRange> words = findWords(text);
+    const QList<WordRange> words = findWords(text);
     for (const WordRange &w : words) {
         if (!dict->isCorrect(QStringView(text).mid(w.start, w.length)))
             out.append(w);
@@ -245,7 +246,7 @@ void HighlighterPrivate::refreshBlocksWith(const QString &word)
         BlockResult *r = resultOf(b.userData());
         if (!r)
             continue;
-        for (const WordRange &w : qAsConst(r->misspelt)) {
+        for (const WordRange &w : std::as_const(r->misspelt)) {
             if (QStringView(r->text).mid(w.start, w.length) == word) {
                 r->generation = 0;
                 checkNow(b);
@@ -373,7 +374,7 @@ bool Highlighter::misspelledWordAt(int position, int *start, int *length) const
     if (d->decorator && !d->decorator->blockNeedsChecking(text))
         return false;
     const int offset = position - block.position();
-    const QVector<WordRange> words = findWords(text);
+    const QList<WordRange> words = findWords(text);
     for (const WordRange &w : words) {
         if (offset < w.start || offset > w.start + w.length)
             continue;
@@ -422,7 +423,7 @@ void Highlighter::highlightBlock(const QString &text)
         return;
     }
     if (r && !r->pending && r->generation == d->generation && r->text == text) {
-        for (const WordRange &w : qAsConst(r->misspelt))
+        for (const WordRange &w : std::as_const(r->misspelt))
             setFormat(w.start, w.length, d->format);
         return;
     }
@@ -433,7 +434,7 @@ void Highlighter::highlightBlock(const QString &text)
             return;
         // Keep showing the old marks while the text is the same.
         if (r->text == text) {
-            for (const WordRange &w : qAsConst(r->misspelt))
+            for (const WordRange &w : std::as_const(r->misspelt))
                 setFormat(w.start, w.length, d->format);
         } else {
             r->text.clear();
@@ -450,7 +451,7 @@ void Highlighter::highlightBlock(const QString &text)
     r->text = text;
     r->generation = d->generation;
     r->pending = false;
-    for (const WordRange &w : qAsConst(r->misspelt))
+    for (const WordRange &w : std::as_const(r->misspelt))
         setFormat(w.start, w.length, d->format);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef QUILLET_HIGHLIGHTER_P_H
 #define QUILLET_HIGHLIGHTER_P_H
 
@@ -21,7 +22,7 @@ class BlockResult : public QTextBlockUserData
 public:
     quint64 generation = 0;
     QString text;
-    QVector<WordRange> misspelt;
+    QList<WordRange> misspelt;
     bool pending = false;
 };
 
@@ -47,7 +48,7 @@ public:
     void flush(DirtyRun &run);
     void checkNow(const QTextBlock &block);
     void refreshBlocksWith(const QString &word);
-    QVector<WordRange> check(const QString &text) const;
+    QList<WordRange> check(const QString &text) const;
     static bool isPending(const QTextBlock &block);
 
     Highlighter *q_ptr;

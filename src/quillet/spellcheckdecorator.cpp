@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <quillet/highlighter.h>
 #include <quillet/spellcheckdecorator.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "wordfinder_p.h"
 
 #include <QTextBoundaryFinder>
@@ -43,9 +44,9 @@ bool mayHoldAddress(QStringView text)
 }
 
 // Whitespace-separated pieces of text that are URLs or e-mail addresses, as [start, end).
-QVector<WordRange> addressRanges(const QString &text)
+QList<WordRange> addressRanges(const QString &text)
 {
-    QVector<WordRange> out;
+    QList<WordRange> out;
     if (!mayHoldAddress(text))
         return out;
     const int n = int(text.size());
@@ -85,12 +86,12 @@ bool isCheckable(QStringView word)
 
 } // namespace
 
-QVector<WordRange> findWords(const QString &text)
+QList<WordRange> findWords(const QString &text)
 {
-    QVector<WordRange> out;
+    QList<WordRange> out;
     if (text.isEmpty())
         return out;
-    const QVector<WordRange> skip = addressRanges(text);
+    const QList<WordRange> skip = addressRanges(text);
     int skipIndex = 0;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
     int previous = 0;

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #ifndef QUILLET_WORDFINDER_P_H
 #define QUILLET_WORDFINDER_P_H
 
+#include <QList>
 #include <QString>
-#include <QVector>
 
 namespace Quillet {
 
@@ -17,7 +18,7 @@ struct WordRange
  * boundaries (apostrophes inside a word belong to it), leaving out URLs, e-mail addresses,
  * words with digits and acronyms written in capitals.
  */
-QVector<WordRange> findWords(const QString &text);
+QList<WordRange> findWords(const QString &text);
 
 } // namespace Quillet
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zupluralhandlingspinbox.h"
 
 class ZuPluralHandlingSpinBoxPrivate
@@ -5,8 +6,7 @@ class ZuPluralHandlingSpinBoxPrivate
 public:
     explicit ZuPluralHandlingSpinBoxPrivate(ZuPluralHandlingSpinBox *qq)
         : q(qq)
-    {
-    }
+    { }
 
     void updateSuffix(int value);
 

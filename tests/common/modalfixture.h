@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef MODALFIXTURE_H
 #define MODALFIXTURE_H
 

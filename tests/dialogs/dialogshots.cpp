@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows the find and replace dialogs in English and German and saves each as a PNG, together
 // with the two pop-up menus, so that their layout can be looked at. Run it on a real display
 // or under Xvfb (scripts/screenshot-dialogs.sh); the output directory is the first argument.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef DIALOGTESTHELPERS_H
 #define DIALOGTESTHELPERS_H
 

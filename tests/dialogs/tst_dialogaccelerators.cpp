@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <zufinddialog.h>
 #include <zulocalizedstring.h>
 #include <zureplacedialog.h>

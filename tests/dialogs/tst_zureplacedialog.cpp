@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogtesthelpers.h"
 #include "modalfixture.h"
 

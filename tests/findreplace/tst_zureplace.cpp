@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modalfixture.h"
 
 #include <zulocalizedstring.h>
@@ -446,8 +447,8 @@ void TestZuReplace::receiversMayCallBack()
 
     // The receiver of the prompted match may delete the object too.
     QWidget parent;
-    auto *doomed = new ZuReplace(QStringLiteral("a"), QStringLiteral("b"), ZuFind::PromptOnReplace,
-                                 &parent);
+    auto *doomed =
+        new ZuReplace(QStringLiteral("a"), QStringLiteral("b"), ZuFind::PromptOnReplace, &parent);
     QPointer<ZuReplace> guard(doomed);
     connect(doomed, &ZuFind::textFound, doomed, [doomed] { delete doomed; });
     doomed->setData(QStringLiteral("aaa"), -1);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Not a test: opens the demo editor on its sample text in English and German and saves what a
 // user sees as PNGs: the misspelt words marked, the Tools menu, the suggestions on a right-click,
 // the find dialog over the window, the selected match, the replace dialog and the spell-check

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -P script run by the tst_packaging test; see CMakeLists.txt for its variables.
 cmake_minimum_required(VERSION 3.25)
 

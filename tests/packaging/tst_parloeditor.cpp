@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the demo editor's window as a user would: its menu actions, the library's dialogs and
 // prompts, and checks what ends up in the document.
 

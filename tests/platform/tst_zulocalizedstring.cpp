@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiled with ZU_TRANSLATION_DOMAIN="parlotest": the strings made here belong to the test's
 // own catalogue, those made inside the library to "parlo6".
 #include "modalfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <zustandardaction.h>
 #include <zustandardshortcut.h>
 
@@ -178,7 +179,8 @@ void TestZuStandardShortcut::applicationChangesAList()
     ZuStandardShortcut::setShortcut(ZuStandardShortcut::Find, {custom});
     QCOMPARE(ZuStandardShortcut::find(), ShortcutList {custom});
     QCOMPARE(ZuStandardShortcut::shortcutForKey(custom), ZuStandardShortcut::Find);
-    QCOMPARE(ZuStandardShortcut::shortcutForKey(defaultFind.first()), ZuStandardShortcut::AccelNone);
+    QCOMPARE(ZuStandardShortcut::shortcutForKey(defaultFind.first()),
+             ZuStandardShortcut::AccelNone);
     QCOMPARE(ZuStandardShortcut::defaultShortcut(ZuStandardShortcut::Find), defaultFind);
     QCOMPARE(ZuStandardShortcut::findNext(), nextBefore);
 

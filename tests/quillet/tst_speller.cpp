@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <quillet/settings.h>
 #include <quillet/speller.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiled with ZU_TRANSLATION_DOMAIN="parlotest", whose catalogues have "%1 day" / "%1 days".
 #include <zupluralhandlingspinbox.h>
 

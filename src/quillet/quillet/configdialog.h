@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef QUILLET_CONFIGDIALOG_H
 #define QUILLET_CONFIGDIALOG_H
 

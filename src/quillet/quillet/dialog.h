@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef QUILLET_DIALOG_H
 #define QUILLET_DIALOG_H
 

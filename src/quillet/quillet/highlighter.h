@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef QUILLET_HIGHLIGHTER_H
 #define QUILLET_HIGHLIGHTER_H
 

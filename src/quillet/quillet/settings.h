@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef QUILLET_SETTINGS_H
 #define QUILLET_SETTINGS_H
 

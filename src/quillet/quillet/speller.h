@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef QUILLET_SPELLER_H
 #define QUILLET_SPELLER_H
 

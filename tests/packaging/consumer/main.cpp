@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program built against the installed package: it must compile with the installed headers,
 // link, find the library's catalogue in the install prefix, and make a working spin box.
 #include <zuguiitem.h>
