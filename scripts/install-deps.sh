@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages needed to build Parlo, run its tests and open the demo.
 # Does nothing when all of them are present; uses sudo (for apt-get only) when not run as root.
 set -eu
@@ -23,6 +24,7 @@ ninja-build
 g++
 pkg-config
 clang
+clang-format
 libclang-rt-14-dev
 xvfb
 xauth

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs what is missing, then builds and runs every test headless:
 #  1. when fuzz/ exists, the fuzz targets with clang and their short smoke runs;
 #  2. the library, demo, benchmarks and the whole test suite with gcc under AddressSanitizer
@@ -20,7 +21,7 @@ if [ -f "$root/fuzz/CMakeLists.txt" ]; then
     echo "== fuzz targets (clang) =="
     if cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DCMAKE_CXX_COMPILER=clang++ -DPARLO_BUILD_FUZZERS=ON -DPARLO_BUILD_TESTS=OFF \
-            -DPARLO_BUILD_EXAMPLES=OFF -DPARLO_BUILD_BENCHMARKS=OFF &&
+            -DPARLO_BUILD_EXAMPLES=OFF -DPARLO_BUILD_BENCHMARKS=OFF -DPARLO_WERROR=ON &&
         cmake --build "$fuzz_build" -j"$jobs" &&
         (cd "$fuzz_build" && ctest --output-on-failure -j"$jobs"); then
         echo "== fuzz smoke runs passed =="
@@ -32,7 +33,7 @@ fi
 
 echo "== test suite (gcc, AddressSanitizer + UndefinedBehaviorSanitizer) =="
 if ! cmake -S "$root" -B "$test_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        -DCMAKE_CXX_COMPILER=g++ -DPARLO_SANITIZE=ON; then
+        -DCMAKE_CXX_COMPILER=g++ -DPARLO_SANITIZE=ON -DPARLO_WERROR=ON; then
     exit 1
 fi
 if ! cmake --build "$test_build" -j"$jobs"; then

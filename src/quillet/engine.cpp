@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine_p.h"
 
 #include <quillet/settings.h>
@@ -36,7 +37,8 @@ public:
     bool ignoreListRead = false;
 };
 
-Q_GLOBAL_STATIC(Broker, theBroker)
+// The two-argument form of Q_GLOBAL_STATIC leaves its variadic part empty, which clang flags.
+Q_GLOBAL_STATIC_WITH_ARGS(Broker, theBroker, ())
 
 EnchantBroker *broker()
 {
