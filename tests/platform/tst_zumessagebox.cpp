@@ -15,6 +15,8 @@ private Q_SLOTS:
     void richTextNeedsQtPrefix();
     void questionAnswers_data();
     void questionAnswers();
+    void parentDeletedWhileOpen_data();
+    void parentDeletedWhileOpen();
 };
 
 void TestZuMessageBox::plainTextStaysLiteral()
@@ -61,6 +63,37 @@ void TestZuMessageBox::questionAnswers()
     QCOMPARE(fixture.unexpectedCount(), 0);
     QCOMPARE(fixture.shown().at(0).buttons,
              QStringList({QStringLiteral("&Restart"), QStringLiteral("&Stop")}));
+}
+
+void TestZuMessageBox::parentDeletedWhileOpen_data()
+{
+    QTest::addColumn<bool>("question");
+    QTest::newRow("notice") << false;
+    QTest::newRow("question") << true;
+}
+
+// The parent goes away while the box runs its event loop (a timer or a closing window deletes
+// it): the box dies with it, and the call returns the secondary choice instead of freeing the
+// box a second time.
+void TestZuMessageBox::parentDeletedWhileOpen()
+{
+    QFETCH(bool, question);
+    auto *parent = new QWidget;
+    ModalFixture fixture;
+    fixture.enqueue(ModalFixture::custom([parent](QWidget *box) {
+        QVERIFY(box->parent() == parent);
+        delete parent;
+    }));
+    if (question) {
+        const int code = ZuMessageBox::questionTwoActions(
+            parent, QStringLiteral("Continue?"), QString(), ZuGuiItem(QStringLiteral("&Restart")),
+            ZuGuiItem(QStringLiteral("&Stop")), QString(), 1);
+        QCOMPARE(code, 4);
+    } else {
+        ZuMessageBox::information(parent, QStringLiteral("Done."), QString(), QString(), 1);
+    }
+    QCOMPARE(fixture.shown().size(), 1);
+    QCOMPARE(fixture.unexpectedCount(), 0);
 }
 
 QTEST_MAIN(TestZuMessageBox)
