@@ -37,6 +37,14 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${build} -G ${GENERATOR}
     -DPARLO_EXPECTED_PREFIX=${prefix})
 run(${CMAKE_COMMAND} --build ${build})
 run(${RUNNER} ${build}/parlo-consumer)
+# The installed libraries find each other through their own RUNPATH ($ORIGIN).
+run(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${build}/parlo-consumer-findonly)
+foreach(lib Widgets Quillet)
+    execute_process(COMMAND readelf -d ${prefix}/lib/libParlo6${lib}.so OUTPUT_VARIABLE dyn)
+    if(NOT dyn MATCHES "R(UN)?PATH[^\n]*\\[\\$ORIGIN\\]")
+        message(FATAL_ERROR "libParlo6${lib}.so has no $ORIGIN RUNPATH:\n${dyn}")
+    endif()
+endforeach()
 
 # The package exported from the build tree serves the same program without an install.
 set(build ${WORK_DIR}/consumer-build-tree)
