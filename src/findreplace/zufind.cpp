@@ -290,7 +290,7 @@ int ZuFindSearchCache::backwardRegExp(const QString &text, const QRegularExpress
 // Find object
 
 ZuFindPrivate::ZuFindPrivate(ZuFind *q, const QString &pattern, long options, QWidget *findDialog)
-    : owner(q)
+    : q_ptr(q)
     , ownerDialog(findDialog)
     , callerIds(false)
     , patternChanged(false)

@@ -114,9 +114,6 @@ public:
     ZuFindPrivate(ZuFind *q, const QString &pattern, long options, QWidget *findDialog);
     virtual ~ZuFindPrivate();
 
-    ZuFind *q_func() { return owner; }
-    const ZuFind *q_func() const { return owner; }
-
     void setText(const QString &newText)
     {
         text = newText;
@@ -131,7 +128,7 @@ public:
     bool reportMatch();
     void onPromptFinished();
 
-    ZuFind *owner;
+    ZuFind *const q_ptr;
     QPointer<QWidget> ownerDialog;
     int currentItem = 0;
     bool callerIds : 1;
@@ -153,6 +150,8 @@ public:
 
     ZuFindSearchCache cache;
     DeletionGuard *guards = nullptr;
+
+    Q_DECLARE_PUBLIC(ZuFind)
 };
 
 class ZuFindNextDialog : public QDialog

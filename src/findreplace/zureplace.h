@@ -54,7 +54,7 @@ Q_SIGNALS:
                       int matchedLength);
 
 private:
-    Q_DECLARE_PRIVATE(ZuReplace)
+    Q_DECLARE_PRIVATE_D(ZuFind::d_ptr, ZuReplace)
     friend class ZuReplacePrivate;
 
     static int substituteMatch(QString &text, const QString &replacement, int index, long options,

@@ -15,9 +15,6 @@ public:
     ZuReplacePrivate(ZuReplace *q, const QString &pattern, const QString &replacement, long options,
                      QWidget *replaceDialog);
 
-    ZuReplace *q_func() { return static_cast<ZuReplace *>(owner); }
-    const ZuReplace *q_func() const { return static_cast<const ZuReplace *>(owner); }
-
     // The replacement with its placeholders expanded for the match at [index, index + length).
     static QString expand(const QString &replacement, const QString &text, int index, long options,
                           const QRegularExpressionMatch *match, int length);
@@ -42,6 +39,8 @@ public:
     QString replacement;
     int replacementCount = 0;
     QRegularExpressionMatch lastMatch;
+
+    Q_DECLARE_PUBLIC(ZuReplace)
 };
 
 class ZuReplaceNextDialog : public QDialog
