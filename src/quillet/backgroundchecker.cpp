@@ -16,7 +16,6 @@ public:
     explicit BackgroundCheckerPrivate(BackgroundChecker *q)
         : q_ptr(q)
     { }
-    virtual ~BackgroundCheckerPrivate() = default;
 
     void reset();
     bool findNext();
@@ -27,7 +26,7 @@ public:
         return originalPosition - copiedUpTo + int(corrected.size());
     }
 
-    BackgroundChecker *q_ptr;
+    BackgroundChecker *const q_ptr;
     Speller speller;
 
     // The buffer is the corrected prefix followed by the original from copiedUpTo on.
@@ -74,12 +73,14 @@ void BackgroundCheckerPrivate::reset()
 bool BackgroundCheckerPrivate::nextParagraph()
 {
     const int n = int(original.size());
-    if (paraEnd >= n)
+    if (paraEnd >= n) {
         return false;
+    }
     paraStart = paraEnd + 1;
     paraEnd = paraStart;
-    while (paraEnd < n && !isParagraphSeparator(original.at(paraEnd)))
+    while (paraEnd < n && !isParagraphSeparator(original.at(paraEnd))) {
         ++paraEnd;
+    }
     correctedParaStart = correctedPosition(paraStart);
     words = findWords(original.mid(paraStart, paraEnd - paraStart));
     wordIndex = 0;
@@ -90,8 +91,9 @@ bool BackgroundCheckerPrivate::findNext()
 {
     currentStart = -1;
     currentWord.clear();
-    if (!speller.isValid())
+    if (!speller.isValid()) {
         return false;
+    }
     for (;;) {
         while (wordIndex < words.size()) {
             const WordRange w = words.at(wordIndex++);
@@ -102,8 +104,9 @@ bool BackgroundCheckerPrivate::findNext()
                 return true;
             }
         }
-        if (!nextParagraph())
+        if (!nextParagraph()) {
             return false;
+        }
     }
 }
 
@@ -119,28 +122,27 @@ void BackgroundCheckerPrivate::walk()
     inWalk = true;
     do {
         continueRequested = false;
-        if (stopped)
+        if (stopped) {
             break;
+        }
         if (findNext()) {
             Q_EMIT q->misspelling(currentWord, correctedPosition(currentStart));
         } else {
             Q_EMIT q->done();
             break;
         }
-        if (!guard)
+        if (!guard) {
             return;
+        }
     } while (continueRequested);
-    if (guard)
+    if (guard) {
         inWalk = false;
+    }
 }
 
 BackgroundChecker::BackgroundChecker(QObject *parent)
-    : BackgroundChecker(*new BackgroundCheckerPrivate(this), parent)
-{ }
-
-BackgroundChecker::BackgroundChecker(BackgroundCheckerPrivate &dd, QObject *parent)
     : QObject(parent)
-    , d_ptr_b(&dd)
+    , d_ptr(new BackgroundCheckerPrivate(this))
 { }
 
 BackgroundChecker::~BackgroundChecker() = default;
@@ -201,8 +203,9 @@ void BackgroundChecker::continueChecking()
 void BackgroundChecker::recheckCurrent()
 {
     Q_D(BackgroundChecker);
-    if (d->currentStart >= 0 && d->wordIndex > 0)
+    if (d->currentStart >= 0 && d->wordIndex > 0) {
         --d->wordIndex;
+    }
     d->stopped = false;
     d->walk();
 }
@@ -229,8 +232,9 @@ QString BackgroundChecker::currentContext(int *wordOffset) const
 {
     Q_D(const BackgroundChecker);
     if (d->currentStart < 0) {
-        if (wordOffset)
+        if (wordOffset) {
             *wordOffset = -1;
+        }
         return QString();
     }
     // The paragraph as corrected so far.
@@ -248,24 +252,28 @@ QString BackgroundChecker::currentContext(int *wordOffset) const
     int begin = finder.isAtBoundary() ? offset : int(finder.toPreviousBoundary());
     finder.setPosition(offset + int(d->currentWord.size()));
     int end = finder.isAtBoundary() ? int(finder.position()) : int(finder.toNextBoundary());
-    if (begin < 0)
+    if (begin < 0) {
         begin = 0;
-    if (end < 0)
+    }
+    if (end < 0) {
         end = int(para.size());
+    }
     // A very long sentence is cut around the word.
     constexpr int around = 120;
     begin = qMax(begin, offset - around);
     end = qMin(end, offset + int(d->currentWord.size()) + around);
-    if (wordOffset)
+    if (wordOffset) {
         *wordOffset = offset - begin;
+    }
     return para.mid(begin, end - begin);
 }
 
 void BackgroundChecker::replace(const QString &newWord)
 {
     Q_D(BackgroundChecker);
-    if (d->currentStart < 0)
+    if (d->currentStart < 0) {
         return;
+    }
     d->corrected += QStringView(d->original).mid(d->copiedUpTo, d->currentStart - d->copiedUpTo);
     d->corrected += newWord;
     d->copiedUpTo = d->currentStart + int(d->currentWord.size());

@@ -59,19 +59,22 @@ public:
     void setWords(const QStringList &words)
     {
         list->clear();
-        for (const QString &w : words)
+        for (const QString &w : words) {
             addWord(w);
+        }
     }
     void addWord(const QString &word)
     {
-        if (!word.isEmpty() && !words().contains(word))
+        if (!word.isEmpty() && !words().contains(word)) {
             list->addItem(word);
+        }
     }
     QStringList words() const
     {
         QStringList out;
-        for (int i = 0; i < list->count(); ++i)
+        for (int i = 0; i < list->count(); ++i) {
             out.append(list->item(i)->text());
+        }
         return out;
     }
 
@@ -88,12 +91,11 @@ public:
     explicit ConfigDialogPrivate(ConfigDialog *q)
         : q_ptr(q)
     { }
-    virtual ~ConfigDialogPrivate() = default;
 
     void setupUi();
     void loadPersonal();
 
-    ConfigDialog *q_ptr;
+    ConfigDialog *const q_ptr;
     QComboBox *language = nullptr;
     QCheckBox *enabledByDefault = nullptr;
     WordListEditor *ignored = nullptr;
@@ -112,8 +114,9 @@ void ConfigDialogPrivate::setupUi()
     language = new QComboBox(q);
     language->setObjectName(QStringLiteral("language"));
     const QMap<QString, QString> dicts = speller.availableDictionaries();
-    for (auto it = dicts.cbegin(); it != dicts.cend(); ++it)
+    for (auto it = dicts.cbegin(); it != dicts.cend(); ++it) {
         language->addItem(it.key(), it.value());
+    }
     language->setCurrentIndex(language->findData(speller.defaultLanguage()));
 
     enabledByDefault =
@@ -162,12 +165,8 @@ void ConfigDialogPrivate::loadPersonal()
 }
 
 ConfigDialog::ConfigDialog(QWidget *parent)
-    : ConfigDialog(*new ConfigDialogPrivate(this), parent)
-{ }
-
-ConfigDialog::ConfigDialog(ConfigDialogPrivate &dd, QWidget *parent)
     : QDialog(parent)
-    , d_ptr_c(&dd)
+    , d_ptr(new ConfigDialogPrivate(this))
 {
     Q_D(ConfigDialog);
     d->setupUi();
@@ -178,11 +177,13 @@ ConfigDialog::~ConfigDialog() = default;
 void ConfigDialog::setLanguage(const QString &language)
 {
     Q_D(ConfigDialog);
-    if (!Speller::isWellFormedLanguageCode(language))
+    if (!Speller::isWellFormedLanguageCode(language)) {
         return;
+    }
     const int index = d->language->findData(language);
-    if (index >= 0)
+    if (index >= 0) {
         d->language->setCurrentIndex(index);
+    }
 }
 
 QString ConfigDialog::language() const
@@ -202,12 +203,14 @@ void ConfigDialog::accept()
         Speller speller(d->personalLanguage);
         const QStringList now = d->personal->words();
         for (const QString &w : std::as_const(d->personalLoaded)) {
-            if (!now.contains(w))
+            if (!now.contains(w)) {
                 speller.removeFromPersonal(w);
+            }
         }
         for (const QString &w : now) {
-            if (!d->personalLoaded.contains(w))
+            if (!d->personalLoaded.contains(w)) {
                 speller.addToPersonal(w);
+            }
         }
     }
     QDialog::accept();

@@ -26,7 +26,6 @@ public:
     explicit DialogPrivate(Dialog *q)
         : q_ptr(q)
     { }
-    virtual ~DialogPrivate() = default;
 
     void setupUi();
     void fillLanguages();
@@ -42,7 +41,7 @@ public:
     void changeLanguage();
     void suggestFor(const QString &word);
 
-    Dialog *q_ptr;
+    Dialog *const q_ptr;
     QPointer<BackgroundChecker> checker;
     QString buffer;
     QHash<QString, QString> replaceAll;
@@ -170,8 +169,9 @@ void DialogPrivate::setupUi()
         replaceCurrent(word);
     });
     QObject::connect(suggestions, &QListWidget::currentTextChanged, q, [this](const QString &t) {
-        if (!t.isEmpty())
+        if (!t.isEmpty()) {
             replacement->setText(t);
+        }
     });
     QObject::connect(suggestions, &QListWidget::itemDoubleClicked, q,
                      [this](QListWidgetItem *item) { replaceCurrent(item->text()); });
@@ -187,13 +187,15 @@ void DialogPrivate::fillLanguages()
     language->clear();
     Speller speller(current);
     const QMap<QString, QString> dicts = speller.availableDictionaries();
-    for (auto it = dicts.cbegin(); it != dicts.cend(); ++it)
+    for (auto it = dicts.cbegin(); it != dicts.cend(); ++it) {
         language->addItem(it.key(), it.value());
+    }
     const int index = language->findData(current);
-    if (index >= 0)
+    if (index >= 0) {
         language->setCurrentIndex(index);
-    else
+    } else {
         language->setCurrentIndex(-1);
+    }
 }
 
 void DialogPrivate::setActionsEnabled(bool enabled)
@@ -220,8 +222,9 @@ void DialogPrivate::showNoDictionary()
 void DialogPrivate::begin()
 {
     Q_Q(Dialog);
-    if (!checker)
+    if (!checker) {
         return;
+    }
     finished = false;
     replaceAll.clear();
     checker->setText(buffer);
@@ -261,8 +264,9 @@ void DialogPrivate::showWord(const QString &word)
     suggestions->addItems(list);
     suggestions->blockSignals(false);
     replacement->setText(list.isEmpty() ? word : list.first());
-    if (!list.isEmpty())
+    if (!list.isEmpty()) {
         suggestions->setCurrentRow(0);
+    }
     replacement->setFocus();
 }
 
@@ -273,8 +277,9 @@ void DialogPrivate::onMisspelling(const QString &word, int position)
     if (it != replaceAll.constEnd()) {
         const QString newWord = it.value();
         Q_EMIT q->replace(word, position, newWord);
-        if (!checker)
+        if (!checker) {
             return;
+        }
         checker->replace(newWord);
         checker->continueChecking();
         return;
@@ -286,21 +291,24 @@ void DialogPrivate::onMisspelling(const QString &word, int position)
 void DialogPrivate::replaceCurrent(const QString &newWord)
 {
     Q_Q(Dialog);
-    if (!checker || checker->currentPosition() < 0)
+    if (!checker || checker->currentPosition() < 0) {
         return;
+    }
     const QString oldWord = checker->currentWord();
     const int position = checker->currentPosition();
     Q_EMIT q->replace(oldWord, position, newWord);
-    if (!checker)
+    if (!checker) {
         return;
+    }
     checker->replace(newWord);
     checker->continueChecking();
 }
 
 void DialogPrivate::goOn()
 {
-    if (checker)
+    if (checker) {
         checker->continueChecking();
+    }
 }
 
 void DialogPrivate::onDone()
@@ -311,11 +319,13 @@ void DialogPrivate::onDone()
 void DialogPrivate::finish(bool stopped)
 {
     Q_Q(Dialog);
-    if (finished)
+    if (finished) {
         return;
+    }
     finished = true;
-    if (checker)
+    if (checker) {
         checker->stop();
+    }
     Q_EMIT q->spellCheckStatus(stopped ? zuI18n("Spell check stopped.")
                                        : zuI18n("Spell check complete."));
     Q_EMIT q->spellCheckDone(checker ? checker->text() : buffer);
@@ -326,28 +336,27 @@ void DialogPrivate::changeLanguage()
 {
     Q_Q(Dialog);
     const QString code = language->currentData().toString();
-    if (!checker || code.isEmpty() || code == checker->language())
+    if (!checker || code.isEmpty() || code == checker->language()) {
         return;
+    }
     checker->changeLanguage(code);
     Q_EMIT q->languageChanged(code);
-    if (!checker)
+    if (!checker) {
         return;
+    }
     if (!checker->isValid()) {
         showNoDictionary();
         return;
     }
     setActionsEnabled(true);
-    if (started && !finished)
+    if (started && !finished) {
         checker->recheckCurrent();
+    }
 }
 
 Dialog::Dialog(BackgroundChecker *checker, QWidget *parent)
-    : Dialog(*new DialogPrivate(this), checker, parent)
-{ }
-
-Dialog::Dialog(DialogPrivate &dd, BackgroundChecker *checker, QWidget *parent)
     : QDialog(parent)
-    , d_ptr_dlg(&dd)
+    , d_ptr(new DialogPrivate(this))
 {
     Q_D(Dialog);
     d->checker = checker;
@@ -371,8 +380,9 @@ void Dialog::setBuffer(const QString &buffer)
 {
     Q_D(Dialog);
     d->buffer = buffer;
-    if (d->started && !d->finished)
+    if (d->started && !d->finished) {
         d->begin();
+    }
 }
 
 QString Dialog::buffer() const
@@ -401,8 +411,9 @@ void Dialog::reject()
     Q_D(Dialog);
     if (d->started && !d->finished) {
         d->finished = true;
-        if (d->checker)
+        if (d->checker) {
             d->checker->stop();
+        }
         Q_EMIT spellCheckStatus(zuI18n("Spell check canceled."));
         Q_EMIT cancel();
     }

@@ -25,8 +25,9 @@ public:
     { }
     ~Broker()
     {
-        if (broker)
+        if (broker) {
             enchant_broker_free(broker);
+        }
     }
     Broker(const Broker &) = delete;
     Broker &operator=(const Broker &) = delete;
@@ -63,8 +64,9 @@ QStringList toStringList(char **list, size_t count)
 {
     QStringList out;
     out.reserve(int(count));
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
         out.append(QString::fromUtf8(list[i]));
+    }
     return out;
 }
 
@@ -77,8 +79,9 @@ Language::Language(const QString &code, EnchantDict *dict)
 
 Language::~Language()
 {
-    if (!theBroker.isDestroyed() && broker())
+    if (!theBroker.isDestroyed() && broker()) {
         enchant_broker_free_dict(broker(), m_dict);
+    }
 }
 
 bool Language::isCorrect(const QString &word)
@@ -88,18 +91,21 @@ bool Language::isCorrect(const QString &word)
 
 bool Language::isCorrect(QStringView word)
 {
-    if (word.isEmpty())
+    if (word.isEmpty()) {
         return true;
+    }
     // Both lists are usually empty; only then is a string made for them.
     const QSet<QString> &ignored = globalIgnoreList();
     if (!m_session.isEmpty() || !ignored.isEmpty()) {
         const QString w = word.toString();
-        if (m_session.contains(w) || ignored.contains(w))
+        if (m_session.contains(w) || ignored.contains(w)) {
             return true;
+        }
     }
     auto it = m_cache.constFind(word);
-    if (it != m_cache.constEnd())
+    if (it != m_cache.constEnd()) {
         return it.value();
+    }
     // A cache that keeps every word of a huge multilingual text would grow without bound.
     if (m_cache.size() > 500000) {
         m_cache.clear();
@@ -126,13 +132,15 @@ void Language::remember(QStringView word, bool correct)
 
 QStringList Language::suggest(const QString &word)
 {
-    if (word.isEmpty())
+    if (word.isEmpty()) {
         return {};
+    }
     const QByteArray utf8 = lookupForm(word).toUtf8();
     size_t count = 0;
     char **list = enchant_dict_suggest(m_dict, utf8.constData(), utf8.size(), &count);
-    if (!list)
+    if (!list) {
         return {};
+    }
     const QStringList out = toStringList(list, count);
     enchant_dict_free_string_list(m_dict, list);
     return out;
@@ -140,8 +148,9 @@ QStringList Language::suggest(const QString &word)
 
 void Language::addToPersonal(const QString &word)
 {
-    if (word.isEmpty())
+    if (word.isEmpty()) {
         return;
+    }
     const QByteArray utf8 = lookupForm(word).toUtf8();
     enchant_dict_add(m_dict, utf8.constData(), utf8.size());
     remember(word, true);
@@ -149,8 +158,9 @@ void Language::addToPersonal(const QString &word)
 
 void Language::removeFromPersonal(const QString &word)
 {
-    if (word.isEmpty())
+    if (word.isEmpty()) {
         return;
+    }
     const QByteArray utf8 = lookupForm(word).toUtf8();
     enchant_dict_remove(m_dict, utf8.constData(), utf8.size());
     // Its key string stays in m_keys until the cache is next cleared.
@@ -159,8 +169,9 @@ void Language::removeFromPersonal(const QString &word)
 
 void Language::addToSession(const QString &word)
 {
-    if (!word.isEmpty())
+    if (!word.isEmpty()) {
         m_session.insert(word);
+    }
 }
 
 bool Language::isSessionIgnored(const QString &word) const
@@ -170,22 +181,25 @@ bool Language::isSessionIgnored(const QString &word) const
 
 bool isWellFormedCode(const QString &code)
 {
-    if (code.isEmpty() || code.size() > 64)
+    if (code.isEmpty() || code.size() > 64) {
         return false;
+    }
     for (const QChar c : code) {
         const ushort u = c.unicode();
         const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
             || u == '_' || u == '-' || u == '@';
-        if (!ok)
+        if (!ok) {
             return false;
+        }
     }
     return true;
 }
 
 QString normalizedCode(const QString &code)
 {
-    if (!isWellFormedCode(code))
+    if (!isWellFormedCode(code)) {
         return QString();
+    }
     QString out = code;
     out.replace(QLatin1Char('-'), QLatin1Char('_'));
     return out;
@@ -195,16 +209,20 @@ QSharedPointer<Language> acquire(const QString &code)
 {
     const QString tag = normalizedCode(code);
     Broker *b = theBroker();
-    if (tag.isEmpty() || !b || !b->broker)
+    if (tag.isEmpty() || !b || !b->broker) {
         return {};
-    if (QSharedPointer<Language> existing = b->loaded.value(tag).toStrongRef())
+    }
+    if (QSharedPointer<Language> existing = b->loaded.value(tag).toStrongRef()) {
         return existing;
+    }
     const QByteArray utf8 = tag.toUtf8();
-    if (!enchant_broker_dict_exists(b->broker, utf8.constData()))
+    if (!enchant_broker_dict_exists(b->broker, utf8.constData())) {
         return {};
+    }
     EnchantDict *dict = enchant_broker_request_dict(b->broker, utf8.constData());
-    if (!dict)
+    if (!dict) {
         return {};
+    }
     QSharedPointer<Language> language(new Language(tag, dict));
     b->loaded.insert(tag, language);
     return language;
@@ -213,8 +231,9 @@ QSharedPointer<Language> acquire(const QString &code)
 QStringList providers()
 {
     QStringList out;
-    if (EnchantBroker *br = broker())
+    if (EnchantBroker *br = broker()) {
         enchant_broker_describe(br, collectProvider, &out);
+    }
     out.removeDuplicates();
     return out;
 }
@@ -222,8 +241,9 @@ QStringList providers()
 QList<DictionaryInfo> dictionaries()
 {
     QList<DictionaryInfo> out;
-    if (EnchantBroker *br = broker())
+    if (EnchantBroker *br = broker()) {
         enchant_broker_list_dicts(br, collectDictionary, &out);
+    }
     return out;
 }
 
@@ -231,8 +251,9 @@ bool isAvailable(const QString &code)
 {
     const QString tag = normalizedCode(code);
     EnchantBroker *br = broker();
-    if (tag.isEmpty() || !br)
+    if (tag.isEmpty() || !br) {
         return false;
+    }
     return enchant_broker_dict_exists(br, tag.toUtf8().constData()) != 0;
 }
 
@@ -240,8 +261,9 @@ const QSet<QString> &globalIgnoreList()
 {
     static const QSet<QString> none;
     Broker *b = theBroker();
-    if (!b)
+    if (!b) {
         return none;
+    }
     if (!b->ignoreListRead) {
         b->ignoreListRead = true;
         const QStringList words = Settings().ignoreList();
@@ -261,13 +283,15 @@ void setGlobalIgnoreList(const QStringList &words)
 QString personalDictionaryPath(const QString &code)
 {
     const QString tag = normalizedCode(code);
-    if (tag.isEmpty())
+    if (tag.isEmpty()) {
         return QString();
+    }
     // Where Enchant keeps its user files: ENCHANT_CONFIG_DIR, else the XDG config directory.
     QString dir = qEnvironmentVariable("ENCHANT_CONFIG_DIR");
-    if (dir.isEmpty())
+    if (dir.isEmpty()) {
         dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
             + QLatin1String("/enchant");
+    }
     return dir + QLatin1Char('/') + tag + QLatin1String(".dic");
 }
 
@@ -275,13 +299,15 @@ QStringList personalWords(const QString &code)
 {
     QStringList out;
     QFile file(personalDictionaryPath(code));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         return out;
+    }
     QTextStream in(&file);
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
-        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#'))) {
             out.append(line);
+        }
     }
     out.removeDuplicates();
     return out;

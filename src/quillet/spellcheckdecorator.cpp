@@ -14,35 +14,31 @@ namespace Quillet {
 
 class SpellCheckDecoratorPrivate
 {
-    Q_DECLARE_PUBLIC(SpellCheckDecorator)
 public:
-    explicit SpellCheckDecoratorPrivate(SpellCheckDecorator *q)
-        : q_ptr(q)
-    { }
-    virtual ~SpellCheckDecoratorPrivate() = default;
-
     bool handleContextMenu(QContextMenuEvent *event);
     void replaceWord(int start, int length, const QString &word);
 
-    SpellCheckDecorator *q_ptr;
     QPointer<QTextEdit> edit;
     QPointer<Highlighter> highlighter;
 };
 
 bool SpellCheckDecoratorPrivate::handleContextMenu(QContextMenuEvent *event)
 {
-    if (!edit || !highlighter || edit->isReadOnly())
+    if (!edit || !highlighter || edit->isReadOnly()) {
         return false;
+    }
     int position;
-    if (event->reason() == QContextMenuEvent::Mouse)
+    if (event->reason() == QContextMenuEvent::Mouse) {
         position =
             edit->cursorForPosition(edit->viewport()->mapFromGlobal(event->globalPos())).position();
-    else
+    } else {
         position = edit->textCursor().position();
+    }
     int start = 0;
     int length = 0;
-    if (!highlighter->misspelledWordAt(position, &start, &length))
+    if (!highlighter->misspelledWordAt(position, &start, &length)) {
         return false;
+    }
     QTextCursor cursor(edit->document());
     cursor.setPosition(start);
     cursor.setPosition(start + length, QTextCursor::KeepAnchor);
@@ -51,10 +47,12 @@ bool SpellCheckDecoratorPrivate::handleContextMenu(QContextMenuEvent *event)
     QMenu menu(edit);
     const QStringList suggestions = highlighter->suggestionsForWord(word, 10);
     QList<QAction *> replaceActions;
-    for (const QString &s : suggestions)
+    for (const QString &s : suggestions) {
         replaceActions.append(menu.addAction(s));
-    if (suggestions.isEmpty())
+    }
+    if (suggestions.isEmpty()) {
         menu.addAction(zuI18nc("@item:inmenu", "No Suggestions"))->setEnabled(false);
+    }
     menu.addSeparator();
     QAction *ignore = menu.addAction(zuI18nc("@action:inmenu", "Ignore"));
     QAction *add = menu.addAction(zuI18nc("@action:inmenu", "Add to Dictionary"));
@@ -66,8 +64,9 @@ bool SpellCheckDecoratorPrivate::handleContextMenu(QContextMenuEvent *event)
         where = edit->viewport()->mapToGlobal(edit->cursorRect(c).bottomLeft());
     }
     QPointer<QAction> chosen = menu.exec(where);
-    if (!chosen || !highlighter || !edit)
+    if (!chosen || !highlighter || !edit) {
         return true;
+    }
     if (chosen == ignore) {
         highlighter->ignoreWord(word);
     } else if (chosen == add) {
@@ -90,12 +89,8 @@ void SpellCheckDecoratorPrivate::replaceWord(int start, int length, const QStrin
 }
 
 SpellCheckDecorator::SpellCheckDecorator(QTextEdit *edit)
-    : SpellCheckDecorator(*new SpellCheckDecoratorPrivate(this), edit)
-{ }
-
-SpellCheckDecorator::SpellCheckDecorator(SpellCheckDecoratorPrivate &dd, QTextEdit *edit)
     : QObject(edit)
-    , d_ptr_s(&dd)
+    , d_ptr(new SpellCheckDecoratorPrivate)
 {
     Q_D(SpellCheckDecorator);
     d->edit = edit;
@@ -132,12 +127,14 @@ Highlighter *SpellCheckDecorator::highlighter() const
 void SpellCheckDecorator::setHighlighter(Highlighter *highlighter)
 {
     Q_D(SpellCheckDecorator);
-    if (d->highlighter == highlighter)
+    if (d->highlighter == highlighter) {
         return;
+    }
     if (d->highlighter) {
         d->highlighter->setDecorator(nullptr);
-        if (d->highlighter->parent() == this)
+        if (d->highlighter->parent() == this) {
             delete d->highlighter.data();
+        }
     }
     d->highlighter = highlighter;
     if (highlighter) {

@@ -30,8 +30,9 @@ QStringList sortedCodes()
 {
     QStringList codes;
     const auto dicts = Engine::dictionaries();
-    for (const Engine::DictionaryInfo &info : dicts)
+    for (const Engine::DictionaryInfo &info : dicts) {
         codes.append(info.code);
+    }
     codes.removeDuplicates();
     codes.sort();
     return codes;
@@ -41,18 +42,22 @@ QString bestForLocale(const QLocale &locale, const QStringList &codes)
 {
     // The C locale's messages are English; treat it as American English.
     const QString name = locale.language() == QLocale::C ? QStringLiteral("en_US") : locale.name();
-    if (codes.contains(name))
+    if (codes.contains(name)) {
         return name;
+    }
     const QString lang = name.section(QLatin1Char('_'), 0, 0);
-    if (codes.contains(lang))
+    if (codes.contains(lang)) {
         return lang;
+    }
     // The language's main territory first ("de" prefers de_DE), then any variant.
     const QString main = QLocale(QLocale(lang).language()).name();
-    if (codes.contains(main))
+    if (codes.contains(main)) {
         return main;
+    }
     for (const QString &c : codes) {
-        if (c.startsWith(lang + QLatin1Char('_')))
+        if (c.startsWith(lang + QLatin1Char('_'))) {
             return c;
+        }
     }
     return QString();
 }
@@ -63,28 +68,32 @@ QString SpellerPrivate::bestDefaultLanguage()
 {
     const QStringList codes = sortedCodes();
     const QString stored = Settings().defaultLanguage();
-    if (!stored.isEmpty() && Engine::isAvailable(stored))
+    if (!stored.isEmpty() && Engine::isAvailable(stored)) {
         return stored;
+    }
     const QString best = bestForLocale(QLocale::system(), codes);
-    if (!best.isEmpty())
+    if (!best.isEmpty()) {
         return best;
+    }
     return codes.value(0);
 }
 
 Speller::Speller(const QString &language)
-    : d(new SpellerPrivate)
+    : d_ptr(new SpellerPrivate)
 {
+    Q_D(Speller);
     d->load(language);
 }
 
 Speller::Speller(const Speller &other)
-    : d(new SpellerPrivate(*other.d))
+    : d_ptr(new SpellerPrivate(*other.d_ptr))
 { }
 
 Speller &Speller::operator=(const Speller &other)
 {
-    if (this != &other)
-        *d = *other.d;
+    if (this != &other) {
+        *d_ptr = *other.d_ptr;
+    }
     return *this;
 }
 
@@ -92,22 +101,26 @@ Speller::~Speller() = default;
 
 bool Speller::isValid() const
 {
+    Q_D(const Speller);
     return !d->dict.isNull();
 }
 
 QString Speller::language() const
 {
+    Q_D(const Speller);
     return d->language;
 }
 
 bool Speller::setLanguage(const QString &language)
 {
+    Q_D(Speller);
     d->load(language);
     return isValid();
 }
 
 bool Speller::isCorrect(const QString &word) const
 {
+    Q_D(const Speller);
     return !d->dict || d->dict->isCorrect(word);
 }
 
@@ -118,35 +131,43 @@ bool Speller::isMisspelled(const QString &word) const
 
 QStringList Speller::suggest(const QString &word) const
 {
+    Q_D(const Speller);
     return d->dict ? d->dict->suggest(word) : QStringList();
 }
 
 bool Speller::addToPersonal(const QString &word)
 {
-    if (!d->dict || word.isEmpty())
+    Q_D(Speller);
+    if (!d->dict || word.isEmpty()) {
         return false;
+    }
     d->dict->addToPersonal(word);
     return true;
 }
 
 bool Speller::removeFromPersonal(const QString &word)
 {
-    if (!d->dict || word.isEmpty())
+    Q_D(Speller);
+    if (!d->dict || word.isEmpty()) {
         return false;
+    }
     d->dict->removeFromPersonal(word);
     return true;
 }
 
 bool Speller::addToSession(const QString &word)
 {
-    if (!d->dict || word.isEmpty())
+    Q_D(Speller);
+    if (!d->dict || word.isEmpty()) {
         return false;
+    }
     d->dict->addToSession(word);
     return true;
 }
 
 QStringList Speller::personalWords() const
 {
+    Q_D(const Speller);
     return d->dict ? Engine::personalWords(d->dict->code()) : QStringList();
 }
 
@@ -162,8 +183,9 @@ QMap<QString, QString> Speller::availableDictionaries() const
     for (const QString &code : codes) {
         QString name = displayName(code);
         // Two codes of one name ("en_US" and a variant QLocale does not know) stay apart.
-        if (out.contains(name))
+        if (out.contains(name)) {
             name += QLatin1String(" [") + code + QLatin1Char(']');
+        }
         out.insert(name, code);
     }
     return out;
@@ -186,8 +208,9 @@ bool Speller::isWellFormedLanguageCode(const QString &code)
 
 QString Speller::displayName(const QString &code)
 {
-    if (!Engine::isWellFormedCode(code))
+    if (!Engine::isWellFormedCode(code)) {
         return code;
+    }
     // "de_DE_frami" or "sr@latin": QLocale reads the first two parts; the rest is shown as is.
     QString base = code;
     QString extra;
@@ -205,15 +228,18 @@ QString Speller::displayName(const QString &code)
     QString name = QLocale::languageToString(locale.language());
     if (parts.size() > 1) {
         const QLocale::Territory territory = QLocale::codeToTerritory(parts.at(1));
-        if (territory != QLocale::AnyTerritory)
+        if (territory != QLocale::AnyTerritory) {
             name += QLatin1String(" (") + QLocale::territoryToString(territory) + QLatin1Char(')');
-        else
+        } else {
             extra.prepend(parts.at(1) + (extra.isEmpty() ? QString() : QStringLiteral(" ")));
-        for (int i = 2; i < parts.size(); ++i)
+        }
+        for (int i = 2; i < parts.size(); ++i) {
             extra += (extra.isEmpty() ? QString() : QStringLiteral(" ")) + parts.at(i);
+        }
     }
-    if (!extra.isEmpty())
+    if (!extra.isEmpty()) {
         name += QLatin1String(" [") + extra + QLatin1Char(']');
+    }
     return name;
 }
 

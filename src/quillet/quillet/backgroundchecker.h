@@ -72,11 +72,10 @@ Q_SIGNALS:
     void done();
 
 protected:
-    BackgroundChecker(BackgroundCheckerPrivate &dd, QObject *parent);
+    std::unique_ptr<BackgroundCheckerPrivate> const d_ptr;
 
 private:
-    std::unique_ptr<BackgroundCheckerPrivate> const d_ptr_b;
-    Q_DECLARE_PRIVATE_D(d_ptr_b, BackgroundChecker)
+    Q_DECLARE_PRIVATE(BackgroundChecker)
 };
 
 } // namespace Quillet

@@ -34,11 +34,10 @@ public Q_SLOTS:
     void accept() override;
 
 protected:
-    ConfigDialog(ConfigDialogPrivate &dd, QWidget *parent);
+    std::unique_ptr<ConfigDialogPrivate> const d_ptr;
 
 private:
-    std::unique_ptr<ConfigDialogPrivate> const d_ptr_c;
-    Q_DECLARE_PRIVATE_D(d_ptr_c, ConfigDialog)
+    Q_DECLARE_PRIVATE(ConfigDialog)
 };
 
 } // namespace Quillet

@@ -56,11 +56,10 @@ Q_SIGNALS:
     void languageChanged(const QString &language);
 
 protected:
-    Dialog(DialogPrivate &dd, BackgroundChecker *checker, QWidget *parent);
+    std::unique_ptr<DialogPrivate> const d_ptr;
 
 private:
-    std::unique_ptr<DialogPrivate> const d_ptr_dlg;
-    Q_DECLARE_PRIVATE_D(d_ptr_dlg, Dialog)
+    Q_DECLARE_PRIVATE(Dialog)
 };
 
 } // namespace Quillet

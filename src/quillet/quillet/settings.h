@@ -39,8 +39,11 @@ public:
     QStringList ignoreList() const;
     void setIgnoreList(const QStringList &words);
 
+protected:
+    std::unique_ptr<SettingsPrivate> const d_ptr;
+
 private:
-    std::unique_ptr<SettingsPrivate> const d;
+    Q_DECLARE_PRIVATE(Settings)
 };
 
 } // namespace Quillet

@@ -45,12 +45,11 @@ public:
     virtual bool blockNeedsChecking(const QString &blockText) const;
 
 protected:
-    SpellCheckDecorator(SpellCheckDecoratorPrivate &dd, QTextEdit *edit);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    std::unique_ptr<SpellCheckDecoratorPrivate> const d_ptr;
 
 private:
-    std::unique_ptr<SpellCheckDecoratorPrivate> const d_ptr_s;
-    Q_DECLARE_PRIVATE_D(d_ptr_s, SpellCheckDecorator)
+    Q_DECLARE_PRIVATE(SpellCheckDecorator)
 };
 
 } // namespace Quillet

@@ -69,8 +69,11 @@ public:
     /** A readable name for @p code from QLocale, or the code itself. */
     static QString displayName(const QString &code);
 
+protected:
+    std::unique_ptr<SpellerPrivate> const d_ptr;
+
 private:
-    std::unique_ptr<SpellerPrivate> d;
+    Q_DECLARE_PRIVATE(Speller)
 };
 
 } // namespace Quillet
