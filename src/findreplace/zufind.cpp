@@ -19,22 +19,12 @@
 
 bool ZuFind::isWordChar(QChar c)
 {
-    return c.isLetter() || c.category() == QChar::Number_DecimalDigit || c == QLatin1Char('_');
+    return ZuFindEngine::isWordChar(c);
 }
 
 bool ZuFind::isWholeWordMatch(const QString &text, int start, int length, long options)
 {
-    if (!(options & WholeWordsOnly)) {
-        return true;
-    }
-    if (start > 0 && isWordChar(text.at(start - 1))) {
-        return false;
-    }
-    const int end = start + length;
-    if (end == text.size()) {
-        return true;
-    }
-    return !isWordChar(text.at(end));
+    return !(options & WholeWordsOnly) || ZuFindEngine::isWholeWordSpan(text, start, length);
 }
 
 namespace ZuFindEngine {
@@ -49,6 +39,8 @@ QRegularExpression expression(const QString &pattern, long options)
         long bits = -1;
         QRegularExpression expression;
     };
+    // A caller alternates between few expressions at a time (a find and a replace, with and
+    // without whole words); a longer list would only lengthen the look-up.
     constexpr int Size = 4;
     thread_local Entry entries[Size];
     thread_local int next = 0;
@@ -84,20 +76,9 @@ bool splitsSurrogatePair(const QString &text, qsizetype offset)
         && text.at(offset - 1).isHighSurrogate();
 }
 
-bool locallyValidUtf16(const QString &text, qsizetype from, qsizetype to)
+bool isWordChar(QChar c)
 {
-    from = std::max<qsizetype>(from, 0);
-    to = std::min<qsizetype>(to, text.size());
-    for (qsizetype i = from; i < to; ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())) {
-            return false;
-        }
-        if (c.isLowSurrogate() && (i == 0 || !text.at(i - 1).isHighSurrogate())) {
-            return false;
-        }
-    }
-    return true;
+    return c.isLetter() || c.category() == QChar::Number_DecimalDigit || c == QLatin1Char('_');
 }
 
 } // namespace ZuFindEngine
@@ -430,65 +411,90 @@ ZuFindPrivate::MatchRecord ZuFindPrivate::recordFor(const QString &prefix) const
 
 ZuFindPrivate::Preparation ZuFindPrivate::prepareIncremental()
 {
-    const QString typed = pattern;
     // Erasing, or coming back to the longest prefix that matched after a longer one failed
     // (index -1): both are answered from the history.
-    if (typed.size() < lastPattern.size() || (typed == lastPattern && index == -1)) {
-        MatchRecord record = recordFor(typed);
-        const QString previous = lastPattern;
-        lastPattern = typed;
-        if (record.index == -1 || !hasItem(record.itemId)) {
-            restartIncremental();
-            return SearchOn;
-        }
-        bool clean = true;
-        if (items.at(record.itemId).dirty && !pattern.isEmpty()) {
-            clean = false;
-            do {
-                pattern.chop(1);
-                record = recordFor(pattern);
-            } while (record.index != -1 && hasItem(record.itemId) && items.at(record.itemId).dirty
-                     && !pattern.isEmpty());
-            if (record.index == -1 || !hasItem(record.itemId)) {
-                // No shorter prefix to go back to: rebuild from the start.
-                pattern = typed;
-                restartIncremental();
-                return SearchOn;
-            }
-        }
-        for (QString longer = previous; longer.size() > pattern.size(); longer.chop(1)) {
-            history.remove(longer);
-        }
-        setText(items.at(record.itemId).text);
-        index = record.index;
-        matchedLength = record.matchedLength;
-        currentItem = record.itemId;
-        if (!clean) {
-            return SearchOn;
-        }
-        lastPattern = pattern;
-        if (!reportMatch()) {
-            return ReportedRecord;
-        }
-        lastWasMatch = true;
-        return ReportedRecord;
+    if (pattern.size() < lastPattern.size() || (pattern == lastPattern && index == -1)) {
+        return prepareErased();
     }
-    if (typed.size() > lastPattern.size()) {
-        if (!typed.startsWith(lastPattern)) {
-            restartIncremental();
-            return SearchOn;
-        }
-        if (index == -1) {
-            return NothingToDo;
-        }
-        const qsizetype grown = lastPattern.size() + 1;
-        lastPattern = typed;
-        pattern = typed.left(grown);
-        return SearchOn;
+    if (pattern.size() > lastPattern.size()) {
+        return prepareTyped();
     }
-    if (typed != lastPattern) {
+    if (pattern != lastPattern) {
         restartIncremental();
     }
+    return SearchOn;
+}
+
+ZuFindPrivate::Preparation ZuFindPrivate::prepareErased()
+{
+    const QString typed = pattern;
+    MatchRecord record = recordFor(typed);
+    const QString previous = lastPattern;
+    lastPattern = typed;
+    if (!isUsable(record)) {
+        restartIncremental();
+        return SearchOn;
+    }
+    const bool clean = !items.at(record.itemId).dirty || pattern.isEmpty();
+    if (!clean) {
+        record = lastCleanRecord();
+        if (!isUsable(record)) {
+            // No shorter prefix to go back to: rebuild from the start.
+            pattern = typed;
+            restartIncremental();
+            return SearchOn;
+        }
+    }
+    pruneHistoryAbove(previous);
+    makeCurrent(record);
+    if (!clean) {
+        return SearchOn;
+    }
+    lastPattern = pattern;
+    if (reportMatch()) {
+        lastWasMatch = true;
+    }
+    return ReportedRecord;
+}
+
+ZuFindPrivate::MatchRecord ZuFindPrivate::lastCleanRecord()
+{
+    MatchRecord record;
+    do {
+        pattern.chop(1);
+        record = recordFor(pattern);
+    } while (isUsable(record) && items.at(record.itemId).dirty && !pattern.isEmpty());
+    return record;
+}
+
+void ZuFindPrivate::pruneHistoryAbove(const QString &previous)
+{
+    for (QString longer = previous; longer.size() > pattern.size(); longer.chop(1)) {
+        history.remove(longer);
+    }
+}
+
+void ZuFindPrivate::makeCurrent(const MatchRecord &record)
+{
+    setText(items.at(record.itemId).text);
+    index = record.index;
+    matchedLength = record.matchedLength;
+    currentItem = record.itemId;
+}
+
+ZuFindPrivate::Preparation ZuFindPrivate::prepareTyped()
+{
+    if (!pattern.startsWith(lastPattern)) {
+        restartIncremental();
+        return SearchOn;
+    }
+    if (index == -1) {
+        return NothingToDo;
+    }
+    // Search the typed characters one at a time, each from where the shorter prefix matched.
+    const qsizetype grown = lastPattern.size() + 1;
+    lastPattern = pattern;
+    pattern.truncate(grown);
     return SearchOn;
 }
 

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 
 class QPushButton;
@@ -61,8 +62,39 @@ namespace ZuFindEngine {
 QRegularExpression expression(const QString &pattern, long options);
 // True when @p offset falls between the two halves of a surrogate pair.
 bool splitsSurrogatePair(const QString &text, qsizetype offset);
+
+// The helpers below take any text with at(qsizetype) and size(): a QString, or the models of a
+// text being rebuilt that the one-pass replace keeps.
+
 // True when the positions [from, to) of @p text are well-formed UTF-16 in their context.
-bool locallyValidUtf16(const QString &text, qsizetype from, qsizetype to);
+template<typename Text> bool locallyValidUtf16(const Text &text, qsizetype from, qsizetype to)
+{
+    const qsizetype size = text.size();
+    from = std::max<qsizetype>(from, 0);
+    to = std::min<qsizetype>(to, size);
+    for (qsizetype i = from; i < to; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && (i + 1 >= size || !text.at(i + 1).isLowSurrogate())) {
+            return false;
+        }
+        if (c.isLowSurrogate() && (i == 0 || !text.at(i - 1).isHighSurrogate())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isWordChar(QChar c);
+
+// Whether [start, start + length) of @p text has no word character right before or after it.
+template<typename Text> bool isWholeWordSpan(const Text &text, qsizetype start, qsizetype length)
+{
+    if (start > 0 && isWordChar(text.at(start - 1))) {
+        return false;
+    }
+    const qsizetype end = start + length;
+    return end == text.size() || !isWordChar(text.at(end));
+}
 } // namespace ZuFindEngine
 
 class ZuFindPrivate
@@ -121,7 +153,18 @@ public:
     }
     bool hasItem(int id) const { return id >= 0 && id < items.size(); }
     MatchRecord recordFor(const QString &prefix) const;
+    bool isUsable(const MatchRecord &record) const
+    {
+        return record.index != -1 && hasItem(record.itemId);
+    }
     Preparation prepareIncremental();
+    Preparation prepareErased();
+    Preparation prepareTyped();
+    // Walks back through ever shorter prefixes to one whose item was not changed since.
+    MatchRecord lastCleanRecord();
+    // Forgets the records of the prefixes longer than the pattern, up to @p previous.
+    void pruneHistoryAbove(const QString &previous);
+    void makeCurrent(const MatchRecord &record);
     void restartIncremental();
     ZuFind::Result searchLoop();
     // Emits the match found at the current position; false when a receiver deleted the object.

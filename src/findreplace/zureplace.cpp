@@ -472,10 +472,8 @@ bool ZuReplacePrivate::replaceInOnePass()
                 return -1;
             }
             const qsizetype c = model.fromOriginal(pos);
-            const qsizetype end = c + pattern.size();
-            const bool whole = !wholeWords
-                || ((c == 0 || !ZuFind::isWordChar(model.at(c - 1)))
-                    && (end == model.size() || !ZuFind::isWordChar(model.at(end))));
+            const bool whole =
+                !wholeWords || ZuFindEngine::isWholeWordSpan(model, c, pattern.size());
             if (whole) {
                 *length = pattern.size();
                 return c;
@@ -632,10 +630,7 @@ void ZuReplacePrivate::replaceBackwardInOnePass()
             if (pos == -1) {
                 return -1;
             }
-            const qsizetype end = pos + length;
-            const bool whole = !wholeWords
-                || ((pos == 0 || !ZuFind::isWordChar(model.at(pos - 1)))
-                    && (end == model.size() || !ZuFind::isWordChar(model.at(end))));
+            const bool whole = !wholeWords || ZuFindEngine::isWholeWordSpan(model, pos, length);
             if (whole) {
                 return pos;
             }
@@ -749,20 +744,6 @@ bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
         return false;
     };
 
-    auto validAround = [&model](qsizetype from, qsizetype to) {
-        const qsizetype size = model.size();
-        for (qsizetype j = std::max<qsizetype>(from, 0); j < std::min(to, size); ++j) {
-            const QChar c = model.at(j);
-            if (c.isHighSurrogate() && (j + 1 >= size || !model.at(j + 1).isLowSurrogate())) {
-                return false;
-            }
-            if (c.isLowSurrogate() && (j == 0 || !model.at(j - 1).isHighSurrogate())) {
-                return false;
-            }
-        }
-        return true;
-    };
-
     // The first search runs on the original itself.
     const qsizetype firstEnd = i + 1;
     auto last = std::lower_bound(chain.cbegin(), chain.cend(), firstEnd,
@@ -783,7 +764,7 @@ bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
         if (original.at(cut - 1).isHighSurrogate()) {
             return handOver(); // a pair across the cut
         }
-        if (!validAround(cut - 1, cut + expanded.size() + 1)) {
+        if (!ZuFindEngine::locallyValidUtf16(model, cut - 1, cut + expanded.size() + 1)) {
             break; // lone surrogates inserted: the checked search of the loop finds nothing
         }
         // The matches that stay, then the ones found again up to the cut.
