@@ -28,6 +28,7 @@ PlaceHolderAction::~PlaceHolderAction() = default;
 void ZuFindDialogPrivate::init(bool forReplace, const QStringList &initialHistory,
                                bool hasSelection)
 {
+    Q_Q(ZuFindDialog);
     auto *topLayout = new QVBoxLayout(q);
 
     findGroup = new QGroupBox(zuI18nc("@title:group", "Find"), q);
@@ -180,6 +181,7 @@ void ZuFindDialogPrivate::slotSelectedTextToggled(bool checked)
 
 void ZuFindDialogPrivate::slotOk()
 {
+    Q_Q(ZuFindDialog);
     const QString text = findCombo->currentText();
     if (text.isEmpty()) {
         ZuMessageBox::error(q, zuI18n("You must enter some text to search for."), QString(),
@@ -203,6 +205,7 @@ void ZuFindDialogPrivate::slotOk()
 
 void ZuFindDialogPrivate::slotReject()
 {
+    Q_Q(ZuFindDialog);
     Q_EMIT q->cancelClicked();
     q->reject();
 }
@@ -218,6 +221,7 @@ QWidget *ZuFindDialogPrivate::ensureFindExtension()
 
 void ZuFindDialogPrivate::showPatterns()
 {
+    Q_Q(ZuFindDialog);
     // Menu entries: a building block of a regular expression and where the cursor goes after
     // inserting it. Backslashes are real ones; the texts are never translated.
     class RegExpAction : public QAction
@@ -278,6 +282,7 @@ void ZuFindDialogPrivate::showPatterns()
 
 void ZuFindDialogPrivate::showPlaceholders()
 {
+    Q_Q(ZuFindDialog);
     if (!placeholdersMenu) {
         placeholdersMenu = new QMenu(q);
         QObject::connect(placeholdersMenu, &QMenu::aboutToShow, q,
@@ -310,7 +315,7 @@ void ZuFindDialogPrivate::updatePlaceholdersMenu()
 ZuFindDialog::ZuFindDialog(QWidget *parent, long options, const QStringList &findStrings,
                            bool hasSelection, bool replaceDialog)
     : QDialog(parent)
-    , d_ptr(new ZuFindDialogPrivate(this))
+    , d_ptr(std::make_unique<ZuFindDialogPrivate>(this))
 {
     Q_D(ZuFindDialog);
     d->init(replaceDialog, findStrings, hasSelection);

@@ -5,8 +5,9 @@
 #include <parlo6widgets_export.h>
 
 #include <QDialog>
-#include <QScopedPointer>
 #include <QStringList>
+
+#include <memory>
 
 class ZuFindDialogPrivate;
 
@@ -81,7 +82,7 @@ protected:
     ZuFindDialog(ZuFindDialogPrivate &dd, QWidget *parent, long options,
                  const QStringList &findStrings, bool hasSelection, bool replaceDialog);
 
-    QScopedPointer<ZuFindDialogPrivate> const d_ptr;
+    std::unique_ptr<ZuFindDialogPrivate> const d_ptr;
 
 private:
     Q_DECLARE_PRIVATE(ZuFindDialog)

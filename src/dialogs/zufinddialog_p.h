@@ -21,8 +21,8 @@ class ZuHistoryComboBox;
 class ZuFindDialogPrivate
 {
 public:
-    explicit ZuFindDialogPrivate(ZuFindDialog *qq)
-        : q(qq)
+    explicit ZuFindDialogPrivate(ZuFindDialog *q)
+        : q_ptr(q)
     { }
     virtual ~ZuFindDialogPrivate();
 
@@ -37,7 +37,7 @@ public:
 
     QWidget *ensureFindExtension();
 
-    ZuFindDialog *const q;
+    ZuFindDialog *const q_ptr;
     bool initialShowDone = false;
     long availableOptions = ZuFind::WholeWordsOnly | ZuFind::FromCursor | ZuFind::SelectedText
         | ZuFind::CaseSensitive | ZuFind::FindBackwards | ZuFind::RegularExpression;
@@ -63,6 +63,7 @@ public:
     QGridLayout *replaceLayout = nullptr;
     QCheckBox *promptOnReplaceCheck = nullptr;
     QMenu *placeholdersMenu = nullptr;
+    Q_DECLARE_PUBLIC(ZuFindDialog)
 };
 
 // An entry of the placeholder menu: the back-reference it inserts.

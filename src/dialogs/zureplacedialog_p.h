@@ -8,8 +8,8 @@
 class ZuReplaceDialogPrivate : public ZuFindDialogPrivate
 {
 public:
-    explicit ZuReplaceDialogPrivate(ZuFindDialog *qq)
-        : ZuFindDialogPrivate(qq)
+    explicit ZuReplaceDialogPrivate(ZuReplaceDialog *q)
+        : ZuFindDialogPrivate(q)
     { }
 
     QWidget *ensureReplaceExtension();
@@ -18,6 +18,7 @@ public:
     QWidget *replaceExtension = nullptr;
     // The replace part's own first-show flag; the find part keeps its own.
     bool initialShowDone = false;
+    Q_DECLARE_PUBLIC(ZuReplaceDialog)
 };
 
 #endif

@@ -1,17 +1,28 @@
 // SPDX-License-Identifier: MIT
 #include "zuhistorycombobox.h"
-#include "zuhistorycombobox_p.h"
 
 #include <QCompleter>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStringListModel>
 
-ZuHistoryComboBoxPrivate::ZuHistoryComboBoxPrivate(ZuHistoryComboBox *qq)
-    : q_ptr(qq)
-{ }
+class ZuHistoryComboBoxPrivate
+{
+public:
+    explicit ZuHistoryComboBoxPrivate(ZuHistoryComboBox *q)
+        : q_ptr(q)
+    { }
 
-ZuHistoryComboBoxPrivate::~ZuHistoryComboBoxPrivate() = default;
+    void init();
+    void addCompletionWord(const QString &word);
+    // Runs a change of the list without touching the text in the edit field.
+    template<typename F> void keepingEditText(F change);
+
+    ZuHistoryComboBox *const q_ptr;
+    QStringListModel *completionModel = nullptr;
+    QCompleter *completer = nullptr;
+    Q_DECLARE_PUBLIC(ZuHistoryComboBox)
+};
 
 void ZuHistoryComboBoxPrivate::init()
 {
@@ -59,12 +70,8 @@ template<typename F> void ZuHistoryComboBoxPrivate::keepingEditText(F change)
 }
 
 ZuHistoryComboBox::ZuHistoryComboBox(QWidget *parent)
-    : ZuHistoryComboBox(*new ZuHistoryComboBoxPrivate(this), parent)
-{ }
-
-ZuHistoryComboBox::ZuHistoryComboBox(ZuHistoryComboBoxPrivate &dd, QWidget *parent)
     : QComboBox(parent)
-    , d_ptr(&dd)
+    , d_ptr(std::make_unique<ZuHistoryComboBoxPrivate>(this))
 {
     Q_D(ZuHistoryComboBox);
     d->init();

@@ -5,8 +5,9 @@
 #include <parlo6platform_export.h>
 
 #include <QComboBox>
-#include <QScopedPointer>
 #include <QStringList>
+
+#include <memory>
 
 class ZuHistoryComboBoxPrivate;
 
@@ -51,11 +52,10 @@ public:
     void clearHistory();
 
 protected:
-    ZuHistoryComboBox(ZuHistoryComboBoxPrivate &dd, QWidget *parent);
+    std::unique_ptr<ZuHistoryComboBoxPrivate> const d_ptr;
 
 private:
     Q_DECLARE_PRIVATE(ZuHistoryComboBox)
-    QScopedPointer<ZuHistoryComboBoxPrivate> const d_ptr;
 };
 
 #endif

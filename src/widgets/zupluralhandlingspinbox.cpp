@@ -4,18 +4,20 @@
 class ZuPluralHandlingSpinBoxPrivate
 {
 public:
-    explicit ZuPluralHandlingSpinBoxPrivate(ZuPluralHandlingSpinBox *qq)
-        : q(qq)
+    explicit ZuPluralHandlingSpinBoxPrivate(ZuPluralHandlingSpinBox *q)
+        : q_ptr(q)
     { }
 
     void updateSuffix(int value);
 
-    ZuPluralHandlingSpinBox *const q;
+    ZuPluralHandlingSpinBox *const q_ptr;
     ZuLocalizedString pluralSuffix;
+    Q_DECLARE_PUBLIC(ZuPluralHandlingSpinBox)
 };
 
 void ZuPluralHandlingSpinBoxPrivate::updateSuffix(int value)
 {
+    Q_Q(ZuPluralHandlingSpinBox);
     if (pluralSuffix.isEmpty()) {
         return;
     }
@@ -24,7 +26,7 @@ void ZuPluralHandlingSpinBoxPrivate::updateSuffix(int value)
 
 ZuPluralHandlingSpinBox::ZuPluralHandlingSpinBox(QWidget *parent)
     : QSpinBox(parent)
-    , d_ptr(new ZuPluralHandlingSpinBoxPrivate(this))
+    , d_ptr(std::make_unique<ZuPluralHandlingSpinBoxPrivate>(this))
 {
     connect(this, &QSpinBox::valueChanged, this,
             [this](int value) { d_func()->updateSuffix(value); });

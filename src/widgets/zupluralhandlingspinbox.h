@@ -6,8 +6,9 @@
 
 #include <zulocalizedstring.h>
 
-#include <QScopedPointer>
 #include <QSpinBox>
+
+#include <memory>
 
 class ZuPluralHandlingSpinBoxPrivate;
 
@@ -33,9 +34,11 @@ public:
      */
     void setSuffix(const ZuLocalizedString &suffix);
 
+protected:
+    std::unique_ptr<ZuPluralHandlingSpinBoxPrivate> const d_ptr;
+
 private:
     Q_DECLARE_PRIVATE(ZuPluralHandlingSpinBox)
-    QScopedPointer<ZuPluralHandlingSpinBoxPrivate> const d_ptr;
 };
 
 #endif
