@@ -1,0 +1,1175 @@
+// SPDX-License-Identifier: MIT
+#include "zutextedit.h"
+#include "zutextedit_p.h"
+
+#include "zutextdecorator.h"
+
+#include <zucursor.h>
+#include <zufind.h>
+#include <zufinddialog.h>
+#include <zulocalizedstring.h>
+#include <zumessagebox.h>
+#include <zureplace.h>
+#include <zureplacedialog.h>
+#include <zustandardaction.h>
+#include <zustandardshortcut.h>
+
+#include <quillet/backgroundchecker.h>
+#include <quillet/configdialog.h>
+#include <quillet/dialog.h>
+#include <quillet/highlighter.h>
+#include <quillet/settings.h>
+#include <quillet/spellcheckdecorator.h>
+#include <quillet/speller.h>
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTextToSpeech>
+
+#include <cmath>
+
+namespace {
+
+using ShortcutList = QList<QKeySequence> (*)();
+
+// The standard-shortcut lists both key algorithms test, in their order.
+struct ShortcutRow
+{
+    ShortcutList list;
+    bool findReplace; // offered only while find and replace are enabled
+};
+
+const ShortcutRow shortcutRows[] = {
+    {ZuStandardShortcut::copy, false},
+    {ZuStandardShortcut::paste, false},
+    {ZuStandardShortcut::cut, false},
+    {ZuStandardShortcut::undo, false},
+    {ZuStandardShortcut::redo, false},
+    {ZuStandardShortcut::deleteWordBack, false},
+    {ZuStandardShortcut::deleteWordForward, false},
+    {ZuStandardShortcut::backwardWord, false},
+    {ZuStandardShortcut::forwardWord, false},
+    {ZuStandardShortcut::next, false},
+    {ZuStandardShortcut::prior, false},
+    {ZuStandardShortcut::begin, false},
+    {ZuStandardShortcut::end, false},
+    {ZuStandardShortcut::beginningOfLine, false},
+    {ZuStandardShortcut::endOfLine, false},
+    {ZuStandardShortcut::pasteSelection, false},
+    {ZuStandardShortcut::find, true},
+    {ZuStandardShortcut::findNext, true},
+    {ZuStandardShortcut::findPrev, true},
+    {ZuStandardShortcut::replace, true},
+};
+
+bool listMatches(ShortcutList list, const QKeySequence &combination)
+{
+    return list().contains(combination);
+}
+
+int combinationOf(const QKeyEvent *event)
+{
+    return event->key() | int(event->modifiers());
+}
+
+void setBaseAndWindow(QPalette &palette, const QColor &color)
+{
+    palette.setBrush(QPalette::All, QPalette::Base, QBrush(color));
+    palette.setBrush(QPalette::All, QPalette::Window, QBrush(color));
+}
+
+bool holdsFromCursorOrBackwards(long options)
+{
+    return options & (ZuFind::FromCursor | ZuFind::FindBackwards);
+}
+
+// Counts the editor's own writes, so that watchers of the document can tell them from the
+// user's edits.
+class OwnEdit
+{
+public:
+    explicit OwnEdit(int &counter)
+        : m_counter(counter)
+    {
+        ++m_counter;
+    }
+    ~OwnEdit() { --m_counter; }
+    OwnEdit(const OwnEdit &) = delete;
+    OwnEdit &operator=(const OwnEdit &) = delete;
+
+private:
+    int &m_counter;
+};
+
+} // namespace
+
+/*
+ * One interactive spell check. The dialog reports positions in its own buffer, a copy of the
+ * document made when the check started; the user may edit the document while the dialog waits.
+ * The session keeps an anchor, a buffer position and a cursor at the matching document position,
+ * which edits before it move along. Every later buffer position maps to the document through the
+ * anchor until the user edits after it; a word is written or shown only when the document still
+ * holds it at the mapped place, otherwise the dialog is given the current text to check again.
+ */
+class ZuSpellCheckSession : public QObject
+{
+public:
+    ZuSpellCheckSession(Quillet::Dialog *dialog, QTextDocument *document)
+        : QObject(dialog)
+        , dialog(dialog)
+        , document(document)
+        , anchor(document)
+        , undoStepsAtStart(document->availableUndoSteps())
+        , before(QTextDocumentFragment(document))
+    {
+        connect(document, &QTextDocument::contentsChange, this,
+                [this](int position, int charsRemoved, int charsAdded) {
+                    edited(position, charsRemoved, charsAdded);
+                });
+    }
+
+    // The document position of buffer position @p bufferPos holding @p word, or -1.
+    int map(int bufferPos, const QString &word) const
+    {
+        if (outOfStep || resyncPending || bufferPos < anchorBufferPos) {
+            return -1;
+        }
+        const int docPos = anchor.position() + (bufferPos - anchorBufferPos);
+        QTextCursor c(document);
+        if (docPos + word.size() > document->characterCount() - 1) {
+            return -1;
+        }
+        c.setPosition(docPos);
+        c.setPosition(docPos + int(word.size()), QTextCursor::KeepAnchor);
+        return c.selectedText() == word ? docPos : -1;
+    }
+
+    void setAnchor(int bufferPos, int docPos)
+    {
+        anchorBufferPos = bufferPos;
+        anchor.setPosition(docPos);
+        anchorShadow = docPos;
+    }
+
+    // Gives the dialog the current text; the check starts over with it.
+    void resync()
+    {
+        if (resyncPending) {
+            return;
+        }
+        resyncPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                resyncPending = false;
+                if (!document) {
+                    return;
+                }
+                outOfStep = false;
+                setAnchor(0, 0);
+                dialog->setBuffer(document->toPlainText());
+            },
+            Qt::QueuedConnection);
+    }
+
+    void edited(int position, int charsRemoved, int charsAdded)
+    {
+        const int old = anchorShadow;
+        anchorShadow = anchor.position();
+        if (writing) {
+            return;
+        }
+        userEdited = true;
+        correctionsAreLastStep = false;
+        // Only an edit wholly before the anchor, which moved it along, keeps the buffer
+        // positions behind the anchor in step with the document.
+        if (position + charsRemoved > old || anchorShadow != old + charsAdded - charsRemoved) {
+            outOfStep = true;
+        }
+    }
+
+    Quillet::Dialog *const dialog;
+    const QPointer<QTextDocument> document;
+    QTextCursor anchor;
+    int anchorBufferPos = 0;
+    int anchorShadow = 0; // the anchor's position after the last edit seen
+    const int undoStepsAtStart;
+    const QTextDocumentFragment before;
+    bool outOfStep = false;
+    bool resyncPending = false;
+    bool userEdited = false;
+    bool corrected = false;
+    // The corrections form the document's last undo step, so one undo takes them all back.
+    bool correctionsAreLastStep = false;
+    int writing = 0;
+};
+
+ZuTextEditPrivate::ZuTextEditPrivate(ZuTextEdit *q)
+    : q_ptr(q)
+    , paletteWasCustom(false)
+    , spellCheckOn(Quillet::Settings().checkerEnabledByDefault())
+    , findReplaceOn(true)
+    , tabItemShown(true)
+    , autoCorrectButtonShown(false)
+{ }
+
+ZuTextEditPrivate::~ZuTextEditPrivate()
+{
+    delete activeDecorator;
+    delete findDialog;
+    delete findRun;
+    delete replaceRun;
+    delete replaceDialog;
+    delete menuSpeller;
+    delete speech;
+}
+
+void ZuTextEditPrivate::init()
+{
+    Q_Q(ZuTextEdit);
+    ZuCursor::setAutoHideCursor(q, true, false);
+    QObject::connect(q, &ZuTextEdit::languageChanged, q, &ZuTextEdit::setSpellCheckingLanguage);
+}
+
+ZuTextEdit::ZuTextEdit(const QString &text, QWidget *parent)
+    : ZuTextEdit(*new ZuTextEditPrivate(this), text, parent)
+{ }
+
+ZuTextEdit::ZuTextEdit(QWidget *parent)
+    : ZuTextEdit(*new ZuTextEditPrivate(this), parent)
+{ }
+
+ZuTextEdit::ZuTextEdit(ZuTextEditPrivate &dd, const QString &text, QWidget *parent)
+    : QTextEdit(text, parent)
+    , d_ptr(&dd)
+{
+    d_ptr->init();
+}
+
+ZuTextEdit::ZuTextEdit(ZuTextEditPrivate &dd, QWidget *parent)
+    : QTextEdit(parent)
+    , d_ptr(&dd)
+{
+    d_ptr->init();
+}
+
+ZuTextEdit::~ZuTextEdit() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+bool ZuTextEditPrivate::claimsShortcut(int combination) const
+{
+    const QKeySequence sequence(combination);
+    for (const ShortcutRow &row : shortcutRows) {
+        if (row.findReplace && !findReplaceOn) {
+            continue;
+        }
+        if (listMatches(row.list, sequence)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ZuTextEdit::event(QEvent *event)
+{
+    Q_D(ZuTextEdit);
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        if (d->claimsShortcut(combinationOf(keyEvent))
+            || keyEvent->matches(QKeySequence::SelectAll)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
+void ZuTextEditPrivate::moveCursor(QTextCursor::MoveOperation op)
+{
+    Q_Q(ZuTextEdit);
+    QTextCursor c = q->textCursor();
+    c.movePosition(op, QTextCursor::MoveAnchor);
+    q->setTextCursor(c);
+}
+
+void ZuTextEditPrivate::movePage(QTextCursor::MoveOperation op)
+{
+    Q_Q(ZuTextEdit);
+    const QTextCursor::MoveOperation back =
+        op == QTextCursor::Down ? QTextCursor::Up : QTextCursor::Down;
+    const QAbstractSlider::SliderAction scroll = op == QTextCursor::Down
+        ? QAbstractSlider::SliderPageStepAdd
+        : QAbstractSlider::SliderPageStepSub;
+    QTextCursor c = q->textCursor();
+    qreal previous = q->cursorRect(c).bottom();
+    qreal travelled = 0;
+    for (;;) {
+        const qreal current = q->cursorRect(c).bottom();
+        if (!c.movePosition(op, QTextCursor::MoveAnchor)) {
+            break;
+        }
+        travelled += std::abs(current - previous);
+        previous = current;
+        if (travelled >= q->viewport()->height()) {
+            c.movePosition(back, QTextCursor::MoveAnchor);
+            q->verticalScrollBar()->triggerAction(scroll);
+            break;
+        }
+    }
+    q->setTextCursor(c);
+}
+
+bool ZuTextEditPrivate::runShortcut(int combination)
+{
+    Q_Q(ZuTextEdit);
+    const QKeySequence key(combination);
+    const bool readOnly = q->isReadOnly();
+    if (listMatches(ZuStandardShortcut::copy, key)) {
+        q->copy();
+    } else if (listMatches(ZuStandardShortcut::paste, key)) {
+        q->paste();
+    } else if (listMatches(ZuStandardShortcut::cut, key)) {
+        q->cut();
+    } else if (listMatches(ZuStandardShortcut::undo, key)) {
+        if (!readOnly) {
+            q->undo();
+        }
+    } else if (listMatches(ZuStandardShortcut::redo, key)) {
+        if (!readOnly) {
+            q->redo();
+        }
+    } else if (listMatches(ZuStandardShortcut::deleteWordBack, key)) {
+        if (!readOnly) {
+            q->deleteWordBack();
+        }
+    } else if (listMatches(ZuStandardShortcut::deleteWordForward, key)) {
+        if (!readOnly) {
+            q->deleteWordForward();
+        }
+    } else if (listMatches(ZuStandardShortcut::backwardWord, key)) {
+        moveCursor(QTextCursor::WordLeft);
+    } else if (listMatches(ZuStandardShortcut::forwardWord, key)) {
+        moveCursor(QTextCursor::WordRight);
+    } else if (listMatches(ZuStandardShortcut::next, key)) {
+        movePage(QTextCursor::Down);
+    } else if (listMatches(ZuStandardShortcut::prior, key)) {
+        movePage(QTextCursor::Up);
+    } else if (listMatches(ZuStandardShortcut::begin, key)) {
+        moveCursor(QTextCursor::Start);
+    } else if (listMatches(ZuStandardShortcut::end, key)) {
+        moveCursor(QTextCursor::End);
+    } else if (listMatches(ZuStandardShortcut::beginningOfLine, key)) {
+        moveCursor(QTextCursor::StartOfLine);
+    } else if (listMatches(ZuStandardShortcut::endOfLine, key)) {
+        moveCursor(QTextCursor::EndOfLine);
+    } else if (findReplaceOn && listMatches(ZuStandardShortcut::find, key)) {
+        q->slotFind();
+    } else if (findReplaceOn && listMatches(ZuStandardShortcut::findNext, key)) {
+        q->slotFindNext();
+    } else if (findReplaceOn && listMatches(ZuStandardShortcut::findPrev, key)) {
+        q->slotFindPrevious();
+    } else if (findReplaceOn && listMatches(ZuStandardShortcut::replace, key)) {
+        if (!readOnly) {
+            q->slotReplace();
+        }
+    } else if (listMatches(ZuStandardShortcut::pasteSelection, key)) {
+        const QString text = QApplication::clipboard()->text(QClipboard::Selection);
+        if (!text.isEmpty()) {
+            q->insertPlainText(text);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void ZuTextEdit::keyPressEvent(QKeyEvent *event)
+{
+    Q_D(ZuTextEdit);
+    if (d->runShortcut(combinationOf(event))) {
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void ZuTextEdit::deleteWordBack()
+{
+    QTextCursor c = textCursor();
+    c.clearSelection();
+    c.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+}
+
+void ZuTextEdit::deleteWordForward()
+{
+    QTextCursor c = textCursor();
+    c.clearSelection();
+    c.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Read-only and focus
+
+void ZuTextEdit::setReadOnly(bool readOnly)
+{
+    Q_D(ZuTextEdit);
+    if (readOnly) {
+        if (isReadOnly()) {
+            return;
+        }
+        clearDecorator();
+        d->paletteWasCustom = testAttribute(Qt::WA_SetPalette);
+        QPalette p = palette();
+        const QColor c = p.brush(QPalette::Disabled, QPalette::Window).color();
+        setBaseAndWindow(p, c);
+        setPalette(p);
+        QTextEdit::setReadOnly(true);
+        return;
+    }
+    if (hasFocus() && d->spellCheckOn && !d->activeDecorator) {
+        createHighlighter();
+    }
+    if (!isReadOnly()) {
+        return;
+    }
+    if (d->paletteWasCustom && testAttribute(Qt::WA_SetPalette)) {
+        QPalette p = palette();
+        const QColor c = p.brush(QPalette::Active, QPalette::Base).color();
+        setBaseAndWindow(p, c);
+        setPalette(p);
+    } else {
+        setPalette(QPalette());
+    }
+    QTextEdit::setReadOnly(false);
+}
+
+void ZuTextEdit::focusInEvent(QFocusEvent *event)
+{
+    Q_D(ZuTextEdit);
+    if (d->spellCheckOn && !isReadOnly() && !d->activeDecorator) {
+        createHighlighter();
+    }
+    QTextEdit::focusInEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Background spell checking
+
+bool ZuTextEdit::checkSpellingEnabled() const
+{
+    Q_D(const ZuTextEdit);
+    return d->spellCheckOn;
+}
+
+void ZuTextEdit::setCheckSpellingEnabled(bool check)
+{
+    Q_D(ZuTextEdit);
+    Q_EMIT checkSpellingChanged(check);
+    if (check == d->spellCheckOn) {
+        return;
+    }
+    d->spellCheckOn = check;
+    if (check) {
+        if (hasFocus()) {
+            createHighlighter();
+            if (!d->spellLanguage.isEmpty()) {
+                setSpellCheckingLanguage(d->spellLanguage);
+            }
+        }
+        return;
+    }
+    clearDecorator();
+}
+
+bool ZuTextEdit::shouldBlockBeSpellChecked(const QString &block) const
+{
+    Q_UNUSED(block)
+    return true;
+}
+
+void ZuTextEdit::createHighlighter()
+{
+    setHighlighter(new Quillet::Highlighter(this, QColor()));
+}
+
+void ZuTextEdit::setHighlighter(Quillet::Highlighter *highlighter)
+{
+    Q_D(ZuTextEdit);
+    auto *decorator = new ZuTextDecorator(this);
+    delete decorator->highlighter();
+    decorator->setHighlighter(highlighter);
+    if (highlighter) {
+        highlighter->setParent(decorator);
+    }
+    d->activeDecorator = decorator;
+}
+
+Quillet::Highlighter *ZuTextEdit::highlighter() const
+{
+    Q_D(const ZuTextEdit);
+    return d->activeDecorator ? d->activeDecorator->highlighter() : nullptr;
+}
+
+void ZuTextEdit::addTextDecorator(Quillet::SpellCheckDecorator *decorator)
+{
+    Q_D(ZuTextEdit);
+    d->activeDecorator = decorator;
+}
+
+void ZuTextEdit::clearDecorator()
+{
+    Q_D(ZuTextEdit);
+    delete d->activeDecorator;
+    d->activeDecorator = nullptr;
+}
+
+const QString &ZuTextEdit::spellCheckingLanguage() const
+{
+    Q_D(const ZuTextEdit);
+    return d->spellLanguage;
+}
+
+void ZuTextEdit::setSpellCheckingLanguage(const QString &language)
+{
+    Q_D(ZuTextEdit);
+    if (Quillet::Highlighter *h = highlighter()) {
+        h->setCurrentLanguage(language);
+        h->rehighlight();
+    }
+    if (language != d->spellLanguage) {
+        d->spellLanguage = language;
+        Q_EMIT languageChanged(language);
+    }
+}
+
+void ZuTextEdit::enableFindReplace(bool enabled)
+{
+    Q_D(ZuTextEdit);
+    d->findReplaceOn = enabled;
+}
+
+void ZuTextEdit::showTabAction(bool show)
+{
+    Q_D(ZuTextEdit);
+    d->tabItemShown = show;
+}
+
+void ZuTextEdit::showAutoCorrectButton(bool show)
+{
+    Q_D(ZuTextEdit);
+    d->autoCorrectButtonShown = show;
+}
+
+void ZuTextEdit::showSpellConfigDialog(const QString &windowIcon)
+{
+    Q_D(ZuTextEdit);
+    Quillet::ConfigDialog dialog(this);
+    if (!d->spellLanguage.isEmpty()) {
+        dialog.setLanguage(d->spellLanguage);
+    }
+    if (!windowIcon.isEmpty()) {
+        dialog.setWindowIcon(QIcon::fromTheme(windowIcon, dialog.windowIcon()));
+    }
+    if (dialog.exec()) {
+        setSpellCheckingLanguage(dialog.language());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Interactive spell check
+
+void ZuTextEdit::checkSpelling()
+{
+    Q_D(ZuTextEdit);
+    d->startSpellCheck(false);
+}
+
+void ZuTextEdit::forceSpellChecking()
+{
+    Q_D(ZuTextEdit);
+    d->startSpellCheck(true);
+}
+
+void ZuTextEdit::highlightWord(int length, int pos)
+{
+    QTextCursor c(document());
+    c.setPosition(pos);
+    c.setPosition(pos + length, QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    ensureCursorVisible();
+}
+
+void ZuTextEditPrivate::startSpellCheck(bool force)
+{
+    Q_Q(ZuTextEdit);
+    if (q->document()->isEmpty()) {
+        ZuMessageBox::information(q, zuI18n("Nothing to spell check."), QString(), QString(),
+                                  ZuMessageBox::Notify);
+        if (force) {
+            Q_EMIT q->spellCheckingFinished();
+        }
+        return;
+    }
+    auto *checker = new Quillet::BackgroundChecker();
+    if (!spellLanguage.isEmpty()) {
+        checker->changeLanguage(spellLanguage);
+    }
+    auto *dialog = new Quillet::Dialog(checker, force ? q : nullptr);
+    checker->setParent(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->activeAutoCorrect(autoCorrectButtonShown);
+
+    auto *session = new ZuSpellCheckSession(dialog, q->document());
+    QObject::connect(dialog, &Quillet::Dialog::replace, q,
+                     [this, session](const QString &oldWord, int pos, const QString &newWord) {
+                         applyCorrection(session, oldWord, pos, newWord);
+                     });
+    QObject::connect(
+        dialog, &Quillet::Dialog::misspelling, q,
+        [this, session](const QString &word, int pos) { showMisspelling(session, word, pos); });
+    QObject::connect(dialog, &Quillet::Dialog::autoCorrect, q,
+                     &ZuTextEdit::spellCheckerAutoCorrect);
+    QObject::connect(dialog, &Quillet::Dialog::spellCheckDone, q, [this] { endSpellCheck(); });
+    QObject::connect(dialog, &Quillet::Dialog::cancel, q,
+                     [this, session] { restoreAfterCancel(session); });
+    QObject::connect(dialog, &Quillet::Dialog::spellCheckStatus, q, &ZuTextEdit::spellCheckStatus);
+    QObject::connect(dialog, &Quillet::Dialog::languageChanged, q, &ZuTextEdit::languageChanged);
+    if (force) {
+        QObject::connect(dialog, &Quillet::Dialog::spellCheckDone, q,
+                         &ZuTextEdit::spellCheckingFinished);
+        QObject::connect(dialog, &Quillet::Dialog::cancel, q, &ZuTextEdit::spellCheckingCanceled);
+    }
+    textBeforeSpellCheck = session->before;
+    dialog->setBuffer(q->toPlainText());
+    dialog->show();
+}
+
+void ZuTextEditPrivate::applyCorrection(ZuSpellCheckSession *session, const QString &oldWord,
+                                        int pos, const QString &newWord)
+{
+    if (oldWord == newWord) {
+        return;
+    }
+    const int docPos = session->map(pos, oldWord);
+    if (docPos < 0) {
+        // The word the dialog shows is no longer where it was: write nothing, check again.
+        session->resync();
+        return;
+    }
+    QTextCursor c(session->document);
+    {
+        OwnEdit writing(session->writing);
+        if (session->correctionsAreLastStep) {
+            c.joinPreviousEditBlock();
+        } else {
+            c.beginEditBlock();
+        }
+        c.setPosition(docPos);
+        c.setPosition(docPos + int(oldWord.size()), QTextCursor::KeepAnchor);
+        c.insertText(newWord);
+        c.endEditBlock();
+    }
+    if (!session->userEdited) {
+        session->correctionsAreLastStep = true;
+    }
+    session->corrected = true;
+    session->setAnchor(pos + int(newWord.size()), docPos + int(newWord.size()));
+}
+
+void ZuTextEditPrivate::showMisspelling(ZuSpellCheckSession *session, const QString &word, int pos)
+{
+    Q_Q(ZuTextEdit);
+    const int docPos = session->map(pos, word);
+    if (docPos < 0) {
+        session->resync();
+        return;
+    }
+    session->setAnchor(pos, docPos);
+    q->highlightWord(int(word.size()), docPos);
+}
+
+void ZuTextEditPrivate::endSpellCheck()
+{
+    Q_Q(ZuTextEdit);
+    q->setTextCursor(QTextCursor(q->document()));
+    if (Quillet::Highlighter *h = q->highlighter()) {
+        h->rehighlight();
+    }
+}
+
+void ZuTextEditPrivate::restoreAfterCancel(ZuSpellCheckSession *session)
+{
+    QTextDocument *doc = session->document;
+    if (session->corrected && !session->userEdited && session->correctionsAreLastStep
+        && doc->isUndoRedoEnabled() && doc->availableUndoSteps() == session->undoStepsAtStart + 1) {
+        // Only the check's own corrections happened: take them back, history and all.
+        OwnEdit writing(session->writing);
+        doc->undo();
+    } else if (session->userEdited) {
+        // The user edited meanwhile: restore as one step of its own, so that nothing typed is
+        // lost for good.
+        OwnEdit writing(session->writing);
+        QTextCursor c(doc);
+        c.beginEditBlock();
+        c.select(QTextCursor::Document);
+        c.removeSelectedText();
+        c.insertFragment(session->before);
+        c.endEditBlock();
+    }
+    endSpellCheck();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Context menu
+
+void ZuTextEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = mousePopupMenu();
+    if (!menu) {
+        return;
+    }
+    Q_EMIT aboutToShowContextMenu(menu);
+    menu->exec(event->globalPos());
+    delete menu;
+}
+
+QMenu *ZuTextEdit::mousePopupMenu()
+{
+    Q_D(ZuTextEdit);
+    QMenu *menu = createStandardContextMenu();
+    if (!menu) {
+        return nullptr;
+    }
+    d->checkSpellingItem = nullptr;
+    d->autoSpellCheckItem = nullptr;
+    d->allowTabulationsItem = nullptr;
+    d->languageSubmenu = nullptr;
+    connect(menu, &QMenu::triggered, this,
+            [d](QAction *action) { d->popupActionTriggered(action); });
+    const bool empty = document()->isEmpty();
+
+    // The Clear entry goes directly after the seventh entry of the standard menu.
+    constexpr int clearEntryIndex = 7;
+    if (!isReadOnly()) {
+        const QList<QAction *> actions = menu->actions();
+        if (actions.size() > clearEntryIndex) {
+            QAction *clear = ZuStandardAction::create(ZuStandardAction::Clear, menu);
+            connect(clear, &QAction::triggered, this, [d] { d->clearAllText(); });
+            clear->setEnabled(!empty);
+            menu->insertAction(actions.at(clearEntryIndex), clear);
+        }
+    }
+    if (!isReadOnly()) {
+        d->addSpellingEntries(menu, empty);
+    }
+    if (d->findReplaceOn) {
+        d->addFindEntries(menu, empty);
+    }
+    menu->addSeparator();
+    QAction *speak =
+        menu->addAction(QIcon::fromTheme(QStringLiteral("preferences-desktop-text-to-speech")),
+                        zuI18n("Speak Text"));
+    speak->setEnabled(!empty);
+    connect(speak, &QAction::triggered, this, &ZuTextEdit::slotSpeakText);
+    return menu;
+}
+
+void ZuTextEditPrivate::addSpellingEntries(QMenu *menu, bool empty)
+{
+    Q_Q(ZuTextEdit);
+    menu->addSeparator();
+    if (!menuSpeller) {
+        menuSpeller = new Quillet::Speller(QString());
+    }
+    if (!menuSpeller->availableBackends().isEmpty()) {
+        checkSpellingItem = menu->addAction(
+            QIcon::fromTheme(QStringLiteral("tools-check-spelling")), zuI18n("Check Spelling..."));
+        checkSpellingItem->setEnabled(!empty);
+        if (q->checkSpellingEnabled()) {
+            addLanguageSubmenu(menu);
+        }
+        autoSpellCheckItem = menu->addAction(zuI18n("Auto Spell Check"));
+        autoSpellCheckItem->setCheckable(true);
+        autoSpellCheckItem->setChecked(q->checkSpellingEnabled());
+        menu->addSeparator();
+    }
+    if (tabItemShown) {
+        allowTabulationsItem = menu->addAction(zuI18n("Allow Tabulations"));
+        allowTabulationsItem->setCheckable(true);
+        allowTabulationsItem->setChecked(!q->tabChangesFocus());
+    }
+}
+
+void ZuTextEditPrivate::addLanguageSubmenu(QMenu *menu)
+{
+    Q_Q(ZuTextEdit);
+    languageSubmenu = new QMenu(zuI18n("Spell Checking Language"), menu);
+    auto *group = new QActionGroup(languageSubmenu);
+    group->setExclusive(true);
+    const QString checkedCode =
+        spellLanguage.isEmpty() ? menuSpeller->defaultLanguage() : spellLanguage;
+    const QMap<QString, QString> dictionaries = menuSpeller->availableDictionaries();
+    for (auto it = dictionaries.cbegin(); it != dictionaries.cend(); ++it) {
+        QAction *entry = languageSubmenu->addAction(it.key());
+        entry->setCheckable(true);
+        entry->setChecked(it.value() == checkedCode);
+        entry->setData(it.value());
+        group->addAction(entry);
+        QObject::connect(
+            entry, &QAction::triggered, entry,
+            [q, entry] { q->setSpellCheckingLanguage(entry->data().toString()); },
+            Qt::DirectConnection);
+    }
+    menu->addMenu(languageSubmenu);
+}
+
+void ZuTextEditPrivate::addFindEntries(QMenu *menu, bool empty)
+{
+    Q_Q(ZuTextEdit);
+    QAction *find = ZuStandardAction::create(ZuStandardAction::Find, menu);
+    QAction *findNext = ZuStandardAction::create(ZuStandardAction::FindNext, menu);
+    QAction *findPrev = ZuStandardAction::create(ZuStandardAction::FindPrev, menu);
+    QObject::connect(find, &QAction::triggered, q, &ZuTextEdit::slotFind);
+    QObject::connect(findNext, &QAction::triggered, q, &ZuTextEdit::slotFindNext);
+    QObject::connect(findPrev, &QAction::triggered, q, &ZuTextEdit::slotFindPrevious);
+    if (empty) {
+        find->setEnabled(false);
+        findNext->setEnabled(false);
+        findPrev->setEnabled(false);
+    } else {
+        findNext->setEnabled(findRun != nullptr);
+        findPrev->setEnabled(findRun != nullptr);
+    }
+    menu->addSeparator();
+    menu->addAction(find);
+    menu->addAction(findNext);
+    menu->addAction(findPrev);
+    if (!q->isReadOnly()) {
+        QAction *replace = ZuStandardAction::create(ZuStandardAction::Replace, menu);
+        QObject::connect(replace, &QAction::triggered, q, &ZuTextEdit::slotReplace);
+        replace->setEnabled(!empty);
+        menu->addAction(replace);
+    }
+}
+
+void ZuTextEditPrivate::popupActionTriggered(QAction *action)
+{
+    Q_Q(ZuTextEdit);
+    if (!action) {
+        return;
+    }
+    if (action == checkSpellingItem) {
+        startSpellCheck(false);
+    } else if (action == autoSpellCheckItem) {
+        q->setCheckSpellingEnabled(!q->checkSpellingEnabled());
+    } else if (action == allowTabulationsItem) {
+        q->setTabChangesFocus(!q->tabChangesFocus());
+    }
+}
+
+void ZuTextEditPrivate::clearAllText()
+{
+    Q_Q(ZuTextEdit);
+    QTextCursor c = q->textCursor();
+    c.beginEditBlock();
+    c.movePosition(QTextCursor::Start);
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    c.endEditBlock();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Find
+
+void ZuTextEdit::slotFind()
+{
+    Q_D(ZuTextEdit);
+    if (document()->isEmpty()) {
+        return;
+    }
+    if (d->findDialog) {
+        d->findDialog->activateWindow();
+    } else {
+        d->findDialog = new ZuFindDialog(this, 0, QStringList(), false, false);
+        connect(d->findDialog, &ZuFindDialog::okClicked, this, &ZuTextEdit::slotDoFind);
+    }
+    d->findDialog->show();
+}
+
+void ZuTextEdit::slotDoFind()
+{
+    Q_D(ZuTextEdit);
+    if (!d->findDialog) {
+        return;
+    }
+    delete d->findRun;
+    d->findRun = nullptr;
+    if (d->findDialog->pattern().isEmpty()) {
+        return;
+    }
+    d->findRun = new ZuFind(d->findDialog->pattern(), d->findDialog->options(), this);
+    d->findRunStale = false;
+    d->findStartIndex = 0;
+    if (holdsFromCursorOrBackwards(d->findRun->options())) {
+        d->findStartIndex = textCursor().anchor();
+    }
+    connect(d->findRun, &ZuFind::textFound, this,
+            [d](const QString &, int matchingIndex, int matchedLength) {
+                d->selectMatch(matchingIndex, matchedLength);
+            });
+    connect(d->findRun, &ZuFind::findNext, this, &ZuTextEdit::slotFindNext);
+    // Any edit the run does not know of makes its copy of the text out of date.
+    connect(document(), &QTextDocument::contentsChange, d->findRun,
+            [d] { d->findRunStale = true; });
+    d->findDialog->close();
+    d->findRun->closeFindNextDialog();
+    slotFindNext();
+}
+
+bool ZuTextEditPrivate::refeedStaleFindRun()
+{
+    Q_Q(ZuTextEdit);
+    // The document changed since the run was fed: go on in the current text from the current
+    // selection, so that no position of the old text is used.
+    findRunStale = false;
+    const QTextCursor c = q->textCursor();
+    int start = 0;
+    if (findRun->options() & ZuFind::FindBackwards) {
+        start = c.hasSelection() ? c.selectionStart() - 1 : c.position();
+        if (start < 0) {
+            return false;
+        }
+    } else {
+        start = c.hasSelection() ? c.selectionStart() + 1 : c.position();
+    }
+    findRun->setData(q->toPlainText(), start);
+    return true;
+}
+
+void ZuTextEdit::slotFindNext()
+{
+    Q_D(ZuTextEdit);
+    if (!d->findRun) {
+        return;
+    }
+    if (!document()->isEmpty()) {
+        bool searchable = true;
+        if (d->findRun->needData()) {
+            d->findRunStale = false;
+            d->findRun->setData(toPlainText(), d->findStartIndex);
+        } else if (d->findRunStale) {
+            searchable = d->refeedStaleFindRun();
+        }
+        if (searchable && d->findRun->find() == ZuFind::Match) {
+            return;
+        }
+        d->findRun->displayFinalDialog();
+    }
+    d->endFindRun(false);
+}
+
+void ZuTextEditPrivate::endFindRun(bool)
+{
+    Q_Q(ZuTextEdit);
+    if (!findRun) {
+        return;
+    }
+    QObject::disconnect(findRun, nullptr, q, nullptr);
+    QObject::disconnect(q->document(), nullptr, findRun, nullptr);
+    findRun->deleteLater();
+    findRun = nullptr;
+}
+
+void ZuTextEdit::slotFindPrevious()
+{
+    Q_D(ZuTextEdit);
+    if (!d->findRun) {
+        return;
+    }
+    const long options = d->findRun->options();
+    d->findRun->setOptions(options ^ ZuFind::FindBackwards);
+    slotFindNext();
+    if (d->findRun) {
+        d->findRun->setOptions(options);
+    }
+}
+
+void ZuTextEditPrivate::selectMatch(int matchingIndex, int matchedLength)
+{
+    Q_Q(ZuTextEdit);
+    QTextCursor c = q->textCursor();
+    c.setPosition(matchingIndex);
+    c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, matchedLength);
+    q->setTextCursor(c);
+    q->ensureCursorVisible();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replace
+
+void ZuTextEdit::replace()
+{
+    slotReplace();
+}
+
+void ZuTextEdit::slotReplace()
+{
+    Q_D(ZuTextEdit);
+    if (document()->isEmpty()) {
+        return;
+    }
+    if (d->replaceDialog) {
+        d->replaceDialog->activateWindow();
+    } else {
+        d->replaceDialog = new ZuReplaceDialog(this, 0, QStringList(), QStringList(), false);
+        connect(d->replaceDialog, &ZuFindDialog::okClicked, this, &ZuTextEdit::slotDoReplace);
+    }
+    d->replaceDialog->show();
+}
+
+void ZuTextEdit::slotDoReplace()
+{
+    Q_D(ZuTextEdit);
+    if (!d->replaceDialog) {
+        return;
+    }
+    delete d->replaceRun;
+    d->replaceRun = nullptr;
+    if (d->replaceDialog->pattern().isEmpty()) {
+        ensureCursorVisible();
+        return;
+    }
+    d->replaceRun = new ZuReplace(d->replaceDialog->pattern(), d->replaceDialog->replacement(),
+                                  d->replaceDialog->options(), this);
+    d->replaceStartIndex = 0;
+    if (holdsFromCursorOrBackwards(d->replaceRun->options())) {
+        d->replaceStartIndex = textCursor().anchor();
+    }
+    connect(d->replaceRun, &ZuFind::textFound, this,
+            [d](const QString &, int matchingIndex, int matchedLength) {
+                d->selectMatch(matchingIndex, matchedLength);
+            });
+    connect(d->replaceRun, &ZuFind::findNext, this, &ZuTextEdit::slotReplaceNext);
+    connect(d->replaceRun, &ZuReplace::textReplaced, this,
+            [d](const QString &text, int replacementIndex, int replacedLength, int matchedLength) {
+                d->applyReplacement(text, replacementIndex, replacedLength, matchedLength);
+            });
+    connect(document(), &QTextDocument::contentsChange, d->replaceRun,
+            [d](int position, int charsRemoved, int charsAdded) {
+                d->documentEdited(position, charsRemoved, charsAdded);
+            });
+    d->replaceDialog->close();
+    slotReplaceNext();
+}
+
+void ZuTextEditPrivate::documentEdited(int, int, int)
+{
+    // The run's copy of the text no longer matches the document, so its next replacement would
+    // land on the wrong characters: end the run instead. Only a run that waits for the user can
+    // see such an edit; the editor's own replacements are not counted.
+    if (ownEdits || !replaceRun || replaceRun->needData()) {
+        return;
+    }
+    replaceRun->closeReplaceNextDialog();
+    endReplaceRun(false);
+}
+
+void ZuTextEdit::slotReplaceNext()
+{
+    Q_D(ZuTextEdit);
+    if (!d->replaceRun) {
+        return;
+    }
+    d->lastReplacementIndex = -1;
+    const bool prompting = d->replaceRun->options() & ZuFind::PromptOnReplace;
+    if (!prompting) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        textCursor().beginEditBlock();
+        viewport()->setUpdatesEnabled(false);
+    }
+    if (d->replaceRun->needData()) {
+        d->replaceRun->setData(toPlainText(), d->replaceStartIndex);
+    }
+    ZuFind::Result result = ZuFind::NoMatch;
+    {
+        const QPointer<ZuReplace> run = d->replaceRun;
+        result = run->replace();
+        if (!run) {
+            result = ZuFind::NoMatch;
+        }
+    }
+    if (!prompting) {
+        textCursor().endEditBlock();
+        if (d->lastReplacementIndex >= 0) {
+            QTextCursor c = textCursor();
+            c.setPosition(d->lastReplacementIndex);
+            setTextCursor(c);
+            ensureCursorVisible();
+        }
+        viewport()->setUpdatesEnabled(true);
+        viewport()->update();
+        QApplication::restoreOverrideCursor();
+    }
+    if (result == ZuFind::NoMatch) {
+        d->endReplaceRun(true);
+    }
+}
+
+void ZuTextEditPrivate::endReplaceRun(bool report)
+{
+    Q_Q(ZuTextEdit);
+    if (!replaceRun) {
+        return;
+    }
+    ZuReplace *run = replaceRun;
+    replaceRun = nullptr;
+    QObject::disconnect(run, nullptr, q, nullptr);
+    QObject::disconnect(q->document(), nullptr, run, nullptr);
+    if (report) {
+        run->displayFinalDialog();
+    }
+    run->deleteLater();
+    q->ensureCursorVisible();
+}
+
+void ZuTextEditPrivate::applyReplacement(const QString &text, int replacementIndex,
+                                         int replacedLength, int matchedLength)
+{
+    Q_Q(ZuTextEdit);
+    OwnEdit writing(ownEdits);
+    QTextCursor c = q->textCursor();
+    c.setPosition(replacementIndex);
+    c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, matchedLength);
+    c.removeSelectedText();
+    c.insertText(text.mid(replacementIndex, replacedLength));
+    if (replaceRun && (replaceRun->options() & ZuFind::PromptOnReplace)) {
+        q->setTextCursor(c);
+        q->ensureCursorVisible();
+    }
+    lastReplacementIndex = replacementIndex;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Speech
+
+void ZuTextEdit::slotSpeakText()
+{
+    Q_D(ZuTextEdit);
+    const QTextCursor c = textCursor();
+    const QString text = c.hasSelection() ? c.selectedText() : toPlainText();
+    if (!d->speech) {
+        d->speech = new QTextToSpeech(this);
+    }
+    d->speech->say(text);
+}
