@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: MIT
+#include "richtextdocument.h"
+
+#include <zucolorscheme.h>
+
+#include <QStringView>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+struct CleanRules
+{
+    // Rule 1: an empty paragraph, up to the first "</p>" on its line.
+    QString emptyParagraph = QStringLiteral("<p style=\"-qt-paragraph-type:empty;");
+    QString paragraphEnd = QStringLiteral("</p>");
+    QString fixedParagraph =
+        QStringLiteral("<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; "
+                       "margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; "
+                       "\">&nbsp;</p>");
+    // Rules 2 and 3: lists without the zero left margin.
+    QString orderedList =
+        QStringLiteral("<ol style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;");
+    QString orderedListClean = QStringLiteral("<ol style=\"margin-top: 0px; margin-bottom: 0px;");
+    QString unorderedList =
+        QStringLiteral("<ul style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;");
+    QString unorderedListClean = QStringLiteral("<ul style=\"margin-top: 0px; margin-bottom: 0px;");
+};
+
+const CleanRules &cleanRules()
+{
+    static const CleanRules rules;
+    return rules;
+}
+
+// Rules 2 and 3 on a stretch of text that rule 1 left alone. Neither search text can start
+// inside a fixed paragraph or reach into one, so applying them stretch by stretch gives what
+// applying them to the whole text after rule 1 gives.
+void appendWithCleanLists(QString &out, QStringView text)
+{
+    const CleanRules &rules = cleanRules();
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype list = text.indexOf(u"<", from);
+        if (list < 0) {
+            break;
+        }
+        const QStringView rest = text.mid(list);
+        if (rest.startsWith(rules.orderedList)) {
+            out += text.mid(from, list - from);
+            out += rules.orderedListClean;
+            from = list + rules.orderedList.size();
+        } else if (rest.startsWith(rules.unorderedList)) {
+            out += text.mid(from, list - from);
+            out += rules.unorderedListClean;
+            from = list + rules.unorderedList.size();
+        } else {
+            out += text.mid(from, list + 1 - from);
+            from = list + 1;
+        }
+    }
+    out += text.mid(from);
+}
+
+// A run of one format ends after the character before the cursor, compared by target.
+QString targetAt(const QTextCursor &cursor)
+{
+    const QTextCharFormat format = cursor.charFormat();
+    return format.isAnchor() ? format.anchorHref() : QString();
+}
+
+// The look of text in a fresh document: what a former link goes back to. A property that such
+// text does not have is removed rather than set to an empty value.
+void copyDefaultLook(QTextCharFormat &format)
+{
+    const QTextCharFormat plain = QTextDocument().firstBlock().charFormat();
+    for (int property : {int(QTextFormat::TextUnderlineStyle), int(QTextFormat::FontUnderline),
+                         int(QTextFormat::TextUnderlineColor), int(QTextFormat::ForegroundBrush)}) {
+        if (plain.hasProperty(property)) {
+            format.setProperty(property, plain.property(property));
+        } else {
+            format.clearProperty(property);
+        }
+    }
+}
+
+void unlink(QTextCharFormat &format)
+{
+    format.setAnchor(false);
+    format.setAnchorHref(QString());
+    copyDefaultLook(format);
+}
+
+void makeLink(QTextCharFormat &format, const QString &url)
+{
+    format.setAnchor(true);
+    format.setAnchorHref(url);
+    format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    const ZuColorScheme scheme(QPalette::Active, ZuColorScheme::View);
+    format.setUnderlineColor(scheme.foreground(ZuColorScheme::LinkText).color());
+    format.setForeground(QBrush(ZuColorScheme(QPalette::Active, ZuColorScheme::View)
+                                    .foreground(ZuColorScheme::LinkText)
+                                    .color()));
+}
+
+} // namespace
+
+namespace RichTextDocument {
+
+QString cleanHtml(const QString &html)
+{
+    // A literal scan rather than a regular expression for "<p ...empty;(.*?)</p>": the same
+    // matches (the lazy group stops at the first "</p>" and never crosses a line break), in one
+    // pass, and also on text with a lone surrogate, where an expression matches nothing.
+    const CleanRules &rules = cleanRules();
+    const QStringView text(html);
+    QString out;
+    out.reserve(html.size() + html.size() / 8);
+    qsizetype from = 0;
+    qsizetype search = 0;
+    for (;;) {
+        const qsizetype start = text.indexOf(rules.emptyParagraph, search);
+        if (start < 0) {
+            break;
+        }
+        const qsizetype groupStart = start + rules.emptyParagraph.size();
+        qsizetype lineEnd = text.indexOf(u'\n', groupStart);
+        if (lineEnd < 0) {
+            lineEnd = text.size();
+        }
+        const qsizetype end =
+            text.mid(groupStart, lineEnd - groupStart).indexOf(rules.paragraphEnd);
+        if (end < 0) {
+            search = start + 1;
+            continue;
+        }
+        const qsizetype matchEnd = groupStart + end + rules.paragraphEnd.size();
+        appendWithCleanLists(out, text.mid(from, start - from));
+        out += rules.fixedParagraph;
+        from = matchEnd;
+        search = from;
+    }
+    appendWithCleanLists(out, text.mid(from));
+    return out;
+}
+
+bool isOnLink(const QTextCursor &cursor)
+{
+    return !targetAt(cursor).isEmpty();
+}
+
+void selectLinkText(QTextCursor *cursor)
+{
+    // A named anchor without a target is no link: walking "the same target" from it would
+    // take in all the plain text around it.
+    const QString target = targetAt(*cursor);
+    if (!target.isEmpty()) {
+        while (targetAt(*cursor) == target && !cursor->atStart()) {
+            cursor->movePosition(QTextCursor::PreviousCharacter);
+        }
+        if (targetAt(*cursor) != target) {
+            cursor->movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        }
+        while (targetAt(*cursor) == target && !cursor->atEnd()) {
+            cursor->movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        }
+        if (targetAt(*cursor) != target) {
+            cursor->movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        }
+    } else if (!cursor->hasSelection()) {
+        cursor->movePosition(QTextCursor::StartOfWord);
+        cursor->movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    }
+}
+
+void updateLink(QTextCursor cursor, const QString &linkUrl, const QString &linkText)
+{
+    cursor.beginEditBlock();
+    if (!cursor.hasSelection()) {
+        cursor.select(QTextCursor::WordUnderCursor);
+    }
+    QTextCharFormat format = cursor.charFormat();
+    QTextCharFormat saved = format;
+    if (!linkUrl.isEmpty()) {
+        makeLink(format, linkUrl);
+    } else {
+        unlink(format);
+    }
+    cursor.insertText(linkText.isEmpty() ? linkUrl : linkText, format);
+    if (!linkUrl.isEmpty() && cursor.atBlockEnd()) {
+        // A space in the text's own format, so that typing on at the end of the line does not
+        // extend the link; when that format was a link itself, the space is no link.
+        cursor.clearSelection();
+        if (saved.isAnchor()) {
+            unlink(saved);
+        }
+        cursor.insertText(QStringLiteral(" "), saved);
+    }
+    cursor.endEditBlock();
+}
+
+void setHeadingLevel(QTextCursor &cursor, int level)
+{
+    constexpr int deepestHeading = 6;
+    // Level 1 is the largest: QTextCharFormat::FontSizeAdjustment +4 down to -1 at level 6.
+    constexpr int sizeOfLevelZero = 5;
+    const int bounded = level < 1 ? 0 : qMin(level, deepestHeading);
+    cursor.beginEditBlock();
+    QTextBlockFormat blockFormat;
+    blockFormat.setHeadingLevel(bounded);
+    cursor.mergeBlockFormat(blockFormat);
+
+    QTextCharFormat charFormat;
+    charFormat.setProperty(QTextFormat::FontWeight, level >= 1 ? QFont::Bold : QFont::Normal);
+    charFormat.setProperty(QTextFormat::FontSizeAdjustment,
+                           level >= 1 ? sizeOfLevelZero - bounded : 0);
+
+    QTextCursor selecting = cursor;
+    if (selecting.hasSelection()) {
+        const QTextDocument *document = cursor.document();
+        const int first = qMin(selecting.anchor(), selecting.position());
+        const int last = qMax(selecting.anchor(), selecting.position());
+        const QTextBlock lastBlock = document->findBlock(last);
+        selecting.setPosition(document->findBlock(first).position());
+        selecting.setPosition(lastBlock.position() + lastBlock.length() - 1,
+                              QTextCursor::KeepAnchor);
+    } else {
+        selecting.select(QTextCursor::BlockUnderCursor);
+    }
+    selecting.mergeCharFormat(charFormat);
+    cursor.mergeBlockCharFormat(charFormat);
+    cursor.endEditBlock();
+}
+
+} // namespace RichTextDocument

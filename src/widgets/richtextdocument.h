@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#ifndef RICHTEXTDOCUMENT_H
+#define RICHTEXTDOCUMENT_H
+
+#include <QString>
+
+class QTextCursor;
+
+// The document work behind ZuRichTextEdit's headings, links and HTML export: plain functions
+// on cursors and text, so that they hold no state of the widget.
+namespace RichTextDocument {
+
+/**
+ * QTextEdit's HTML made readable elsewhere: every empty paragraph becomes one line with a
+ * non-breaking space and no margins, and lists lose the zero left margin so that readers indent
+ * them their own way.
+ */
+QString cleanHtml(const QString &html);
+
+/** True when the text at @p cursor (the character before it) is part of a link. */
+bool isOnLink(const QTextCursor &cursor);
+
+/** Selects the link under @p cursor, else the word under it unless something is selected. */
+void selectLinkText(QTextCursor *cursor);
+
+/**
+ * Replaces the selection of @p cursor (or the word under it) with @p linkText linking to
+ * @p linkUrl, or with plain text when @p linkUrl is empty; one undo step.
+ */
+void updateLink(QTextCursor cursor, const QString &linkUrl, const QString &linkText);
+
+/** Makes the blocks of @p cursor headings of @p level (0 for body text); one undo step. */
+void setHeadingLevel(QTextCursor &cursor, int level);
+
+} // namespace RichTextDocument
+
+#endif
