@@ -22,23 +22,39 @@
 QString ZuReplacePrivate::expand(const QString &replacement, const QString &text, int index,
                                  long options, const QRegularExpressionMatch *match, int length)
 {
-    QString expanded = replacement;
     if (!(options & ZuFind::UsePlaceholders)) {
-        return expanded;
+        return replacement;
     }
-    if (options & ZuFind::RegularExpression) {
-        if (!match) {
-            return expanded;
-        }
-        // Key by key, lowest group first, each over the whole string (so "\10" is group 1
-        // followed by '0', and inserted text is scanned by the later keys).
-        const int groups = match->regularExpression().captureCount();
-        for (int i = 0; i <= groups; ++i) {
-            expanded.replace(QLatin1Char('\\') + QString::number(i), match->captured(i));
-        }
-        return expanded;
+    const bool regExp = options & ZuFind::RegularExpression;
+    if (regExp && !match) {
+        return replacement;
     }
-    expanded.replace(QLatin1String("\\0"), text.mid(index, length));
+    // Plain patterns know only the whole match.
+    const int groups = regExp ? match->regularExpression().captureCount() : 0;
+    if (groups < 0) {
+        return replacement;
+    }
+    // One pass over the replacement: a backslash and one digit name a group (so "\10" is group 1
+    // followed by '0'), and what a group captured is inserted as it is, never scanned again.
+    QString expanded;
+    qsizetype copied = 0;
+    const qsizetype last = replacement.size() - 1;
+    for (qsizetype i = replacement.indexOf(QLatin1Char('\\')); i != -1 && i < last;
+         i = replacement.indexOf(QLatin1Char('\\'), i + 1)) {
+        const char16_t c = replacement.at(i + 1).unicode();
+        const int group = c - u'0';
+        if (c < u'0' || c > u'9' || group > groups) {
+            continue;
+        }
+        expanded += QStringView(replacement).mid(copied, i - copied);
+        expanded += regExp ? match->capturedView(group) : QStringView(text).mid(index, length);
+        copied = i + 2;
+        ++i; // the digit is used up
+    }
+    if (copied == 0) {
+        return replacement;
+    }
+    expanded += QStringView(replacement).mid(copied);
     return expanded;
 }
 

@@ -100,9 +100,14 @@ void TestZuReplace::staticReplace_data()
     QTest::newRow("\\10 is group 1 then 0") << "abcdefghij"
                                             << "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)"
                                             << "\\10" << 0 << (R | P) << "a0" << 2 << 2;
-    QTest::newRow("inserted text rescanned") << "\\2Z"
-                                             << "(..)(Z)"
-                                             << "\\1" << 0 << (R | P) << "Z" << 1 << 1;
+    // What a group captured is inserted as it is, never expanded again.
+    QTest::newRow("captured text not rescanned") << "\\2Z"
+                                                 << "(..)(Z)"
+                                                 << "\\1" << 0 << (R | P) << "\\2" << 2 << 2;
+    QTest::newRow("captured key of a later group")
+        << "\\2 x"
+        << "(\\S+) (\\S+)"
+        << "\\1-\\2" << 0 << (R | P) << "\\2-x" << 4 << 4;
     QTest::newRow("no escape") << "ab"
                                << "(b)"
                                << "\\\\1" << 0 << (R | P) << "a\\b" << 3 << 2;
