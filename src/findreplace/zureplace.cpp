@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <typeinfo>
 
@@ -125,53 +126,81 @@ ZuFind::Result ZuReplace::replace()
         d->lastWasMatch = false;
         return NoMatch;
     }
-    // The one-pass replace may hand over to the loop below part way.
-    if (d->canReplaceInOnePass() && d->replaceInOnePass()) {
+    // Nobody sees the text between two replacements when nobody receives them: then the run is
+    // worked out in one pass, which may hand over to the loop part way.
+    const bool watched =
+        !d->collected && isSignalConnected(QMetaMethod::fromSignal(&ZuReplace::textReplaced));
+    if (!watched && d->canReplaceInOnePass() && d->replaceInOnePass()) {
         d->lastWasMatch = false;
         return NoMatch;
     }
+    return d->replaceStepByStep();
+}
+
+ZuFind::Result ZuReplacePrivate::replaceStepByStep()
+{
+    Q_Q(ZuReplace);
     for (;;) {
-        const bool regExp = d->options & RegularExpression;
-        d->index = d->cache.search(d->text, d->pattern, d->index, d->options, &d->matchedLength,
-                                   regExp ? &d->lastMatch : nullptr);
-        if (d->index < 0) {
+        const bool regExp = options & ZuFind::RegularExpression;
+        index = cache.search(text, pattern, index, options, &matchedLength,
+                             regExp ? &lastMatch : nullptr);
+        if (index < 0) {
             break;
         }
-        if (!validateMatch(d->text, d->index, d->matchedLength)) {
-            d->index += (d->options & FindBackwards) ? -1 : 1;
-            if (d->index == -1) {
+        if (!q->validateMatch(text, index, matchedLength)) {
+            index += (options & ZuFind::FindBackwards) ? -1 : 1;
+            if (index == -1) {
                 break;
             }
             continue;
         }
-        if (d->options & PromptOnReplace) {
-            const QString matched = d->text.mid(d->index, d->matchedLength);
-            QString preview = matched;
-            substituteMatch(preview, d->replacement, 0, d->options, &d->lastMatch,
-                            d->matchedLength);
-            QDialog *prompt = replaceNextDialog(true);
-            if (auto *replacePrompt = qobject_cast<ZuReplaceNextDialog *>(prompt)) {
-                replacePrompt->setPrompt(matched, preview);
-            }
-            if (prompt) {
-                prompt->show();
-            }
-            const ZuFindPrivate::DeletionGuard guard(d);
-            Q_EMIT textFound(d->text, d->index, d->matchedLength);
-            if (!guard.deleted()) {
-                d->lastWasMatch = true;
-            }
-            return Match;
+        if (options & ZuFind::PromptOnReplace) {
+            return promptForCurrent();
         }
-        if (!d->replaceCurrent()) {
-            return NoMatch;
+        if (!replaceCurrent()) {
+            return ZuFind::NoMatch;
         }
-        if (d->index == -1) {
+        if (index == -1) {
             break;
         }
     }
-    d->lastWasMatch = false;
-    return NoMatch;
+    lastWasMatch = false;
+    return ZuFind::NoMatch;
+}
+
+ZuFind::Result ZuReplacePrivate::promptForCurrent()
+{
+    Q_Q(ZuReplace);
+    const QString matched = text.mid(index, matchedLength);
+    // The preview is exactly what would be inserted.
+    QString preview = matched;
+    ZuReplace::substituteMatch(preview, replacement, 0, options, &lastMatch, matchedLength);
+    QDialog *prompt = q->replaceNextDialog(true);
+    if (auto *replacePrompt = qobject_cast<ZuReplaceNextDialog *>(prompt)) {
+        replacePrompt->setPrompt(matched, preview);
+    }
+    if (prompt) {
+        prompt->show();
+    }
+    const DeletionGuard guard(this);
+    Q_EMIT q->textFound(text, index, matchedLength);
+    if (!guard.deleted()) {
+        lastWasMatch = true;
+    }
+    return ZuFind::Match;
+}
+
+QList<ZuReplaceEdit> ZuReplacePrivate::replaceAllEdits()
+{
+    Q_Q(ZuReplace);
+    QList<ZuReplaceEdit> edits;
+    collected = &edits;
+    const DeletionGuard guard(this);
+    q->replace();
+    if (!guard.deleted()) {
+        collected = nullptr;
+    }
+    return edits;
 }
 
 bool ZuReplacePrivate::replaceCurrent()
@@ -180,10 +209,14 @@ bool ZuReplacePrivate::replaceCurrent()
     const int replaced =
         ZuReplace::substituteMatch(text, replacement, index, options, &lastMatch, matchedLength);
     cache.textEdited(text, index, qsizetype(index) + replaced);
-    const DeletionGuard guard(this);
-    Q_EMIT q->textReplaced(text, index, replaced, matchedLength);
-    if (guard.deleted()) {
-        return false;
+    if (collected) {
+        collected->append({index, matchedLength, text.mid(index, replaced)});
+    } else {
+        const DeletionGuard guard(this);
+        Q_EMIT q->textReplaced(text, index, replaced, matchedLength);
+        if (guard.deleted()) {
+            return false;
+        }
     }
     ++replacementCount;
     if (options & ZuFind::FindBackwards) {
@@ -340,13 +373,17 @@ void ZuReplaceNextDialog::setPrompt(const QString &matched, const QString &repla
 // Replacing match after match in place moves the rest of the text each time, which makes a
 // replace-all quadratic. When nobody can observe the text between two replacements (no
 // receiver of textReplaced, validateMatch not reimplemented, no prompt) the same sequence of
-// searches is run on a model of the text (the part already rebuilt followed by the untouched
-// rest of the original) and the result is rebuilt once. The searches are the ones the step
-// by step loop makes; only where a search could look at text before its start position (an
-// expression with look-behind, word boundaries, anchors and the like, or a plain pattern whose
-// case folding could join a surrogate pair across that position) does the loop run as it is.
+// searches is run on a model of the text (the part already replaced and the untouched rest of
+// the original) and the result is built once. The searches are the ones the step-by-step loop
+// makes; only where a search could look at text before its start position (an expression with
+// look-behind, word boundaries, anchors and the like, or a plain pattern whose case folding
+// could join a surrogate pair across that position) does the loop run as it is. Every
+// replacement is recorded as an edit, which is what replaceAllEdits() hands to an editor.
 
 namespace {
+
+// Positions are ints everywhere else; a text that would outgrow them ends a one-pass run.
+constexpr qsizetype MaxTextSize = std::numeric_limits<int>::max() - 2;
 
 // True when a match attempt at an offset reads nothing before it and no absolute position.
 bool readsOnlyForward(const QString &source)
@@ -369,16 +406,16 @@ bool readsOnlyForward(const QString &source)
 
 bool hasSurrogates(const QString &s)
 {
-    for (const QChar c : s) {
-        if (c.isSurrogate()) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.isSurrogate(); });
 }
 
-// The current text: rebuilt part, then the original from position `rest`.
-struct TextModel
+Qt::CaseSensitivity caseSensitivity(long options)
+{
+    return (options & ZuFind::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
+// Forwards the text is the part already rebuilt followed by the original from position `rest`.
+struct ForwardText
 {
     const QString &original;
     QString built;
@@ -391,9 +428,213 @@ struct TextModel
     }
     qsizetype toOriginal(qsizetype i) const { return rest + i - built.size(); }
     qsizetype fromOriginal(qsizetype o) const { return o - rest + built.size(); }
+    QString mid(qsizetype from, qsizetype length) const
+    {
+        from = std::max<qsizetype>(from, 0);
+        const qsizetype end = std::min(from + length, size());
+        QString s;
+        if (from < built.size()) {
+            s += QStringView(built).mid(from, std::min(end, built.size()) - from);
+        }
+        if (end > built.size()) {
+            const qsizetype o = toOriginal(std::max(from, built.size()));
+            s += QStringView(original).mid(o, toOriginal(end) - o);
+        }
+        return s;
+    }
+    void replace(qsizetype originalStart, qsizetype length, const QString &by)
+    {
+        built.append(QStringView(original).mid(rest, originalStart - rest));
+        built.append(by);
+        rest = originalStart + length;
+    }
+    QString toString() &&
+    {
+        built.append(QStringView(original).mid(rest));
+        return std::move(built);
+    }
 };
 
+// Backwards the text is the untouched start of the original, up to `boundary`, followed by the
+// part already replaced. That part is kept as a stack of pieces, its first piece on top, so that
+// the run holds neither a reversed copy nor a second whole text while it goes on.
+class BackwardText
+{
+public:
+    explicit BackwardText(const QString &original)
+        : m_original(original)
+        , m_boundary(original.size())
+    { }
+
+    const QString &original() const { return m_original; }
+    qsizetype boundary() const { return m_boundary; }
+    qsizetype size() const { return m_boundary + m_replacedSize; }
+    // Walks the pieces: meant for the few characters just after the boundary.
+    QChar at(qsizetype i) const
+    {
+        if (i < m_boundary) {
+            return m_original.at(i);
+        }
+        qsizetype skip = i - m_boundary;
+        auto p = m_pieces.crbegin();
+        while (skip >= p->length) {
+            skip -= p->length;
+            ++p;
+        }
+        return view(*p).at(skip);
+    }
+
+    // [from, from + length), clipped to the text.
+    QString mid(qsizetype from, qsizetype length) const
+    {
+        from = std::max<qsizetype>(from, 0);
+        const qsizetype end = std::min(from + length, size());
+        QString s;
+        if (from >= end) {
+            return s;
+        }
+        s.reserve(end - from);
+        if (from < m_boundary) {
+            s += QStringView(m_original).mid(from, std::min(end, m_boundary) - from);
+        }
+        qsizetype skip = std::max<qsizetype>(from - m_boundary, 0);
+        qsizetype wanted = end - std::max(from, m_boundary);
+        for (auto p = m_pieces.crbegin(); p != m_pieces.crend() && wanted > 0; ++p) {
+            if (skip >= p->length) {
+                skip -= p->length;
+                continue;
+            }
+            const qsizetype take = std::min(p->length - skip, wanted);
+            s += view(*p).mid(skip, take);
+            wanted -= take;
+            skip = 0;
+        }
+        return s;
+    }
+
+    // Replaces [at, at + length), which starts in the untouched part, by `by`.
+    void replace(qsizetype at, qsizetype length, const QString &by)
+    {
+        const qsizetype end = at + length;
+        if (end <= m_boundary) {
+            push({QString(), end, m_boundary - end});
+        } else {
+            dropReplaced(end - m_boundary);
+        }
+        push({by, 0, by.size()});
+        m_boundary = at;
+    }
+
+    QString toString() const
+    {
+        QString s;
+        s.reserve(size());
+        s += QStringView(m_original).left(m_boundary);
+        for (auto p = m_pieces.crbegin(); p != m_pieces.crend(); ++p) {
+            s += view(*p);
+        }
+        return s;
+    }
+
+private:
+    struct Piece
+    {
+        QString text; // null: a piece of the original
+        qsizetype from;
+        qsizetype length;
+    };
+
+    QStringView view(const Piece &p) const
+    {
+        return QStringView(p.text.isNull() ? m_original : p.text).mid(p.from, p.length);
+    }
+    void push(Piece piece)
+    {
+        if (piece.length == 0) {
+            return;
+        }
+        m_replacedSize += piece.length;
+        m_pieces.append(std::move(piece));
+    }
+    // Drops the first `count` characters of the replaced part.
+    void dropReplaced(qsizetype count)
+    {
+        m_replacedSize -= count;
+        while (count > 0) {
+            Piece &top = m_pieces.last();
+            if (top.length > count) {
+                top.from += count;
+                top.length -= count;
+                return;
+            }
+            count -= top.length;
+            m_pieces.removeLast();
+        }
+    }
+
+    const QString &m_original;
+    qsizetype m_boundary;
+    qsizetype m_replacedSize = 0;
+    QList<Piece> m_pieces;
+};
+
+// The last occurrence of `pattern` starting at or before `from` in the backward model.
+qsizetype lastOccurrence(const BackwardText &model, const QString &pattern, qsizetype from,
+                         Qt::CaseSensitivity cs)
+{
+    const qsizetype length = pattern.size();
+    if (length == 0) {
+        return from;
+    }
+    // Occurrences that reach into the replaced part are looked for in a bridge of the two parts.
+    const qsizetype q = model.boundary();
+    const qsizetype bridgeStart = std::max<qsizetype>(q - length + 1, 0);
+    const qsizetype lastStraddling = std::min(from, q - 1);
+    if (lastStraddling >= bridgeStart) {
+        const QString bridge = model.mid(bridgeStart, q - bridgeStart + length - 1);
+        const qsizetype r = bridge.lastIndexOf(pattern, lastStraddling - bridgeStart, cs);
+        if (r != -1) {
+            return bridgeStart + r;
+        }
+    }
+    const qsizetype inOriginal = std::min(from, q - length);
+    return inOriginal < 0 ? -1 : model.original().lastIndexOf(pattern, inOriginal, cs);
+}
+
+// The plain backward search of ZuFind::find on the backward model.
+qsizetype findBackward(const BackwardText &model, const QString &pattern, qsizetype from,
+                       long options)
+{
+    const qsizetype length = pattern.size();
+    from = std::min(from, std::max<qsizetype>(model.size() - length, 0));
+    if (from < 0) {
+        return -1;
+    }
+    for (;;) {
+        const qsizetype pos = lastOccurrence(model, pattern, from, caseSensitivity(options));
+        if (pos == -1) {
+            return -1;
+        }
+        const bool whole = !(options & ZuFind::WholeWordsOnly)
+            || ZuFindEngine::isWholeWordSpan(model, pos, length);
+        if (whole) {
+            return pos;
+        }
+        if (pos == 0) {
+            return -1;
+        }
+        from = pos - 1;
+    }
+}
+
 } // namespace
+
+void ZuReplacePrivate::recordEdit(qsizetype position, qsizetype length, const QString &by)
+{
+    if (collected) {
+        collected->append({int(position), int(length), by});
+    }
+}
 
 // A one-pass run has found every match there is: count them and leave no current match.
 void ZuReplacePrivate::endOnePassRun(int replaced)
@@ -405,26 +646,22 @@ void ZuReplacePrivate::endOnePassRun(int replaced)
 
 bool ZuReplacePrivate::canReplaceInOnePass() const
 {
-    const ZuReplace *q = q_func();
+    Q_Q(const ZuReplace);
     if (options & ZuFind::PromptOnReplace) {
         return false;
     }
     if (index < 0 || typeid(*q) != typeid(ZuReplace)) {
         return false;
     }
-    if (q->isSignalConnected(QMetaMethod::fromSignal(&ZuReplace::textReplaced))) {
-        return false;
-    }
     if ((options & ZuFind::FindBackwards) && (options & ZuFind::RegularExpression)) {
         return true; // checks what each step reads as it goes
     }
     if (options & ZuFind::RegularExpression) {
-        QString source = pattern;
         if (!(pattern.startsWith(QLatin1Char('^')) || pattern.endsWith(QLatin1Char('$')))
             && (options & ZuFind::WholeWordsOnly)) {
             return false; // wrapped in word boundaries
         }
-        return readsOnlyForward(source);
+        return readsOnlyForward(pattern);
     }
     return (options & ZuFind::CaseSensitive) || !hasSurrogates(pattern);
 }
@@ -436,74 +673,123 @@ bool ZuReplacePrivate::replaceInOnePass()
     }
     if (options & ZuFind::FindBackwards) {
         replaceBackwardInOnePass();
-        return true;
+    } else {
+        replaceForwardInOnePass();
     }
-    const QString original = text;
-    TextModel model {original, QString(), 0};
-    const bool regExp = options & ZuFind::RegularExpression;
-    const Qt::CaseSensitivity cs =
-        (options & ZuFind::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const bool wholeWords = options & ZuFind::WholeWordsOnly;
-    const QRegularExpression re =
-        regExp ? ZuFindEngine::expression(pattern, options) : QRegularExpression();
-    // The checked match of the step by step loop fails when the text from its start on is not
-    // valid UTF-16 (that part of the current text is the original's from the same place on), or
-    // when it starts inside a surrogate pair. The last malformed position of the original tells.
-    qsizetype lastMalformed = -1;
-    if (regExp && !cache.isValidUtf16(original)) {
-        for (qsizetype i = original.size() - 1; i >= 0 && lastMalformed == -1; --i) {
-            if (!ZuFindEngine::locallyValidUtf16(original, i, i + 1)) {
-                lastMalformed = i;
+    return true;
+}
+
+namespace {
+
+// The forward searches of the step-by-step loop, made on the forward model.
+class ForwardSearch
+{
+public:
+    ForwardSearch(const ForwardText &model, const QString &pattern, long options,
+                  ZuFindSearchCache &cache, QRegularExpressionMatch *lastMatch)
+        : m_model(model)
+        , m_pattern(pattern)
+        , m_options(options)
+        , m_lastMatch(lastMatch)
+    {
+        if (options & ZuFind::RegularExpression) {
+            m_expression = ZuFindEngine::expression(pattern, options);
+            if (!cache.isValidUtf16(model.original)) {
+                m_lastMalformed = lastMalformedPosition(model.original);
             }
         }
     }
-    const bool constantReplacement = !(options & ZuFind::UsePlaceholders);
-    int replaced = 0;
-    qsizetype p = index;
 
-    auto findNext = [&](qsizetype from, qsizetype *length) -> qsizetype {
+    // The next match at or after `from`, or -1; `length` gets its length.
+    qsizetype next(qsizetype from, qsizetype *length)
+    {
         *length = 0;
-        if (from > model.size()) {
+        if (from > m_model.size()) {
             return -1;
         }
-        if (regExp) {
-            const qsizetype o = model.toOriginal(from);
-            if (!re.isValid()
-                || (o < original.size()
-                    && (o <= lastMalformed || original.at(o).isLowSurrogate()))) {
-                return -1;
+        return (m_options & ZuFind::RegularExpression) ? nextRegExp(from, length)
+                                                       : nextPlain(from, length);
+    }
+
+private:
+    static qsizetype lastMalformedPosition(const QString &text)
+    {
+        for (qsizetype i = text.size() - 1; i >= 0; --i) {
+            if (!ZuFindEngine::locallyValidUtf16(text, i, i + 1)) {
+                return i;
             }
-            lastMatch = re.match(original, o, QRegularExpression::NormalMatch,
-                                 QRegularExpression::DontCheckSubjectStringMatchOption);
-            if (!lastMatch.hasMatch()) {
-                return -1;
-            }
-            *length = lastMatch.capturedLength(0);
-            return model.fromOriginal(lastMatch.capturedStart(0));
         }
-        qsizetype o = model.toOriginal(from);
+        return -1;
+    }
+
+    // The part of the current text from `from` on is the original's from the same place on.
+    // The checked match of the loop fails where that part is not valid UTF-16, or when it
+    // starts inside a surrogate pair; the last malformed position of the original tells.
+    qsizetype nextRegExp(qsizetype from, qsizetype *length)
+    {
+        const QString &original = m_model.original;
+        const qsizetype o = m_model.toOriginal(from);
+        if (!m_expression.isValid()
+            || (o < original.size() && (o <= m_lastMalformed || original.at(o).isLowSurrogate()))) {
+            return -1;
+        }
+        *m_lastMatch = m_expression.match(original, o, QRegularExpression::NormalMatch,
+                                          QRegularExpression::DontCheckSubjectStringMatchOption);
+        if (!m_lastMatch->hasMatch()) {
+            return -1;
+        }
+        *length = m_lastMatch->capturedLength(0);
+        return m_model.fromOriginal(m_lastMatch->capturedStart(0));
+    }
+
+    // Candidates come from the matcher's plain search of the original; only the whole-word
+    // test needs the current text around them.
+    qsizetype nextPlain(qsizetype from, qsizetype *length)
+    {
+        const long candidates = m_options & ~long(ZuFind::WholeWordsOnly);
+        int o = int(m_model.toOriginal(from));
         for (;;) {
-            const qsizetype pos = original.indexOf(pattern, o, cs);
-            if (pos == -1) {
+            int unused = 0;
+            const int pos =
+                ZuFindSearchCache::findPlain(m_model.original, m_pattern, o, candidates, &unused);
+            if (pos < 0) {
                 return -1;
             }
-            const qsizetype c = model.fromOriginal(pos);
-            const bool whole =
-                !wholeWords || ZuFindEngine::isWholeWordSpan(model, c, pattern.size());
+            const qsizetype c = m_model.fromOriginal(pos);
+            const bool whole = !(m_options & ZuFind::WholeWordsOnly)
+                || ZuFindEngine::isWholeWordSpan(m_model, c, m_pattern.size());
             if (whole) {
-                *length = pattern.size();
+                *length = m_pattern.size();
                 return c;
             }
-            if (c >= model.size()) {
+            if (c >= m_model.size()) {
                 return -1;
             }
             o = pos + 1;
         }
-    };
+    }
 
+    const ForwardText &m_model;
+    const QString &m_pattern;
+    const long m_options;
+    QRegularExpressionMatch *m_lastMatch;
+    QRegularExpression m_expression;
+    qsizetype m_lastMalformed = -1;
+};
+
+} // namespace
+
+void ZuReplacePrivate::replaceForwardInOnePass()
+{
+    const QString original = text;
+    ForwardText model {original, QString(), 0};
+    ForwardSearch search(model, pattern, options, cache, &lastMatch);
+    const bool constantReplacement = !(options & ZuFind::UsePlaceholders);
+    int replaced = 0;
+    qsizetype p = index;
     for (;;) {
         qsizetype length = 0;
-        const qsizetype s = findNext(p, &length);
+        const qsizetype s = search.next(p, &length);
         if (s < 0) {
             break;
         }
@@ -511,157 +797,30 @@ bool ZuReplacePrivate::replaceInOnePass()
         const QString expanded = constantReplacement
             ? replacement
             : expand(replacement, original, int(o), options, &lastMatch, int(length));
-        model.built.append(QStringView(original).mid(model.rest, o - model.rest));
-        model.built.append(expanded);
-        model.rest = o + length;
+        model.replace(o, length, expanded);
+        recordEdit(s, length, expanded);
         ++replaced;
         p = s + expanded.size() + (length == 0 ? 1 : 0);
-        // Positions are ints everywhere else; a text that outgrows them ends the run.
-        if (model.size() > std::numeric_limits<int>::max() - 2) {
+        if (model.size() > MaxTextSize) {
             break;
         }
     }
     if (replaced > 0) {
-        model.built.append(QStringView(original).mid(model.rest));
-        setText(model.built);
+        setText(std::move(model).toString());
     }
     endOnePassRun(replaced);
-    return true;
 }
-
-namespace {
-
-// Backwards the text is the untouched start of the original, up to `boundary`, followed by the
-// part already replaced, kept reversed so that growing it at its front is an append.
-struct BackwardModel
-{
-    const QString &original;
-    qsizetype boundary;
-    QString reversedRest;
-
-    qsizetype size() const { return boundary + reversedRest.size(); }
-    QChar at(qsizetype i) const
-    {
-        return i < boundary ? original.at(i)
-                            : reversedRest.at(reversedRest.size() - 1 - (i - boundary));
-    }
-    QString mid(qsizetype from, qsizetype length) const
-    {
-        QString s;
-        s.reserve(length);
-        for (qsizetype i = from; i < from + length; ++i) {
-            s += at(i);
-        }
-        return s;
-    }
-    // Whether the pattern (without surrogates when case-insensitive) occurs at `from`, compared
-    // the way QString compares: exactly, or by the case folding of each character.
-    bool matchesAt(qsizetype from, const QString &pattern, Qt::CaseSensitivity cs) const
-    {
-        for (qsizetype j = 0; j < pattern.size(); ++j) {
-            const QChar a = at(from + j);
-            const QChar b = pattern.at(j);
-            if (cs == Qt::CaseSensitive
-                    ? a != b
-                    : (a.isSurrogate() || a.toCaseFolded() != b.toCaseFolded())) {
-                return false;
-            }
-        }
-        return true;
-    }
-    static void appendReversed(QString &to, QStringView piece)
-    {
-        const qsizetype old = to.size();
-        to.resize(old + piece.size());
-        std::reverse_copy(piece.begin(), piece.end(), to.begin() + old);
-    }
-    // The text as it stands: the untouched start followed by the replaced part in order.
-    QString toString() const
-    {
-        QString s = original.left(boundary);
-        s.reserve(size());
-        appendReversed(s, reversedRest);
-        return s;
-    }
-    // Replaces [at, at + length) (at < boundary or an empty span at it) by `by`.
-    void replace(qsizetype at, qsizetype length, const QString &by)
-    {
-        const qsizetype end = at + length;
-        if (end <= boundary) {
-            appendReversed(reversedRest, QStringView(original).mid(end, boundary - end));
-        } else {
-            reversedRest.chop(end - boundary);
-        }
-        appendReversed(reversedRest, by);
-        boundary = at;
-    }
-};
-
-} // namespace
 
 void ZuReplacePrivate::replaceBackwardInOnePass()
 {
     const QString original = text;
-    BackwardModel model {original, original.size(), QString()};
-    const Qt::CaseSensitivity cs =
-        (options & ZuFind::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const bool wholeWords = options & ZuFind::WholeWordsOnly;
+    BackwardText model(original);
     const qsizetype length = pattern.size();
-
-    // The last occurrence starting at or before `from` in the current text.
-    auto lastOccurrence = [&](qsizetype from) -> qsizetype {
-        if (length == 0) {
-            return from;
-        }
-        const qsizetype q = model.boundary;
-        // Occurrences that reach into the replaced part: compared in place when the pattern
-        // is short, else looked for in a bridge of the two parts.
-        const qsizetype bridgeStart = std::max<qsizetype>(q - length + 1, 0);
-        const qsizetype lastStraddling = std::min(from, q - 1);
-        if (lastStraddling >= bridgeStart && length <= 16) {
-            for (qsizetype c = lastStraddling; c >= bridgeStart; --c) {
-                if (c + length <= model.size() && model.matchesAt(c, pattern, cs)) {
-                    return c;
-                }
-            }
-        } else if (lastStraddling >= bridgeStart) {
-            const qsizetype reach = std::min(length - 1, model.reversedRest.size());
-            const QString bridge = original.mid(bridgeStart, q - bridgeStart) + model.mid(q, reach);
-            const qsizetype r = bridge.lastIndexOf(pattern, lastStraddling - bridgeStart, cs);
-            if (r != -1) {
-                return bridgeStart + r;
-            }
-        }
-        const qsizetype inOriginal = std::min(from, q - length);
-        return inOriginal < 0 ? -1 : original.lastIndexOf(pattern, inOriginal, cs);
-    };
-    // The plain backward search of ZuFind::find on the current text.
-    auto findBackward = [&](qsizetype from) -> qsizetype {
-        from = std::min(from, std::max<qsizetype>(model.size() - length, 0));
-        if (from < 0) {
-            return -1;
-        }
-        for (;;) {
-            const qsizetype pos = lastOccurrence(from);
-            if (pos == -1) {
-                return -1;
-            }
-            const bool whole = !wholeWords || ZuFindEngine::isWholeWordSpan(model, pos, length);
-            if (whole) {
-                return pos;
-            }
-            if (pos == 0) {
-                return -1;
-            }
-            from = pos - 1;
-        }
-    };
-
     const bool constantReplacement = !(options & ZuFind::UsePlaceholders);
     int replaced = 0;
     qsizetype i = index;
     while (i >= 0) {
-        const qsizetype s = findBackward(i);
+        const qsizetype s = findBackward(model, pattern, i, options);
         if (s < 0) {
             break;
         }
@@ -669,9 +828,10 @@ void ZuReplacePrivate::replaceBackwardInOnePass()
             ? replacement
             : expand(replacement, model.mid(s, length), 0, options, nullptr, int(length));
         model.replace(s, length, expanded);
+        recordEdit(s, length, expanded);
         ++replaced;
         i = s - 1;
-        if (model.size() > std::numeric_limits<int>::max() - 2) {
+        if (model.size() > MaxTextSize) {
             break;
         }
     }
@@ -690,10 +850,117 @@ void ZuReplacePrivate::replaceBackwardInOnePass()
 // replacement are found again on the original cut at the replacement, the same way. Where that
 // cannot decide (an attempt that reaches the cut, an empty match, a surrogate pair at the cut)
 // the text is rebuilt and the step-by-step loop takes over.
+
+namespace {
+
+struct ChainMatch
+{
+    qsizetype start;
+    qsizetype length;
+    qsizetype readsBefore; // every attempt up to this one read only below this position
+    QString expanded; // the replacement for this match
+};
+
+// Works out, from the global match over the original, the matches a backward run may use and
+// how far the attempts that found them read.
+class BackwardChain
+{
+public:
+    BackwardChain(const QString &original, const QRegularExpression &re,
+                  const std::function<QString(const QRegularExpressionMatch &)> &expand)
+        : m_original(original)
+        , m_re(re)
+        , m_expand(expand)
+    { }
+
+    QList<ChainMatch> build() const
+    {
+        QList<ChainMatch> chain;
+        qsizetype offset = 0;
+        bool normalAttempt = true;
+        qsizetype reads = 0;
+        QRegularExpressionMatchIterator it =
+            m_re.globalMatch(m_original, 0, QRegularExpression::NormalMatch, Trusted);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            const qsizetype start = m.capturedStart(0);
+            const qsizetype length = m.capturedLength(0);
+            // An attempt after an empty match is made differently: no bound learnt for it.
+            const qsizetype bound =
+                normalAttempt && reads != Unbounded ? readBound(offset, start, length) : Unbounded;
+            reads = bound == Unbounded ? Unbounded : std::max(reads, bound);
+            chain.append({start, length, reads, m_expand(m)});
+            offset = start + length;
+            normalAttempt = length > 0;
+        }
+        return chain;
+    }
+
+    // The next match before `cut` when the known chain ends at `offset`: found again on the
+    // original cut there. False when that cannot decide.
+    bool findBefore(qsizetype cut, qsizetype offset, bool *found, ChainMatch *current) const
+    {
+        const QString cutText = QString::fromRawData(m_original.constData(), cut);
+        for (;;) {
+            const QRegularExpressionMatch m =
+                m_re.match(cutText, offset, QRegularExpression::PartialPreferFirstMatch, Trusted);
+            if (m.hasPartialMatch()) {
+                return false;
+            }
+            if (!m.hasMatch() || m.capturedStart(0) >= cut) {
+                return true;
+            }
+            if (m.capturedLength(0) == 0) {
+                return false;
+            }
+            *found = true;
+            *current = {m.capturedStart(0), m.capturedLength(0), 0, m_expand(m)};
+            offset = current->start + current->length;
+        }
+    }
+
+    static constexpr qsizetype Unbounded = std::numeric_limits<qsizetype>::max();
+
+private:
+    static constexpr auto Trusted = QRegularExpression::DontCheckSubjectStringMatchOption;
+
+    // Where the attempt from `offset` that found [start, start + length) stops reading: the
+    // shortest cut after the match on which the same attempt still finds the same match, and
+    // nothing reaches the cut. Most attempts read at most one character past their match (the
+    // failed try of a repetition); a short look-ahead needs a few more. Beyond that the match
+    // is not trusted to stay.
+    qsizetype readBound(qsizetype offset, qsizetype start, qsizetype length) const
+    {
+        constexpr qsizetype Margins[] = {1, 16};
+        for (const qsizetype margin : Margins) {
+            const qsizetype t = cutAt(start + length + margin);
+            const QRegularExpressionMatch again =
+                m_re.match(QString::fromRawData(m_original.constData(), t), offset,
+                           QRegularExpression::PartialPreferFirstMatch, Trusted);
+            if (again.hasMatch() && again.capturedStart(0) == start
+                && again.capturedLength(0) == length) {
+                return t;
+            }
+        }
+        return Unbounded;
+    }
+
+    qsizetype cutAt(qsizetype t) const
+    {
+        t = std::min(t, m_original.size());
+        return ZuFindEngine::splitsSurrogatePair(m_original, t) ? t + 1 : t;
+    }
+
+    const QString &m_original;
+    const QRegularExpression &m_re;
+    const std::function<QString(const QRegularExpressionMatch &)> &m_expand;
+};
+
+} // namespace
+
 bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
 {
     const QString original = text;
-    const qsizetype n = original.size();
     const QRegularExpression re = ZuFindEngine::expression(pattern, options);
     lastMatch = QRegularExpressionMatch();
     if (!re.isValid() || !cache.isValidUtf16(original)) {
@@ -702,55 +969,17 @@ bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
         matchedLength = 0;
         return true;
     }
-    const auto trusted = QRegularExpression::DontCheckSubjectStringMatchOption;
     const bool placeholders = options & ZuFind::UsePlaceholders;
-    constexpr qsizetype Unbounded = std::numeric_limits<qsizetype>::max();
-
-    struct Element
-    {
-        qsizetype start;
-        qsizetype length;
-        qsizetype readsBefore; // every attempt up to this one read only below this position
-        QRegularExpressionMatch match;
-    };
-    QList<Element> chain;
-    {
-        auto cutAt = [&](qsizetype t) {
-            t = std::min(t, n);
-            return ZuFindEngine::splitsSurrogatePair(original, t) ? t + 1 : t;
+    const std::function<QString(const QRegularExpressionMatch &)> expandMatch =
+        [&](const QRegularExpressionMatch &m) {
+            return placeholders
+                ? expand(replacement, QString(), 0, options, &m, int(m.capturedLength(0)))
+                : replacement;
         };
-        qsizetype offset = 0;
-        bool normalAttempt = true;
-        qsizetype reads = 0;
-        QRegularExpressionMatchIterator it =
-            re.globalMatch(original, 0, QRegularExpression::NormalMatch, trusted);
-        while (it.hasNext()) {
-            QRegularExpressionMatch m = it.next();
-            const qsizetype start = m.capturedStart(0);
-            const qsizetype length = m.capturedLength(0);
-            qsizetype bound = Unbounded;
-            if (normalAttempt && reads != Unbounded) {
-                for (const qsizetype margin : {1, 16}) {
-                    const qsizetype t = cutAt(start + length + margin);
-                    const QRegularExpressionMatch again =
-                        re.match(QString::fromRawData(original.constData(), t), offset,
-                                 QRegularExpression::PartialPreferFirstMatch, trusted);
-                    if (again.hasMatch() && again.capturedStart(0) == start
-                        && again.capturedLength(0) == length) {
-                        bound = t;
-                        break;
-                    }
-                }
-            }
-            reads = bound == Unbounded ? Unbounded : std::max(reads, bound);
-            chain.append({start, length, reads, placeholders ? m : QRegularExpressionMatch()});
-            offset = start + length;
-            normalAttempt = length > 0;
-        }
-    }
+    const BackwardChain chainMaker(original, re, expandMatch);
+    const QList<ChainMatch> chain = chainMaker.build();
 
-    BackwardModel model {original, n, QString()};
-    model.reversedRest.reserve(n);
+    BackwardText model(original);
     int replaced = 0;
     qsizetype i = index;
     auto handOver = [&] {
@@ -761,16 +990,13 @@ bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
     };
 
     // The first search runs on the original itself.
-    const qsizetype firstEnd = i + 1;
-    auto last = std::lower_bound(chain.cbegin(), chain.cend(), firstEnd,
-                                 [](const Element &e, qsizetype pos) { return e.start < pos; });
+    auto last = std::lower_bound(chain.cbegin(), chain.cend(), i + 1,
+                                 [](const ChainMatch &e, qsizetype pos) { return e.start < pos; });
     bool found = last != chain.cbegin();
-    Element current = found ? *(last - 1) : Element {-1, 0, 0, QRegularExpressionMatch()};
+    ChainMatch current = found ? *(last - 1) : ChainMatch {-1, 0, 0, QString()};
     while (found) {
-        const QString expanded = placeholders
-            ? expand(replacement, QString(), 0, options, &current.match, int(current.length))
-            : replacement;
-        model.replace(current.start, current.length, expanded);
+        model.replace(current.start, current.length, current.expanded);
+        recordEdit(current.start, current.length, current.expanded);
         ++replaced;
         i = current.start - 1;
         if (i == -1) {
@@ -780,13 +1006,13 @@ bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
         if (original.at(cut - 1).isHighSurrogate()) {
             return handOver(); // a pair across the cut
         }
-        if (!ZuFindEngine::locallyValidUtf16(model, cut - 1, cut + expanded.size() + 1)) {
+        if (!ZuFindEngine::locallyValidUtf16(model, cut - 1, cut + current.expanded.size() + 1)) {
             break; // lone surrogates inserted: the checked search of the loop finds nothing
         }
         // The matches that stay, then the ones found again up to the cut.
-        const auto stays =
-            std::upper_bound(chain.cbegin(), chain.cend(), cut,
-                             [](qsizetype pos, const Element &e) { return pos < e.readsBefore; });
+        const auto stays = std::upper_bound(
+            chain.cbegin(), chain.cend(), cut,
+            [](qsizetype pos, const ChainMatch &e) { return pos < e.readsBefore; });
         found = stays != chain.cbegin();
         qsizetype offset = 0;
         if (found) {
@@ -796,24 +1022,10 @@ bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
             }
             offset = current.start + current.length;
         }
-        const QString cutText = QString::fromRawData(original.constData(), cut);
-        for (;;) {
-            QRegularExpressionMatch m =
-                re.match(cutText, offset, QRegularExpression::PartialPreferFirstMatch, trusted);
-            if (m.hasPartialMatch()) {
-                return handOver();
-            }
-            if (!m.hasMatch() || m.capturedStart(0) >= cut) {
-                break;
-            }
-            if (m.capturedLength(0) == 0) {
-                return handOver();
-            }
-            found = true;
-            current = {m.capturedStart(0), m.capturedLength(0), 0, m};
-            offset = current.start + current.length;
+        if (!chainMaker.findBefore(cut, offset, &found, &current)) {
+            return handOver();
         }
-        if (model.size() > std::numeric_limits<int>::max() - 2) {
+        if (model.size() > MaxTextSize) {
             break;
         }
     }

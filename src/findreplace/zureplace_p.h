@@ -5,9 +5,18 @@
 #include "zufind_p.h"
 #include "zureplace.h"
 
+#include <QList>
 #include <QRegularExpressionMatch>
 
 class QLabel;
+
+// One replacement of a run, as an editor applies it to its document.
+struct ZuReplaceEdit
+{
+    int position; // in the text as it stands after all earlier edits of the list
+    int length; // UTF-16 units replaced there
+    QString text; // what replaces them
+};
 
 class ZuReplacePrivate : public ZuFindPrivate
 {
@@ -15,9 +24,21 @@ public:
     ZuReplacePrivate(ZuReplace *q, const QString &pattern, const QString &replacement, long options,
                      QWidget *replaceDialog);
 
+    static ZuReplacePrivate *get(ZuReplace *replace) { return replace->d_func(); }
+
+    // Only while not prompting (no PromptOnReplace) and with data set (needData() false): runs the
+    // rest of the run exactly as calling replace() until it returns NoMatch would (same matches,
+    // same count for the final report, same state afterwards: needData(), index(),
+    // shouldRestart()), but emits no textReplaced; returns the replacements in the order the loop
+    // makes them. Applying them in order to the text given to setData gives the loop's final text.
+    QList<ZuReplaceEdit> replaceAllEdits();
+
     // The replacement with its placeholders expanded for the match at [index, index + length).
     static QString expand(const QString &replacement, const QString &text, int index, long options,
                           const QRegularExpressionMatch *match, int length);
+    // The step-by-step loop of replace().
+    ZuFind::Result replaceStepByStep();
+    ZuFind::Result promptForCurrent();
     // False when a receiver deleted the object.
     bool replaceCurrent();
     // True while the match the prompt asked about is still the current one.
@@ -25,12 +46,15 @@ public:
     {
         return lastWasMatch && index >= 0 && qsizetype(index) + matchedLength <= text.size();
     }
+    // Whether the rest of the run may be worked out on a model of the text, when nobody watches.
     bool canReplaceInOnePass() const;
     // False when it handed the rest of the run over to the step-by-step loop.
     bool replaceInOnePass();
-    void endOnePassRun(int replaced);
+    void replaceForwardInOnePass();
     void replaceBackwardInOnePass();
     bool replaceBackwardRegExpInOnePass();
+    void recordEdit(qsizetype position, qsizetype length, const QString &by);
+    void endOnePassRun(int replaced);
     void onReplaceAll();
     void onSkip();
     void onReplace();
@@ -39,6 +63,8 @@ public:
     QString replacement;
     int replacementCount = 0;
     QRegularExpressionMatch lastMatch;
+    // While replaceAllEdits() runs: where the replacements go instead of textReplaced.
+    QList<ZuReplaceEdit> *collected = nullptr;
 
     Q_DECLARE_PUBLIC(ZuReplace)
 };
