@@ -65,6 +65,10 @@ public:
     }
     void addWord(const QString &word)
     {
+        // The personal dictionary would refuse the word on accept(); do not pretend to keep it.
+        if (wordsOnly && !Speller::isAcceptableWord(word)) {
+            return;
+        }
         if (!word.isEmpty() && !words().contains(word)) {
             list->addItem(word);
         }
@@ -78,6 +82,7 @@ public:
         return out;
     }
 
+    bool wordsOnly = false;
     QListWidget *list;
     QLineEdit *entry;
     QPushButton *add;
@@ -127,6 +132,7 @@ void ConfigDialogPrivate::setupUi()
     ignored = new WordListEditor(QStringLiteral("ignoreList"), q);
     ignored->setWords(settings.ignoreList());
     personal = new WordListEditor(QStringLiteral("personalDictionary"), q);
+    personal->wordsOnly = true;
 
     auto *form = new QFormLayout;
     form->addRow(zuI18nc("@label:listbox", "Default &language:"), language);

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QStandardPaths>
-#include <QTextStream>
 
 #include <enchant.h>
 
@@ -40,6 +39,8 @@ public:
 
 // The two-argument form of Q_GLOBAL_STATIC leaves its variadic part empty, which clang flags.
 Q_GLOBAL_STATIC_WITH_ARGS(Broker, theBroker, ())
+
+const QSet<QString> &ignoreListLocked();
 
 EnchantBroker *broker()
 {
@@ -79,6 +80,7 @@ Language::Language(const QString &code, EnchantDict *dict)
 
 Language::~Language()
 {
+    const QMutexLocker lock(&engineMutex());
     if (!theBroker.isDestroyed() && broker()) {
         enchant_broker_free_dict(broker(), m_dict);
     }
@@ -94,8 +96,9 @@ bool Language::isCorrect(QStringView word)
     if (word.isEmpty()) {
         return true;
     }
+    const QMutexLocker lock(&engineMutex());
     // Both lists are usually empty; only then is a string made for them.
-    const QSet<QString> &ignored = globalIgnoreList();
+    const QSet<QString> &ignored = ignoreListLocked();
     if (!m_session.isEmpty() || !ignored.isEmpty()) {
         const QString w = word.toString();
         if (m_session.contains(w) || ignored.contains(w)) {
@@ -132,9 +135,11 @@ void Language::remember(QStringView word, bool correct)
 
 QStringList Language::suggest(const QString &word)
 {
-    if (word.isEmpty()) {
+    // Aspell's suggester aborts on some very long words; nobody needs suggestions for them.
+    if (word.isEmpty() || word.size() > maxWordLength) {
         return {};
     }
+    const QMutexLocker lock(&engineMutex());
     const QByteArray utf8 = lookupForm(word).toUtf8();
     size_t count = 0;
     char **list = enchant_dict_suggest(m_dict, utf8.constData(), utf8.size(), &count);
@@ -146,14 +151,19 @@ QStringList Language::suggest(const QString &word)
     return out;
 }
 
-void Language::addToPersonal(const QString &word)
+bool Language::addToPersonal(const QString &word)
 {
-    if (word.isEmpty()) {
-        return;
+    if (!acceptableWord(word)) {
+        return false;
     }
+    const QMutexLocker lock(&engineMutex());
     const QByteArray utf8 = lookupForm(word).toUtf8();
-    enchant_dict_add(m_dict, utf8.constData(), utf8.size());
+    // The word list only ever appends: a word stored before this load would get a second line.
+    if (!enchant_dict_is_added(m_dict, utf8.constData(), utf8.size())) {
+        enchant_dict_add(m_dict, utf8.constData(), utf8.size());
+    }
     remember(word, true);
+    return true;
 }
 
 void Language::removeFromPersonal(const QString &word)
@@ -161,22 +171,47 @@ void Language::removeFromPersonal(const QString &word)
     if (word.isEmpty()) {
         return;
     }
+    const QMutexLocker lock(&engineMutex());
     const QByteArray utf8 = lookupForm(word).toUtf8();
     enchant_dict_remove(m_dict, utf8.constData(), utf8.size());
     // Its key string stays in m_keys until the cache is next cleared.
     m_cache.remove(QStringView(word));
 }
 
-void Language::addToSession(const QString &word)
+bool Language::addToSession(const QString &word)
 {
-    if (!word.isEmpty()) {
-        m_session.insert(word);
+    if (!acceptableWord(word)) {
+        return false;
     }
+    const QMutexLocker lock(&engineMutex());
+    m_session.insert(word);
+    return true;
 }
 
 bool Language::isSessionIgnored(const QString &word) const
 {
+    const QMutexLocker lock(&engineMutex());
     return m_session.contains(word);
+}
+
+QRecursiveMutex &engineMutex()
+{
+    static QRecursiveMutex mutex;
+    return mutex;
+}
+
+bool acceptableWord(QStringView word)
+{
+    if (word.isEmpty() || word.size() > maxWordLength || word.front() == QLatin1Char('#')
+        || !word.isValidUtf16()) {
+        return false;
+    }
+    for (const QChar c : word) {
+        if (c.isSpace() || c.category() == QChar::Other_Control) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool isWellFormedCode(const QString &code)
@@ -208,6 +243,7 @@ QString normalizedCode(const QString &code)
 QSharedPointer<Language> acquire(const QString &code)
 {
     const QString tag = normalizedCode(code);
+    const QMutexLocker lock(&engineMutex());
     Broker *b = theBroker();
     if (tag.isEmpty() || !b || !b->broker) {
         return {};
@@ -231,6 +267,7 @@ QSharedPointer<Language> acquire(const QString &code)
 QStringList providers()
 {
     QStringList out;
+    const QMutexLocker lock(&engineMutex());
     if (EnchantBroker *br = broker()) {
         enchant_broker_describe(br, collectProvider, &out);
     }
@@ -241,6 +278,7 @@ QStringList providers()
 QList<DictionaryInfo> dictionaries()
 {
     QList<DictionaryInfo> out;
+    const QMutexLocker lock(&engineMutex());
     if (EnchantBroker *br = broker()) {
         enchant_broker_list_dicts(br, collectDictionary, &out);
     }
@@ -250,6 +288,7 @@ QList<DictionaryInfo> dictionaries()
 bool isAvailable(const QString &code)
 {
     const QString tag = normalizedCode(code);
+    const QMutexLocker lock(&engineMutex());
     EnchantBroker *br = broker();
     if (tag.isEmpty() || !br) {
         return false;
@@ -257,7 +296,14 @@ bool isAvailable(const QString &code)
     return enchant_broker_dict_exists(br, tag.toUtf8().constData()) != 0;
 }
 
-const QSet<QString> &globalIgnoreList()
+QSet<QString> globalIgnoreList()
+{
+    const QMutexLocker lock(&engineMutex());
+    return ignoreListLocked();
+}
+
+namespace {
+const QSet<QString> &ignoreListLocked()
 {
     static const QSet<QString> none;
     Broker *b = theBroker();
@@ -271,9 +317,11 @@ const QSet<QString> &globalIgnoreList()
     }
     return b->ignoreList;
 }
+} // namespace
 
 void setGlobalIgnoreList(const QStringList &words)
 {
+    const QMutexLocker lock(&engineMutex());
     if (Broker *b = theBroker()) {
         b->ignoreListRead = true;
         b->ignoreList = QSet<QString>(words.cbegin(), words.cend());
@@ -298,15 +346,22 @@ QString personalDictionaryPath(const QString &code)
 QStringList personalWords(const QString &code)
 {
     QStringList out;
+    const QMutexLocker lock(&engineMutex());
     QFile file(personalDictionaryPath(code));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         return out;
     }
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#'))) {
-            out.append(line);
+    // Read as Enchant reads it: lines split at '\n' only, a byte-order mark before the first
+    // one skipped. Lines that are no acceptable word (older files may hold any) are left out.
+    const QByteArray content = file.readAll();
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QList<QByteArray> lines =
+        (content.startsWith(bom) ? content.mid(bom.size()) : content).split('\n');
+    for (const QByteArray &line : lines) {
+        const QString word = QString::fromUtf8(line);
+        // A line that is not valid UTF-8 does not convert back to the same bytes.
+        if (acceptableWord(word) && word.toUtf8() == line) {
+            out.append(word);
         }
     }
     out.removeDuplicates();

@@ -138,11 +138,7 @@ QStringList Speller::suggest(const QString &word) const
 bool Speller::addToPersonal(const QString &word)
 {
     Q_D(Speller);
-    if (!d->dict || word.isEmpty()) {
-        return false;
-    }
-    d->dict->addToPersonal(word);
-    return true;
+    return d->dict && d->dict->addToPersonal(word);
 }
 
 bool Speller::removeFromPersonal(const QString &word)
@@ -158,11 +154,7 @@ bool Speller::removeFromPersonal(const QString &word)
 bool Speller::addToSession(const QString &word)
 {
     Q_D(Speller);
-    if (!d->dict || word.isEmpty()) {
-        return false;
-    }
-    d->dict->addToSession(word);
-    return true;
+    return d->dict && d->dict->addToSession(word);
 }
 
 QStringList Speller::personalWords() const
@@ -204,6 +196,11 @@ QString Speller::defaultLanguage() const
 bool Speller::isWellFormedLanguageCode(const QString &code)
 {
     return Engine::isWellFormedCode(code);
+}
+
+bool Speller::isAcceptableWord(const QString &word)
+{
+    return Engine::acceptableWord(word);
 }
 
 QString Speller::displayName(const QString &code)

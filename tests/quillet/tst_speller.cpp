@@ -2,12 +2,33 @@
 #include <quillet/settings.h>
 #include <quillet/speller.h>
 
+#include <QAtomicInt>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
+#include <vector>
 
 using Quillet::Speller;
+
+namespace {
+
+QString personalFile(const QString &language)
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QLatin1String("/enchant/") + language
+        + QLatin1String(".dic");
+}
+
+QByteArray readPersonalFile(const QString &language)
+{
+    QFile file(personalFile(language));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 class TestSpeller : public QObject
 {
@@ -25,6 +46,12 @@ private Q_SLOTS:
     void defaultLanguage();
     void personalDictionaryPersists();
     void sessionWordsDoNotPersist();
+    void personalWordsAreValidated_data();
+    void personalWordsAreValidated();
+    void storedWordIsNotStoredAgain();
+    void olderPersonalFilesStillLoad();
+    void longWordsGetNoSuggestions();
+    void separateSpellersInSeparateThreads();
     void settingsStore();
 };
 
@@ -193,6 +220,145 @@ void TestSpeller::sessionWordsDoNotPersist()
         QVERIFY(!first.personalWords().contains(word));
     }
     QVERIFY(Speller(QStringLiteral("en_US")).isMisspelled(word));
+}
+
+void TestSpeller::personalWordsAreValidated_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("accepted");
+    // en_US comes from Aspell, de_DE from Hunspell: the limit must hold for both.
+    for (const char *language : {"en_US", "de_DE"}) {
+        auto row = [language](const char *name, const QString &word, bool accepted) {
+            QTest::addRow("%s %s", language, name)
+                << QString::fromLatin1(language) << word << accepted;
+        };
+        row("empty", QString(), false);
+        row("two lines", QStringLiteral("evil\nsecond"), false);
+        row("carriage return", QStringLiteral("evil\r"), false);
+        row("inner space", QStringLiteral("two words"), false);
+        row("outer spaces", QStringLiteral(" spaced "), false);
+        row("tab", QStringLiteral("a\tb"), false);
+        row("no-break space", QStringLiteral("a\u00a0b"), false);
+        row("line separator", QStringLiteral("a\u2028b"), false);
+        row("nul", QString::fromUtf8("ab\0cd", 5), false);
+        row("control", QStringLiteral("ab\x01zz"), false);
+        row("comment mark", QStringLiteral("#hashword"), false);
+        row("lone surrogate", QStringLiteral("ab") + QChar(0xD800), false);
+        row("one over the limit", QString(101, u'q'), false);
+        row("far over the limit", QString(1014, u'q'), false);
+        row("at the limit", QString(100, u'q'), true);
+        row("at the limit, two bytes each", QString(100, u'\u00fc'), true);
+        row("at the limit, outside the BMP", QString::fromUtf8("\U0001D400").repeated(50), true);
+        row("ampersand", QStringLiteral("Tom&Jerry"), true);
+        row("inner hash", QStringLiteral("C#sharp"), true);
+        row("apostrophe", QStringLiteral("Quxbar's"), true);
+    }
+}
+
+void TestSpeller::personalWordsAreValidated()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, word);
+    QFETCH(bool, accepted);
+    QCOMPARE(Speller::isAcceptableWord(word), accepted);
+    const QByteArray before = readPersonalFile(language);
+    {
+        Speller speller(language);
+        QCOMPARE(speller.addToPersonal(word), accepted);
+        QCOMPARE(speller.addToSession(word), accepted);
+        if (!accepted) {
+            QCOMPARE(readPersonalFile(language), before);
+            return;
+        }
+        QVERIFY(speller.isCorrect(word));
+    }
+    // Reloaded from disk: listed exactly as given, and accepted.
+    Speller reloaded(language);
+    QVERIFY(reloaded.isCorrect(word));
+    QVERIFY(reloaded.personalWords().contains(word));
+    QVERIFY(reloaded.removeFromPersonal(word));
+}
+
+void TestSpeller::storedWordIsNotStoredAgain()
+{
+    const QString word = QStringLiteral("Vorplunkish");
+    for (int round = 0; round < 3; ++round) {
+        Speller speller(QStringLiteral("de_DE"));
+        QVERIFY(speller.addToPersonal(word));
+        QVERIFY(speller.addToPersonal(word));
+    }
+    QCOMPARE(readPersonalFile(QStringLiteral("de_DE")).count("Vorplunkish\n"), 1);
+    QCOMPARE(Speller(QStringLiteral("de_DE")).personalWords().count(word), 1);
+    Speller(QStringLiteral("de_DE")).removeFromPersonal(word);
+}
+
+void TestSpeller::olderPersonalFilesStillLoad()
+{
+    // A file written before words were checked, with what Enchant reads as words or comments.
+    QFile file(personalFile(QStringLiteral("en_GB")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("\xEF\xBB\xBF"
+               "Firstgoodword\n spaced \nwindows\r\n#comment\n\nbad\x01"
+               "ctrl\n"
+               + QByteArray(20000, 'q') + "\n"
+               + "\xFF\xFE"
+                 "broken\nSecondgoodword");
+    file.close();
+    Speller speller(QStringLiteral("en_GB"));
+    QVERIFY(speller.isValid());
+    const QStringList expected {QStringLiteral("Firstgoodword"), QStringLiteral("Secondgoodword")};
+    QCOMPARE(speller.personalWords(), expected);
+    for (const QString &w : expected) {
+        QVERIFY2(speller.isCorrect(w), qPrintable(w));
+    }
+}
+
+void TestSpeller::longWordsGetNoSuggestions()
+{
+    // Aspell's suggester aborts on runs like this one.
+    Speller speller(QStringLiteral("en_US"));
+    QVERIFY(speller.isMisspelled(QString(254, u'q')));
+    QVERIFY(speller.suggest(QString(254, u'q')).isEmpty());
+    QVERIFY(!speller.suggest(QStringLiteral("recieve")).isEmpty());
+}
+
+void TestSpeller::separateSpellersInSeparateThreads()
+{
+    // Each thread makes and drops its own spellers; languages are shared between threads, so
+    // dictionaries are loaded and freed while others use them.
+    const QStringList languages {QStringLiteral("en_US"), QStringLiteral("de_DE"),
+                                 QStringLiteral("en_GB"), QStringLiteral("de_DE")};
+    QAtomicInt wrong;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < 8; ++t) {
+        const QString language = languages.at(t % languages.size());
+        threads.emplace_back(QThread::create([language, t, &wrong] {
+            const bool german = language.startsWith(QLatin1String("de"));
+            for (int round = 0; round < 40; ++round) {
+                Speller speller(language);
+                const QString good = german ? QStringLiteral("Haus") : QStringLiteral("house");
+                const QString bad = QStringLiteral("hxqzw%1r%2").arg(t).arg(round);
+                if (!speller.isCorrect(good) || !speller.isMisspelled(bad)) {
+                    wrong.ref();
+                }
+                speller.addToSession(QStringLiteral("Sessword%1").arg(t));
+                if (round % 10 == 0 && speller.suggest(QStringLiteral("Hasu")).isEmpty()) {
+                    wrong.ref();
+                }
+                if (round % 10 == 5 && speller.availableDictionaries().isEmpty()) {
+                    wrong.ref();
+                }
+            }
+        }));
+    }
+    for (auto &thread : threads) {
+        thread->start();
+    }
+    for (auto &thread : threads) {
+        QVERIFY(thread->wait(60000));
+    }
+    QCOMPARE(wrong.loadRelaxed(), 0);
 }
 
 void TestSpeller::settingsStore()

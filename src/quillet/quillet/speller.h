@@ -24,7 +24,10 @@ class SpellerPrivate;
  * Language codes are accepted only when made of letters, digits, '_', '-' and '@' (at most 64
  * characters); any other code, like a code for which no dictionary is installed, leaves the
  * speller invalid: it then finds every word correct and suggests nothing.
- * GUI thread only.
+ *
+ * Threads: separate Speller objects may be used in separate threads at the same time, also
+ * for the same language (what they share is locked). One Speller object must not be used from
+ * two threads at once.
  */
 class PARLO6QUILLET_EXPORT Speller
 {
@@ -45,13 +48,18 @@ public:
     bool isMisspelled(const QString &word) const;
     QStringList suggest(const QString &word) const;
 
-    /** Adds @p word to the personal dictionary of this language, which Enchant keeps on disk. */
+    /**
+     * Adds @p word to the personal dictionary of this language, which Enchant keeps on disk.
+     * Refuses (returns false) anything that is not one word: empty, with whitespace, control
+     * or NUL characters, starting with '#', or longer than 100 UTF-16 code units. A word
+     * already stored is not stored again (and true is returned).
+     */
     bool addToPersonal(const QString &word);
     /** Removes @p word from the personal dictionary. */
     bool removeFromPersonal(const QString &word);
-    /** Accepts @p word in this language until the process ends. */
+    /** Accepts @p word in this language until the process ends; refuses as addToPersonal(). */
     bool addToSession(const QString &word);
-    /** The words of this language's personal dictionary. */
+    /** The words of this language's personal dictionary, exactly those a reload accepts. */
     QStringList personalWords() const;
 
     /** The Enchant providers present ("hunspell", "aspell", ...); empty without any. */
@@ -66,6 +74,8 @@ public:
     QString defaultLanguage() const;
 
     static bool isWellFormedLanguageCode(const QString &code);
+    /** Whether addToPersonal() would take @p word (for editors that collect words first). */
+    static bool isAcceptableWord(const QString &word);
     /** A readable name for @p code from QLocale, or the code itself. */
     static QString displayName(const QString &code);
 
