@@ -7,6 +7,7 @@
 #include <zumessagebox.h>
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpressionMatch>
@@ -746,16 +747,14 @@ bool ZuFind::shouldRestart(bool forceQuestion, bool showCount) const
 
 ZuFindNextDialog::ZuFindNextDialog(const QString &pattern, QWidget *parent)
     : QDialog(parent)
+    , pattern(pattern)
 {
     setModal(false);
-    setWindowTitle(zuI18n("Find Next"));
     auto *layout = new QVBoxLayout(this);
-    auto *label = new QLabel(
-        zuI18n("<qt>Find next occurrence of '<b>%1</b>'?</qt>", pattern.toHtmlEscaped()), this);
+    label = new QLabel(this);
     layout->addWidget(label);
 
     findButton = new QPushButton;
-    ZuGuiItem::assign(findButton, ZuStandardGuiItem::find());
     findButton->setDefault(true);
     auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(findButton, QDialogButtonBox::ActionRole);
@@ -763,4 +762,21 @@ ZuFindNextDialog::ZuFindNextDialog(const QString &pattern, QWidget *parent)
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    retranslateUi();
+}
+
+void ZuFindNextDialog::retranslateUi()
+{
+    setWindowTitle(zuI18n("Find Next"));
+    label->setText(
+        zuI18n("<qt>Find next occurrence of '<b>%1</b>'?</qt>", pattern.toHtmlEscaped()));
+    ZuGuiItem::assign(findButton, ZuStandardGuiItem::find());
+}
+
+void ZuFindNextDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi();
+    }
+    QDialog::changeEvent(event);
 }

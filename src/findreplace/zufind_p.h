@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 
+class QLabel;
 class QPushButton;
 
 // Searches on behalf of a find object. The object tells when its text changes, so what is
@@ -205,6 +206,15 @@ public:
     ZuFindNextDialog(const QString &pattern, QWidget *parent);
 
     QPushButton *findButton;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retranslateUi();
+
+    QString pattern;
+    QLabel *label;
 };
 
 #endif

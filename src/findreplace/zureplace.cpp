@@ -7,6 +7,7 @@
 #include <zumessagebox.h>
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QLabel>
 #include <QMetaMethod>
 #include <QPushButton>
@@ -338,7 +339,6 @@ ZuReplaceNextDialog::ZuReplaceNextDialog(QWidget *parent)
     : QDialog(parent)
 {
     setModal(false);
-    setWindowTitle(zuI18n("Replace"));
     auto *layout = new QVBoxLayout(this);
     label = new QLabel(this);
     // The question quotes the user's text: never read it as markup.
@@ -346,11 +346,11 @@ ZuReplaceNextDialog::ZuReplaceNextDialog(QWidget *parent)
     layout->addWidget(label);
 
     auto *buttons = new QDialogButtonBox(this);
-    allButton = new QPushButton(zuI18nc("@action:button Replace all occurrences", "&All"));
+    allButton = new QPushButton;
     allButton->setObjectName(QStringLiteral("allButton"));
-    skipButton = new QPushButton(zuI18n("&Skip"));
+    skipButton = new QPushButton;
     skipButton->setObjectName(QStringLiteral("skipButton"));
-    replaceButton = new QPushButton(zuI18n("Replace"));
+    replaceButton = new QPushButton;
     replaceButton->setObjectName(QStringLiteral("replaceButton"));
     replaceButton->setDefault(true);
     buttons->addButton(allButton, QDialogButtonBox::ActionRole);
@@ -360,11 +360,33 @@ ZuReplaceNextDialog::ZuReplaceNextDialog(QWidget *parent)
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    retranslateUi();
 }
 
 void ZuReplaceNextDialog::setPrompt(const QString &matched, const QString &replacement)
 {
+    this->matched = matched;
+    this->replacement = replacement;
     label->setText(zuI18n("Replace '%1' with '%2'?", matched, replacement));
+}
+
+void ZuReplaceNextDialog::retranslateUi()
+{
+    setWindowTitle(zuI18n("Replace"));
+    allButton->setText(zuI18nc("@action:button Replace all occurrences", "&All"));
+    skipButton->setText(zuI18n("&Skip"));
+    replaceButton->setText(zuI18n("Replace"));
+    if (!label->text().isEmpty()) {
+        setPrompt(matched, replacement);
+    }
+}
+
+void ZuReplaceNextDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi();
+    }
+    QDialog::changeEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------

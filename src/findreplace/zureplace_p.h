@@ -82,6 +82,15 @@ public:
     QPushButton *allButton;
     QPushButton *skipButton;
     QPushButton *replaceButton;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retranslateUi();
+
+    QString matched;
+    QString replacement;
 };
 
 #endif

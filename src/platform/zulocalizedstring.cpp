@@ -4,7 +4,9 @@
 #include "parlotranslation_p.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
@@ -251,4 +253,10 @@ void ZuLocalizedString::setLanguages(const QStringList &languages)
     // Setting the domain again tells gettext to drop the translations it has looked up.
     const QByteArray current(textdomain(nullptr));
     textdomain(current.constData());
+    // The same event QCoreApplication::installTranslator() sends: QApplication hands it on to
+    // every window (posted), and each widget passes it to its children.
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        QEvent event(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(app, &event);
+    }
 }

@@ -73,7 +73,8 @@ public:
     /**
      * Chooses the languages used for translations from now on, in order of preference
      * (gettext codes such as "pl" or "de_DE"); an empty list goes back to the environment's.
-     * Texts already shown are not updated.
+     * Like QCoreApplication::installTranslator() it sends QEvent::LanguageChange to the
+     * application, which posts it to every window; widgets re-read their texts when it arrives.
      */
     static void setLanguages(const QStringList &languages);
 

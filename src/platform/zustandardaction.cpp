@@ -4,6 +4,7 @@
 #include "zulocalizedstring.h"
 #include "zustandardshortcut.h"
 
+#include <QEvent>
 #include <QIcon>
 
 namespace ZuStandardAction {
@@ -41,7 +42,6 @@ bool infoFor(StandardAction id, Info *info)
     return false;
 }
 
-// Texts are looked up when the action is made, so a language switch applies to new actions.
 QString textFor(StandardAction id)
 {
     switch (id) {
@@ -80,6 +80,38 @@ QString toolTipFor(StandardAction id)
     return QString();
 }
 
+// A widget passes QEvent::LanguageChange on to all its children, actions included; an action
+// under a widget so follows a language switch.
+class StandardActionItem : public QAction
+{
+public:
+    StandardActionItem(StandardAction id, QObject *parent)
+        : QAction(parent)
+        , m_id(id)
+    {
+        retranslate();
+    }
+    ~StandardActionItem() override = default;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange) {
+            retranslate();
+        }
+        return QAction::event(event);
+    }
+
+private:
+    void retranslate()
+    {
+        setText(textFor(m_id));
+        setToolTip(toolTipFor(m_id));
+    }
+
+    StandardAction m_id;
+};
+
 } // namespace
 
 QAction *create(StandardAction id, QObject *parent)
@@ -88,10 +120,8 @@ QAction *create(StandardAction id, QObject *parent)
     if (!infoFor(id, &info)) {
         return nullptr;
     }
-    auto *action = new QAction(parent);
+    auto *action = new StandardActionItem(id, parent);
     action->setObjectName(QLatin1String(info.objectName));
-    action->setText(textFor(id));
-    action->setToolTip(toolTipFor(id));
     action->setIcon(QIcon::fromTheme(QLatin1String(info.iconName)));
     if (info.shortcut != ZuStandardShortcut::AccelNone) {
         action->setShortcuts(ZuStandardShortcut::shortcut(info.shortcut));

@@ -11,7 +11,8 @@
 /**
  * Ready-made actions for the standard editing commands, with translated text, theme icon,
  * the current standard shortcut (ZuStandardShortcut) and a fixed object name. Each action is
- * created as a child of the given parent, which owns it.
+ * created as a child of the given parent, which owns it; under a widget parent its text and
+ * tool tip follow a language switch.
  */
 namespace ZuStandardAction {
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "zupluralhandlingspinbox.h"
 
+#include <QEvent>
+
 class ZuPluralHandlingSpinBoxPrivate
 {
 public:
@@ -43,4 +45,13 @@ void ZuPluralHandlingSpinBox::setSuffix(const ZuLocalizedString &suffix)
     } else {
         d->updateSuffix(value());
     }
+}
+
+void ZuPluralHandlingSpinBox::changeEvent(QEvent *event)
+{
+    Q_D(ZuPluralHandlingSpinBox);
+    if (event->type() == QEvent::LanguageChange) {
+        d->updateSuffix(value());
+    }
+    QSpinBox::changeEvent(event);
 }

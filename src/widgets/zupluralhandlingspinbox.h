@@ -35,6 +35,9 @@ public:
     void setSuffix(const ZuLocalizedString &suffix);
 
 protected:
+    /** Translates the suffix again after a language switch. */
+    void changeEvent(QEvent *event) override;
+
     std::unique_ptr<ZuPluralHandlingSpinBoxPrivate> const d_ptr;
 
 private:

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void decimalWhateverTheDisplayBase();
     void translatedForms_data();
     void translatedForms();
+    void followsALanguageSwitch();
 };
 
 void TestZuPluralHandlingSpinBox::initTestCase()
@@ -183,6 +184,22 @@ void TestZuPluralHandlingSpinBox::translatedForms()
         QCOMPARE(minuteBox.suffix(), minutes.at(i));
     }
     QCOMPARE(minuteBox.text(), QString::number(values.last()) + minutes.last());
+}
+
+void TestZuPluralHandlingSpinBox::followsALanguageSwitch()
+{
+    ZuPluralHandlingSpinBox box;
+    box.setRange(0, 500);
+    box.setValue(5);
+    box.setSuffix(zuLocalizedPlural("%1 day", "%1 days"));
+    box.show();
+    for (const auto &[language, suffix] :
+         {std::pair {"pl", "5 dni"}, std::pair {"de", "5 Tage"}, std::pair {"fr", "5 days"}}) {
+        ZuLocalizedString::setLanguages({QString::fromLatin1(language)});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(box.suffix(), QString::fromUtf8(suffix));
+        QCOMPARE(box.value(), 5);
+    }
 }
 
 QTEST_MAIN(TestZuPluralHandlingSpinBox)
