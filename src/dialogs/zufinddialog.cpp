@@ -2,6 +2,7 @@
 #include "zufinddialog.h"
 #include "zufinddialog_p.h"
 
+#include <zudialogbuttonbox_p.h>
 #include <zuguiitem.h>
 #include <zuhistorycombobox.h>
 #include <zulocalizedstring.h>
@@ -25,65 +26,121 @@ ZuFindDialogPrivate::~ZuFindDialogPrivate() = default;
 
 PlaceHolderAction::~PlaceHolderAction() = default;
 
-void ZuFindDialogPrivate::init(bool forReplace, const QStringList &initialHistory,
+namespace {
+// Enough recent patterns to find an earlier search again, few enough to scan the list at a glance.
+constexpr int historySize = 10;
+
+ZuHistoryComboBox *createHistoryCombo(QWidget *parent)
+{
+    auto *combo = new ZuHistoryComboBox(parent);
+    combo->setMaxCount(historySize);
+    combo->setDuplicatesEnabled(false);
+    return combo;
+}
+} // namespace
+
+void ZuFindDialogPrivate::init(bool replaceDialog, const QStringList &initialHistory,
                                bool hasSelection)
 {
     Q_Q(ZuFindDialog);
+    forReplace = replaceDialog;
     auto *topLayout = new QVBoxLayout(q);
+    topLayout->addWidget(createFindGroup());
+    topLayout->addWidget(createReplaceGroup());
+    topLayout->addWidget(createOptionsGroup());
+    topLayout->addWidget(createButtonBox());
+    setStartingStates(hasSelection);
+    connectWidgets();
+    setTabOrder();
+    retranslateUi();
 
-    findGroup = new QGroupBox(zuI18nc("@title:group", "Find"), q);
+    findStrings = initialHistory;
+    findCombo->setFocus(Qt::OtherFocusReason);
+}
+
+QGroupBox *ZuFindDialogPrivate::createFindGroup()
+{
+    Q_Q(ZuFindDialog);
+    findGroup = new QGroupBox(q);
     findLayout = new QGridLayout(findGroup);
-    auto *findLabel = new QLabel(zuI18n("&Text to find:"), findGroup);
-    findCombo = new ZuHistoryComboBox(findGroup);
-    findCombo->setMaxCount(10);
-    findCombo->setDuplicatesEnabled(false);
-    regExpCheck = new QCheckBox(zuI18n("Regular e&xpression"), findGroup);
-    regExpButton = new QPushButton(zuI18n("&Edit..."), findGroup);
-    regExpButton->setEnabled(false);
+    findLabel = new QLabel(findGroup);
+    findCombo = createHistoryCombo(findGroup);
+    findLabel->setBuddy(findCombo);
+    regExpCheck = new QCheckBox(findGroup);
+    regExpButton = new QPushButton(findGroup);
     findLayout->addWidget(findLabel, 0, 0);
     findLayout->addWidget(findCombo, 1, 0, 1, 2);
     findLayout->addWidget(regExpCheck, 2, 0);
     findLayout->addWidget(regExpButton, 2, 1);
-    topLayout->addWidget(findGroup);
+    return findGroup;
+}
 
-    replaceGroup = new QGroupBox(zuI18n("Replace With"), q);
+QGroupBox *ZuFindDialogPrivate::createReplaceGroup()
+{
+    Q_Q(ZuFindDialog);
+    replaceGroup = new QGroupBox(q);
     replaceLayout = new QGridLayout(replaceGroup);
-    auto *replaceLabel = new QLabel(zuI18n("Replace&ment text:"), replaceGroup);
-    replaceCombo = new ZuHistoryComboBox(replaceGroup);
-    replaceCombo->setMaxCount(10);
-    replaceCombo->setDuplicatesEnabled(false);
-    placeholdersCheck = new QCheckBox(zuI18n("Use p&laceholders"), replaceGroup);
-    placeholderButton = new QPushButton(zuI18n("Insert Place&holder"), replaceGroup);
-    placeholderButton->setEnabled(false);
+    replaceLabel = new QLabel(replaceGroup);
+    replaceCombo = createHistoryCombo(replaceGroup);
+    replaceLabel->setBuddy(replaceCombo);
+    placeholdersCheck = new QCheckBox(replaceGroup);
+    placeholderButton = new QPushButton(replaceGroup);
     replaceLayout->addWidget(replaceLabel, 0, 0);
     replaceLayout->addWidget(replaceCombo, 1, 0, 1, 2);
     replaceLayout->addWidget(placeholdersCheck, 2, 0);
     replaceLayout->addWidget(placeholderButton, 2, 1);
-    topLayout->addWidget(replaceGroup);
+    return replaceGroup;
+}
 
-    auto *optionsGroup = new QGroupBox(zuI18n("Options"), q);
+QGroupBox *ZuFindDialogPrivate::createOptionsGroup()
+{
+    Q_Q(ZuFindDialog);
+    optionsGroup = new QGroupBox(q);
     auto *optionsLayout = new QGridLayout(optionsGroup);
-    caseSensitiveCheck = new QCheckBox(zuI18n("C&ase sensitive"), optionsGroup);
-    wholeWordsCheck = new QCheckBox(zuI18n("&Whole words only"), optionsGroup);
-    fromCursorCheck = new QCheckBox(zuI18n("From c&ursor"), optionsGroup);
-    findBackwardsCheck = new QCheckBox(zuI18n("Find &backwards"), optionsGroup);
-    selectedTextCheck = new QCheckBox(zuI18n("&Selected text"), optionsGroup);
-    // Nothing is connected yet, so these settle the starting states without signals.
-    q->setHasSelection(hasSelection);
-    selectedTextCheck->setChecked(hasSelection);
-    slotSelectedTextToggled(hasSelection);
-    promptOnReplaceCheck = new QCheckBox(zuI18n("&Prompt on replace"), optionsGroup);
-    promptOnReplaceCheck->setChecked(true);
+    caseSensitiveCheck = new QCheckBox(optionsGroup);
+    wholeWordsCheck = new QCheckBox(optionsGroup);
+    fromCursorCheck = new QCheckBox(optionsGroup);
+    findBackwardsCheck = new QCheckBox(optionsGroup);
+    selectedTextCheck = new QCheckBox(optionsGroup);
+    promptOnReplaceCheck = new QCheckBox(optionsGroup);
     optionsLayout->addWidget(caseSensitiveCheck, 0, 0);
     optionsLayout->addWidget(wholeWordsCheck, 1, 0);
     optionsLayout->addWidget(fromCursorCheck, 2, 0);
     optionsLayout->addWidget(findBackwardsCheck, 0, 1);
     optionsLayout->addWidget(selectedTextCheck, 1, 1);
     optionsLayout->addWidget(promptOnReplaceCheck, 2, 1);
-    topLayout->addWidget(optionsGroup);
+    return optionsGroup;
+}
 
-    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Close, q);
+QDialogButtonBox *ZuFindDialogPrivate::createButtonBox()
+{
+    Q_Q(ZuFindDialog);
+    auto *box = new ZuDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Close, q);
+    box->setRetranslate([this] { retranslateOkButton(); });
+    buttonBox = box;
+    return buttonBox;
+}
 
+// Runs before anything is connected, so the states settle without signals.
+void ZuFindDialogPrivate::setStartingStates(bool hasSelection)
+{
+    Q_Q(ZuFindDialog);
+    regExpButton->setEnabled(false);
+    placeholderButton->setEnabled(false);
+    q->setHasSelection(hasSelection);
+    selectedTextCheck->setChecked(hasSelection);
+    slotSelectedTextToggled(hasSelection);
+    promptOnReplaceCheck->setChecked(true);
+    if (!forReplace) {
+        promptOnReplaceCheck->hide();
+        replaceGroup->hide();
+    }
+    buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!findCombo->currentText().isEmpty());
+}
+
+void ZuFindDialogPrivate::connectWidgets()
+{
+    Q_Q(ZuFindDialog);
     QObject::connect(buttonBox, &QDialogButtonBox::accepted, q, [this] { slotOk(); });
     QObject::connect(buttonBox, &QDialogButtonBox::rejected, q, [this] { slotReject(); });
     QObject::connect(selectedTextCheck, &QCheckBox::toggled, q,
@@ -102,9 +159,10 @@ void ZuFindDialogPrivate::init(bool forReplace, const QStringList &initialHistor
     for (const QCheckBox *box : optionBoxes) {
         QObject::connect(box, &QCheckBox::toggled, q, &ZuFindDialog::optionsChanged);
     }
+}
 
-    topLayout->addWidget(buttonBox);
-
+void ZuFindDialogPrivate::setTabOrder()
+{
     QWidget *const tabOrder[] = {findCombo,          regExpCheck,       regExpButton,
                                  replaceCombo,       placeholdersCheck, placeholderButton,
                                  caseSensitiveCheck, wholeWordsCheck,   fromCursorCheck,
@@ -112,21 +170,75 @@ void ZuFindDialogPrivate::init(bool forReplace, const QStringList &initialHistor
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
+}
 
-    findLabel->setBuddy(findCombo);
-    replaceLabel->setBuddy(replaceCombo);
-
-    if (!forReplace) {
-        promptOnReplaceCheck->hide();
-        replaceGroup->hide();
+void ZuFindDialogPrivate::retranslateUi()
+{
+    Q_Q(ZuFindDialog);
+    if (ownsWindowTitle) {
+        q->setWindowTitle(zuI18n("Find Text"));
     }
+    retranslateFindGroup();
+    retranslateReplaceGroup();
+    retranslateOptionsGroup();
+    retranslateOkButton();
+    retranslatePatternsMenu();
+}
 
-    findStrings = initialHistory;
+void ZuFindDialogPrivate::retranslateFindGroup()
+{
+    findGroup->setTitle(zuI18nc("@title:group", "Find"));
+    findLabel->setText(zuI18n("&Text to find:"));
+    regExpCheck->setText(zuI18n("Regular e&xpression"));
+    regExpButton->setText(zuI18n("&Edit..."));
+    findCombo->setWhatsThis(
+        zuI18n("Enter a pattern to search for, or select a previous pattern from the list."));
+    regExpCheck->setWhatsThis(zuI18n("If enabled, search for a regular expression."));
+    regExpButton->setWhatsThis(
+        zuI18n("Click here to edit your regular expression using a graphical editor."));
+}
 
-    findCombo->setFocus(Qt::OtherFocusReason);
+void ZuFindDialogPrivate::retranslateReplaceGroup()
+{
+    replaceGroup->setTitle(zuI18n("Replace With"));
+    replaceLabel->setText(zuI18n("Replace&ment text:"));
+    placeholdersCheck->setText(zuI18n("Use p&laceholders"));
+    placeholderButton->setText(zuI18n("Insert Place&holder"));
+    replaceCombo->setWhatsThis(
+        zuI18n("Enter a replacement string, or select a previous one from the list."));
+    placeholdersCheck->setWhatsThis(zuI18n(
+        "<qt>If enabled, any occurrence of <code><b>\\N</b></code>, where "
+        "<code><b>N</b></code> is an integer number, will be replaced with the corresponding "
+        "capture (\"parenthesized substring\") from the pattern.<p>To include (a literal "
+        "<code><b>\\N</b></code> in your replacement, put an extra backslash in front of it, "
+        "like <code><b>\\\\N</b></code>.</p></qt>"));
+    placeholderButton->setWhatsThis(zuI18n("Click for a menu of available captures."));
+}
 
+void ZuFindDialogPrivate::retranslateOptionsGroup()
+{
+    optionsGroup->setTitle(zuI18n("Options"));
+    caseSensitiveCheck->setText(zuI18n("C&ase sensitive"));
+    wholeWordsCheck->setText(zuI18n("&Whole words only"));
+    fromCursorCheck->setText(zuI18n("From c&ursor"));
+    findBackwardsCheck->setText(zuI18n("Find &backwards"));
+    selectedTextCheck->setText(zuI18n("&Selected text"));
+    promptOnReplaceCheck->setText(zuI18n("&Prompt on replace"));
+    caseSensitiveCheck->setWhatsThis(
+        zuI18n("Perform a case sensitive search: entering the pattern 'Joe' will not match "
+               "'joe' or 'JOE', only 'Joe'."));
+    wholeWordsCheck->setWhatsThis(
+        zuI18n("Require word boundaries in both ends of a match to succeed."));
+    fromCursorCheck->setWhatsThis(
+        zuI18n("Start searching at the current cursor location rather than at the top."));
+    findBackwardsCheck->setWhatsThis(zuI18n("Search backwards."));
+    selectedTextCheck->setWhatsThis(zuI18n("Only search within the current selection."));
+    promptOnReplaceCheck->setWhatsThis(zuI18n("Ask before replacing each match found."));
+}
+
+void ZuFindDialogPrivate::retranslateOkButton()
+{
     QPushButton *okButton = buttonBox->button(QDialogButtonBox::Ok);
-    okButton->setEnabled(!findCombo->currentText().isEmpty());
     if (forReplace) {
         ZuGuiItem::assign(okButton,
                           ZuGuiItem(zuI18n("&Replace"), QString(), zuI18n("Start replace"),
@@ -142,33 +254,6 @@ void ZuFindDialogPrivate::init(bool forReplace, const QStringList &initialHistor
                                            "you entered above is searched for within the "
                                            "document.</qt>")));
     }
-
-    findCombo->setWhatsThis(
-        zuI18n("Enter a pattern to search for, or select a previous pattern from the list."));
-    regExpCheck->setWhatsThis(zuI18n("If enabled, search for a regular expression."));
-    regExpButton->setWhatsThis(
-        zuI18n("Click here to edit your regular expression using a graphical editor."));
-    replaceCombo->setWhatsThis(
-        zuI18n("Enter a replacement string, or select a previous one from the list."));
-    placeholdersCheck->setWhatsThis(zuI18n(
-        "<qt>If enabled, any occurrence of <code><b>\\N</b></code>, where "
-        "<code><b>N</b></code> is an integer number, will be replaced with the corresponding "
-        "capture (\"parenthesized substring\") from the pattern.<p>To include (a literal "
-        "<code><b>\\N</b></code> in your replacement, put an extra backslash in front of it, "
-        "like <code><b>\\\\N</b></code>.</p></qt>"));
-    placeholderButton->setWhatsThis(zuI18n("Click for a menu of available captures."));
-    caseSensitiveCheck->setWhatsThis(
-        zuI18n("Perform a case sensitive search: entering the pattern 'Joe' will not match "
-               "'joe' or 'JOE', only 'Joe'."));
-    wholeWordsCheck->setWhatsThis(
-        zuI18n("Require word boundaries in both ends of a match to succeed."));
-    fromCursorCheck->setWhatsThis(
-        zuI18n("Start searching at the current cursor location rather than at the top."));
-    findBackwardsCheck->setWhatsThis(zuI18n("Search backwards."));
-    selectedTextCheck->setWhatsThis(zuI18n("Only search within the current selection."));
-    promptOnReplaceCheck->setWhatsThis(zuI18n("Ask before replacing each match found."));
-
-    okButton->setEnabled(!findCombo->lineEdit()->text().isEmpty());
 }
 
 void ZuFindDialogPrivate::slotSelectedTextToggled(bool checked)
@@ -219,11 +304,52 @@ QWidget *ZuFindDialogPrivate::ensureFindExtension()
     return findExtension;
 }
 
+namespace {
+struct RegExpEntry
+{
+    ZuLocalizedString description;
+    const char *regExp;
+    int cursorAdjustment;
+};
+
+// The building blocks of the regular-expression menu, in menu order. Backslashes are real ones;
+// the inserted texts are never translated.
+QList<RegExpEntry> regExpEntries()
+{
+    return {
+        {zuLocalized("Any Character"), ".", 0},
+        {zuLocalized("Start of Line"), "^", 0},
+        {zuLocalized("End of Line"), "$", 0},
+        {zuLocalized("Set of Characters"), "[]", -1},
+        {zuLocalized("Repeats, Zero or More Times"), "*", 0},
+        {zuLocalized("Repeats, One or More Times"), "+", 0},
+        {zuLocalized("Optional"), "?", 0},
+        {zuLocalized("Escape"), "\\", 0},
+        {zuLocalized("TAB"), "\\t", 0},
+        {zuLocalized("Newline"), "\\n", 0},
+        {zuLocalized("Carriage Return"), "\\r", 0},
+        {zuLocalized("White Space"), "\\s", 0},
+        {zuLocalized("Digit"), "\\d", 0},
+    };
+}
+} // namespace
+
+void ZuFindDialogPrivate::retranslatePatternsMenu()
+{
+    if (!patternsMenu) {
+        return;
+    }
+    const QList<RegExpEntry> entries = regExpEntries();
+    const QList<QAction *> actions = patternsMenu->actions();
+    for (int i = 0; i < actions.size() && i < entries.size(); ++i) {
+        actions.at(i)->setText(entries.at(i).description.toString());
+    }
+}
+
 void ZuFindDialogPrivate::showPatterns()
 {
     Q_Q(ZuFindDialog);
-    // Menu entries: a building block of a regular expression and where the cursor goes after
-    // inserting it. Backslashes are real ones; the texts are never translated.
+    // A menu entry: the building block it inserts and where the cursor goes after inserting it.
     class RegExpAction : public QAction
     {
     public:
@@ -239,31 +365,10 @@ void ZuFindDialogPrivate::showPatterns()
         int cursorAdjustment;
     };
 
-    struct Entry
-    {
-        ZuLocalizedString description;
-        const char *regExp;
-        int cursorAdjustment;
-    };
-
     if (!patternsMenu) {
-        const Entry entries[] = {
-            {zuLocalized("Any Character"), ".", 0},
-            {zuLocalized("Start of Line"), "^", 0},
-            {zuLocalized("End of Line"), "$", 0},
-            {zuLocalized("Set of Characters"), "[]", -1},
-            {zuLocalized("Repeats, Zero or More Times"), "*", 0},
-            {zuLocalized("Repeats, One or More Times"), "+", 0},
-            {zuLocalized("Optional"), "?", 0},
-            {zuLocalized("Escape"), "\\", 0},
-            {zuLocalized("TAB"), "\\t", 0},
-            {zuLocalized("Newline"), "\\n", 0},
-            {zuLocalized("Carriage Return"), "\\r", 0},
-            {zuLocalized("White Space"), "\\s", 0},
-            {zuLocalized("Digit"), "\\d", 0},
-        };
         patternsMenu = new QMenu(q);
-        for (const Entry &entry : entries) {
+        const QList<RegExpEntry> entries = regExpEntries();
+        for (const RegExpEntry &entry : entries) {
             patternsMenu->addAction(new RegExpAction(entry.description.toString(),
                                                      QLatin1String(entry.regExp),
                                                      entry.cursorAdjustment, patternsMenu));
@@ -318,9 +423,9 @@ ZuFindDialog::ZuFindDialog(QWidget *parent, long options, const QStringList &fin
     , d_ptr(std::make_unique<ZuFindDialogPrivate>(this))
 {
     Q_D(ZuFindDialog);
+    d->ownsWindowTitle = true;
     d->init(replaceDialog, findStrings, hasSelection);
     setOptions(options);
-    setWindowTitle(zuI18n("Find Text"));
 }
 
 ZuFindDialog::ZuFindDialog(ZuFindDialogPrivate &dd, QWidget *parent, long options,
@@ -334,6 +439,15 @@ ZuFindDialog::ZuFindDialog(ZuFindDialogPrivate &dd, QWidget *parent, long option
 }
 
 ZuFindDialog::~ZuFindDialog() = default;
+
+void ZuFindDialog::changeEvent(QEvent *e)
+{
+    Q_D(ZuFindDialog);
+    if (e->type() == QEvent::LanguageChange) {
+        d->retranslateUi();
+    }
+    QDialog::changeEvent(e);
+}
 
 void ZuFindDialog::showEvent(QShowEvent *e)
 {

@@ -79,6 +79,9 @@ Q_SIGNALS:
     void cancelClicked();
 
 protected:
+    /** Re-reads every text after a language switch; what the user entered stays. */
+    void changeEvent(QEvent *e) override;
+
     ZuFindDialog(ZuFindDialogPrivate &dd, QWidget *parent, long options,
                  const QStringList &findStrings, bool hasSelection, bool replaceDialog);
 

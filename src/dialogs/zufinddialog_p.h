@@ -14,6 +14,7 @@ class QCheckBox;
 class QDialogButtonBox;
 class QGridLayout;
 class QGroupBox;
+class QLabel;
 class QMenu;
 class QPushButton;
 class ZuHistoryComboBox;
@@ -26,7 +27,22 @@ public:
     { }
     virtual ~ZuFindDialogPrivate();
 
-    void init(bool forReplace, const QStringList &findStrings, bool hasSelection);
+    void init(bool replaceDialog, const QStringList &findStrings, bool hasSelection);
+    QGroupBox *createFindGroup();
+    QGroupBox *createReplaceGroup();
+    QGroupBox *createOptionsGroup();
+    QDialogButtonBox *createButtonBox();
+    void setStartingStates(bool hasSelection);
+    void connectWidgets();
+    void setTabOrder();
+
+    // Sets every text; the constructor and a language switch both use it.
+    void retranslateUi();
+    void retranslateFindGroup();
+    void retranslateReplaceGroup();
+    void retranslateOptionsGroup();
+    void retranslateOkButton();
+    void retranslatePatternsMenu();
 
     void slotOk();
     void slotReject();
@@ -63,6 +79,12 @@ public:
     QGridLayout *replaceLayout = nullptr;
     QCheckBox *promptOnReplaceCheck = nullptr;
     QMenu *placeholdersMenu = nullptr;
+    QLabel *findLabel = nullptr;
+    QLabel *replaceLabel = nullptr;
+    QGroupBox *optionsGroup = nullptr;
+    bool forReplace = false;
+    // The replace dialog leaves its title to the caller.
+    bool ownsWindowTitle = false;
     Q_DECLARE_PUBLIC(ZuFindDialog)
 };
 
