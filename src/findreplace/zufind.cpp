@@ -696,16 +696,44 @@ void ZuFind::closeFindNextDialog()
     d->promptClosed = true;
 }
 
+// ---------------------------------------------------------------------------------------------
+// End of a search: the final report and the restart question, of find and of replace
+
+QString ZuFindPrivate::matchCountText(bool wrapped) const
+{
+    if (matchCount != 0) {
+        return zuI18np("1 match found.", "%1 matches found.", matchCount);
+    }
+    return wrapped ? zuI18n("<qt>No matches found for '<b>%1</b>'.</qt>", pattern.toHtmlEscaped())
+                   : zuI18n("No matches found for '<b>%1</b>'.", pattern.toHtmlEscaped());
+}
+
+QString ZuFindPrivate::endReachedText(bool backwards)
+{
+    return backwards ? zuI18n("Beginning of document reached.")
+                     : zuI18n("End of document reached.");
+}
+
+void ZuFindPrivate::showFinalReport(QWidget *parent, const QString &text)
+{
+    ZuMessageBox::information(parent, text, QString(), QString(), 1);
+}
+
+bool ZuFindPrivate::askToRestart(QWidget *parent, const QString &text, const ZuGuiItem &restart,
+                                 const ZuGuiItem &stop) const
+{
+    // The question runs an event loop, in which the object may be deleted (by a timer, or with
+    // the window it searches): then there is nothing left to restart.
+    const DeletionGuard guard(const_cast<ZuFindPrivate *>(this));
+    const int answer =
+        ZuMessageBox::questionTwoActions(parent, text, QString(), restart, stop, QString(), 1);
+    return !guard.deleted() && answer == ZuMessageBox::PrimaryAction;
+}
+
 void ZuFind::displayFinalDialog() const
 {
     Q_D(const ZuFind);
-    QString message;
-    if (d->matchCount != 0) {
-        message = zuI18np("1 match found.", "%1 matches found.", d->matchCount);
-    } else {
-        message = zuI18n("<qt>No matches found for '<b>%1</b>'.</qt>", d->pattern.toHtmlEscaped());
-    }
-    ZuMessageBox::information(dialogsParent(), message, QString(), QString(), 1);
+    ZuFindPrivate::showFinalReport(dialogsParent(), d->matchCountText(true));
 }
 
 bool ZuFind::shouldRestart(bool forceQuestion, bool showCount) const
@@ -716,25 +744,14 @@ bool ZuFind::shouldRestart(bool forceQuestion, bool showCount) const
         return false;
     }
     const bool backwards = d->options & FindBackwards;
-    QString message;
-    if (showCount) {
-        if (d->matchCount != 0) {
-            message = zuI18np("1 match found.", "%1 matches found.", d->matchCount);
-        } else {
-            message = zuI18n("No matches found for '<b>%1</b>'.", d->pattern.toHtmlEscaped());
-        }
-    } else {
-        message = backwards ? zuI18n("Beginning of document reached.")
-                            : zuI18n("End of document reached.");
-    }
+    QString message =
+        showCount ? d->matchCountText(false) : ZuFindPrivate::endReachedText(backwards);
     message += QLatin1String("<br><br>");
     message +=
         backwards ? zuI18n("Continue from the end?") : zuI18n("Continue from the beginning?");
     const QString text = QStringLiteral("<qt>%1</qt>").arg(message);
-    const int answer = ZuMessageBox::questionTwoActions(dialogsParent(), text, QString(),
-                                                        ZuStandardGuiItem::cont(),
-                                                        ZuStandardGuiItem::stop(), QString(), 1);
-    const bool yes = answer == ZuMessageBox::PrimaryAction;
+    const bool yes = d->askToRestart(dialogsParent(), text, ZuStandardGuiItem::cont(),
+                                     ZuStandardGuiItem::stop());
     if (yes) {
         // The next run covers the whole document; its end is reported, not asked about.
         const_cast<ZuFindPrivate *>(d)->options &= ~FromCursor;

@@ -16,6 +16,7 @@
 
 class QLabel;
 class QPushButton;
+class ZuGuiItem;
 
 // Searches on behalf of a find object. The object tells when its text changes, so what is
 // learnt about a text (valid UTF-16 or not, the chain of regular-expression matches used by the
@@ -170,6 +171,14 @@ public:
     ZuFind::Result searchLoop();
     // Emits the match found at the current position; false when a receiver deleted the object.
     bool reportMatch();
+    // "1 match found." and so on; without a match, the pattern not found, @p wrapped in "<qt>".
+    QString matchCountText(bool wrapped) const;
+    static QString endReachedText(bool backwards);
+    static void showFinalReport(QWidget *parent, const QString &text);
+    // Asks whether to restart from the other end; false also when the object was deleted
+    // while the question was open.
+    bool askToRestart(QWidget *parent, const QString &text, const ZuGuiItem &restart,
+                      const ZuGuiItem &stop) const;
     void onPromptFinished();
 
     ZuFind *const q_ptr;

@@ -4,7 +4,6 @@
 
 #include <zuguiitem.h>
 #include <zulocalizedstring.h>
-#include <zumessagebox.h>
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -296,13 +295,17 @@ void ZuReplace::closeReplaceNextDialog()
     closeFindNextDialog();
 }
 
+QString ZuReplacePrivate::replacementCountText() const
+{
+    return replacementCount != 0
+        ? zuI18np("1 replacement done.", "%1 replacements done.", replacementCount)
+        : zuI18n("No text was replaced.");
+}
+
 void ZuReplace::displayFinalDialog() const
 {
     Q_D(const ZuReplace);
-    const QString message = d->replacementCount != 0
-        ? zuI18np("1 replacement done.", "%1 replacements done.", d->replacementCount)
-        : zuI18n("No text was replaced.");
-    ZuMessageBox::information(parentWidget(), message, QString(), QString(), 1);
+    ZuFindPrivate::showFinalReport(parentWidget(), d->replacementCountText());
 }
 
 bool ZuReplace::shouldRestart(bool forceQuestion, bool showCount) const
@@ -313,23 +316,14 @@ bool ZuReplace::shouldRestart(bool forceQuestion, bool showCount) const
         return false;
     }
     const bool backwards = d->options & FindBackwards;
-    QString message;
-    if (showCount) {
-        message = d->replacementCount != 0
-            ? zuI18np("1 replacement done.", "%1 replacements done.", d->replacementCount)
-            : zuI18n("No text was replaced.");
-    } else {
-        message = backwards ? zuI18n("Beginning of document reached.")
-                            : zuI18n("End of document reached.");
-    }
+    QString message =
+        showCount ? d->replacementCountText() : ZuFindPrivate::endReachedText(backwards);
     message += QLatin1Char('\n');
     message += backwards ? zuI18n("Do you want to restart search from the end?")
                          : zuI18n("Do you want to restart search at the beginning?");
-    const int answer = ZuMessageBox::questionTwoActions(
-        parentWidget(), message, QString(),
-        ZuGuiItem(zuI18nc("@action:button Restart find & replace", "Restart")),
-        ZuGuiItem(zuI18nc("@action:button Stop find & replace", "Stop")), QString(), 1);
-    return answer == ZuMessageBox::PrimaryAction;
+    return d->askToRestart(parentWidget(), message,
+                           ZuGuiItem(zuI18nc("@action:button Restart find & replace", "Restart")),
+                           ZuGuiItem(zuI18nc("@action:button Stop find & replace", "Stop")));
 }
 
 // ---------------------------------------------------------------------------------------------

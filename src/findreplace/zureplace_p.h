@@ -55,6 +55,8 @@ public:
     bool replaceBackwardRegExpInOnePass();
     void recordEdit(qsizetype position, qsizetype length, const QString &by);
     void endOnePassRun(int replaced);
+    // "1 replacement done." and so on, or that nothing was replaced.
+    QString replacementCountText() const;
     void onReplaceAll();
     void onSkip();
     void onReplace();

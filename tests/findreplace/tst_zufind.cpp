@@ -87,6 +87,7 @@ private Q_SLOTS:
     void restartQuestion_data();
     void restartQuestion();
     void messagesFollowDialogsParent();
+    void deletedWhileRestartQuestionIsOpen();
 };
 
 void TestZuFind::staticFind_data()
@@ -721,6 +722,26 @@ void TestZuFind::messagesFollowDialogsParent()
     find.closeFindNextDialog();
     find.shouldRestart(false, false);
     QCOMPARE(parents, (QList<QWidget *> {dialog, dialog, prompt, &parent}));
+}
+
+// A timer or a closing window may delete the object while its question is open: the answer
+// then restarts nothing, and nothing of the object is touched after the box returns.
+void TestZuFind::deletedWhileRestartQuestionIsOpen()
+{
+    QWidget parent;
+    auto *find = new ZuFind(QStringLiteral("a"), ZuFind::FromCursor, &parent);
+    QPointer<ZuFind> alive(find);
+    find->setData(QStringLiteral("a"), -1);
+    QCOMPARE(find->find(), ZuFind::Match);
+    ModalFixture fixture;
+    fixture.enqueue(ModalFixture::custom([find](QWidget *box) {
+        delete find;
+        ModalFixture::clickButton(QStringLiteral("Continue"))(box);
+    }));
+    QVERIFY(!find->shouldRestart(false, true));
+    QVERIFY(alive.isNull());
+    QCOMPARE(fixture.shown().size(), 1);
+    QCOMPARE(fixture.unexpectedCount(), 0);
 }
 
 QTEST_MAIN(TestZuFind)

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void restartQuestion();
     void translatedPlurals_data();
     void translatedPlurals();
+    void deletedWhileRestartQuestionIsOpen();
 };
 
 void TestZuReplace::staticReplace_data()
@@ -648,6 +649,28 @@ void TestZuReplace::translatedPlurals()
     run.displayFinalDialog();
     QCOMPARE(fixture.shown().size(), 1);
     QCOMPARE(fixture.shown().at(0).text, text);
+}
+
+// The object may go while its question is open: the answer then restarts nothing.
+void TestZuReplace::deletedWhileRestartQuestionIsOpen()
+{
+    QWidget parent;
+    auto *run =
+        new ZuReplace(QStringLiteral("a"), QStringLiteral("b"), ZuFind::FromCursor, &parent);
+    QPointer<ZuReplace> alive(run);
+    run->setData(QStringLiteral("aa"), -1);
+    run->replace();
+    ModalFixture fixture;
+    fixture.enqueue(ModalFixture::custom([run](QWidget *box) {
+        delete run;
+        ModalFixture::clickButton(QStringLiteral("Restart"))(box);
+    }));
+    QVERIFY(!run->shouldRestart(false, true));
+    QVERIFY(alive.isNull());
+    QCOMPARE(fixture.shown().size(), 1);
+    QCOMPARE(
+        fixture.shown().at(0).text,
+        QStringLiteral("2 replacements done.\nDo you want to restart search at the beginning?"));
 }
 
 QTEST_MAIN(TestZuReplace)
