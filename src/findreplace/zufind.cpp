@@ -337,7 +337,9 @@ void ZuFind::setData(int id, const QString &text, int start)
         return;
     }
     if (d->options & IncrementalFind) {
-        const int itemId = id == -1 ? d->currentItem + 1 : id;
+        // Without an id a text is the item after the current one, or the first of all.
+        const int nextId = d->items.isEmpty() ? 0 : d->currentItem + 1;
+        const int itemId = id == -1 ? nextId : id;
         // An id past the end of the list is refused as a whole, so that the list never gets a
         // gap and no position outside it is ever used.
         if (itemId < 0 || itemId > d->items.size()) {

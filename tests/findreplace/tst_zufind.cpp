@@ -567,13 +567,18 @@ void TestZuFind::incrementalItemsAndIds()
     QCOMPARE(regExp.find(), ZuFind::Match);
     QCOMPARE(regExpById.last(), (QList<QVariant> {1, 1, 2}));
 
-    // Without explicit ids (after a first item 0 the caller must give), matches come by text.
+    // Without ids the first text fed is item 0 and the next ones follow; matches come by text.
     ZuFind implicit(QStringLiteral("b"), ZuFind::IncrementalFind, nullptr);
     implicit.closeFindNextDialog();
     QSignalSpy implicitText(&implicit, &ZuFind::textFound);
-    implicit.setData(-1, QStringLiteral("ignored: no item 1 yet"), -1);
+    implicit.setData(QStringLiteral("abc"), 0);
+    QVERIFY(!implicit.needData());
+    QCOMPARE(implicit.find(), ZuFind::Match);
+    QCOMPARE(implicitText.last(), (QList<QVariant> {QStringLiteral("abc"), 1, 1}));
+    implicit.setData(QStringLiteral("xb"));
+    QCOMPARE(implicit.find(), ZuFind::Match);
+    QCOMPARE(implicitText.last(), (QList<QVariant> {QStringLiteral("xb"), 1, 1}));
     QCOMPARE(implicit.find(), ZuFind::NoMatch);
-    QCOMPARE(implicitText.count(), 0);
 }
 
 void TestZuFind::incrementalRestartSearchesFirstItem()
