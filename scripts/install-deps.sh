@@ -30,9 +30,12 @@ xvfb
 xauth
 fonts-dejavu-core
 libgl-dev
+libxml2-dev
 "
 # qt6-declarative-dev: the TextToSpeech CMake package asks for it.
 # qt6-translations-l10n: Qt's own texts (standard buttons) in German and Polish for the demo.
+# libxml2-dev: an HTML parser that reads the rich-text export back in the tests.
+# libxml2-dev: an HTML parser that reads the rich text export back in the tests.
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "install-deps: this script knows Debian's packages only; install the equivalents of:" >&2

@@ -1,0 +1,524 @@
+// SPDX-License-Identifier: MIT
+// Clean HTML export and hyperlinks, with hostile link texts and targets read back by
+// QTextDocument and by libxml2's HTML parser.
+#include "richtextdocument.h"
+
+#include <zucolorscheme.h>
+#include <zurichtextedit.h>
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
+namespace {
+
+const QString fixedParagraph = QStringLiteral(
+    "<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; "
+    "margin-right:0px; -qt-block-indent:0; text-indent:0px; \">&nbsp;</p>");
+
+// The three rules applied one after the other as the plain description gives them: an
+// independent account of what the one-pass export must produce.
+QString cleanedStepByStep(QString html)
+{
+    static const QRegularExpression empty(
+        QStringLiteral("<p style=\"-qt-paragraph-type:empty;(.*?)</p>"));
+    html.replace(empty, fixedParagraph);
+    html.replace(
+        QStringLiteral("<ol style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;"),
+        QStringLiteral("<ol style=\"margin-top: 0px; margin-bottom: 0px;"));
+    html.replace(
+        QStringLiteral("<ul style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;"),
+        QStringLiteral("<ul style=\"margin-top: 0px; margin-bottom: 0px;"));
+    return html;
+}
+
+QTextCursor cursorAt(ZuRichTextEdit &edit, int position, int anchor = -1)
+{
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(anchor < 0 ? position : anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+    return cursor;
+}
+
+// "ab " + link "cde" to u + " fg" and similar documents, built with the edit's own update.
+void insertLink(ZuRichTextEdit &edit, int from, int to, const QString &url)
+{
+    cursorAt(edit, to, from);
+    edit.updateLink(url, edit.textCursor().selectedText());
+}
+
+struct LinkRun
+{
+    QString text;
+    QString href;
+};
+
+QList<LinkRun> linksOf(const QTextDocument &document)
+{
+    QList<LinkRun> links;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isAnchor()) {
+                continue;
+            }
+            if (!links.isEmpty() && links.last().href == format.anchorHref()) {
+                links.last().text += it.fragment().text();
+            } else {
+                links.append({it.fragment().text(), format.anchorHref()});
+            }
+        }
+    }
+    return links;
+}
+
+// What libxml2 makes of the HTML: the element and attribute names in document order, the
+// href values and the text inside links.
+struct ParsedHtml
+{
+    bool ok = false;
+    QStringList structure;
+    QStringList hrefs;
+    QStringList linkTexts;
+};
+
+QString textOf(xmlNode *node)
+{
+    xmlChar *content = xmlNodeGetContent(node);
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(content));
+    xmlFree(content);
+    return text;
+}
+
+void walk(xmlNode *node, ParsedHtml &out)
+{
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE) {
+            continue;
+        }
+        const QString name = QString::fromUtf8(reinterpret_cast<const char *>(node->name));
+        out.structure << name;
+        for (xmlAttr *attr = node->properties; attr; attr = attr->next) {
+            const QString attribute = QString::fromUtf8(reinterpret_cast<const char *>(attr->name));
+            out.structure << QLatin1Char('@') + attribute;
+            if (name == QLatin1String("a") && attribute == QLatin1String("href")) {
+                out.hrefs << textOf(reinterpret_cast<xmlNode *>(attr));
+            }
+        }
+        if (name == QLatin1String("a")) {
+            out.linkTexts << textOf(node);
+        }
+        walk(node->children, out);
+    }
+}
+
+ParsedHtml parseWithLibxml(const QString &html)
+{
+    ParsedHtml out;
+    const QByteArray utf8 = html.toUtf8();
+    htmlDocPtr doc = htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
+                                    HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET
+                                        | XML_PARSE_HUGE);
+    if (!doc) {
+        return out;
+    }
+    out.ok = true;
+    walk(xmlDocGetRootElement(doc), out);
+    xmlFreeDoc(doc);
+    return out;
+}
+
+// What a string becomes on its way through UTF-8: lone surrogates turn into U+FFFD.
+QString throughUtf8(const QString &s)
+{
+    return QString::fromUtf8(s.toUtf8());
+}
+
+} // namespace
+
+class TestZuRichTextEditHtml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanRules_data();
+    void cleanRules();
+    void cleanDocuments_data();
+    void cleanDocuments();
+    void cleanTwiceIsSame();
+    void emptyParagraphNextToLoneSurrogate();
+    void hostileLinks_data();
+    void hostileLinks();
+    void hostileHtmlInput_data();
+    void hostileHtmlInput();
+    void linkSelection_data();
+    void linkSelection();
+    void linkAtDocumentStart();
+    void namedAnchorIsNoLink();
+    void updateLink_data();
+    void updateLink();
+    void linkColoursFromScheme();
+    void linkModes();
+};
+
+void TestZuRichTextEditHtml::cleanRules_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("clean");
+
+    const QString ol =
+        QStringLiteral("<ol style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;");
+    QTest::newRow("empty paragraph, own margins")
+        << "<p style=\"-qt-paragraph-type:empty; margin-top:12px; -qt-block-indent:2;\"><br "
+           "/></p>"
+        << fixedParagraph;
+    QTest::newRow("two on one line") << "<p style=\"-qt-paragraph-type:empty;\">a</p><p "
+                                        "style=\"-qt-paragraph-type:empty;\">b</p>"
+                                     << fixedParagraph + fixedParagraph;
+    QTest::newRow("no end on its line") << "<p style=\"-qt-paragraph-type:empty;\">\n</p>"
+                                        << "<p style=\"-qt-paragraph-type:empty;\">\n</p>";
+    QTest::newRow("first end only")
+        << "<p style=\"-qt-paragraph-type:empty;\"></p>x</p>" << fixedParagraph + "x</p>";
+    QTest::newRow("paragraph with text") << "<p style=\"margin-top:0px;\">text</p>"
+                                         << "<p style=\"margin-top:0px;\">text</p>";
+    QTest::newRow("ordered list") << ol + " -qt-list-indent: 1;\">"
+                                  << "<ol style=\"margin-top: 0px; margin-bottom: 0px; "
+                                     "-qt-list-indent: 1;\">";
+    QTest::newRow("unordered list")
+        << "<ul style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px; "
+           "-qt-list-indent: 2;\">"
+        << "<ul style=\"margin-top: 0px; margin-bottom: 0px; -qt-list-indent: 2;\">";
+    QTest::newRow("list with its own margin")
+        << "<ol style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 5px;\">"
+        << "<ol style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 5px;\">";
+    QTest::newRow("upper case tag") << "<OL style=\"margin-top: 0px; margin-bottom: 0px; "
+                                       "margin-left: 0px;\">"
+                                    << "<OL style=\"margin-top: 0px; margin-bottom: 0px; "
+                                       "margin-left: 0px;\">";
+}
+
+void TestZuRichTextEditHtml::cleanRules()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, clean);
+    QCOMPARE(RichTextDocument::cleanHtml(html), clean);
+    QCOMPARE(RichTextDocument::cleanHtml(html), cleanedStepByStep(html));
+}
+
+void TestZuRichTextEditHtml::cleanDocuments_data()
+{
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("empty document") << "";
+    QTest::newRow("two empty paragraphs between text") << "<p>a</p><p></p><p></p><p>b</p>";
+    QTest::newRow("nested lists")
+        << "<ol><li>one<ul><li>inner</li><li>inner</li></ul></li><li>two</li></ol><p></p>";
+    QTest::newRow("empty list item and heading")
+        << "<h1>Title</h1><ul><li></li><li>x</li></ul><p><br/></p><hr/>";
+    QTest::newRow("escaped markup in text")
+        << "<p>&lt;p style=\"-qt-paragraph-type:empty;\"&gt;&lt;/p&gt; &lt;ol style=\"margin-top: "
+           "0px; margin-bottom: 0px; margin-left: 0px;\"&gt;</p>";
+}
+
+void TestZuRichTextEditHtml::cleanDocuments()
+{
+    QFETCH(QString, html);
+    ZuRichTextEdit edit;
+    edit.setHtml(html);
+    const QString clean = edit.toCleanHtml();
+    QCOMPARE(clean, cleanedStepByStep(edit.toHtml()));
+    QVERIFY(!clean.contains(
+        QLatin1String("<ol style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;")));
+    QVERIFY(!clean.contains(
+        QLatin1String("<ul style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;")));
+    QCOMPARE(clean.count(fixedParagraph),
+             edit.toHtml().count(QLatin1String("<p style=\"-qt-paragraph-type:empty;")));
+    // Another reader sees the same text (QTextDocument keeps a paragraph marked empty empty).
+    QTextDocument reread;
+    reread.setHtml(clean);
+    QCOMPARE(reread.blockCount(), edit.document()->blockCount());
+    for (QTextBlock a = edit.document()->begin(), b = reread.begin(); a.isValid();
+         a = a.next(), b = b.next()) {
+        QCOMPARE(b.text(), a.text());
+    }
+}
+
+void TestZuRichTextEditHtml::cleanTwiceIsSame()
+{
+    ZuRichTextEdit edit;
+    edit.setHtml(QStringLiteral("<p></p><ol><li>a</li></ol><p></p>"));
+    QCOMPARE(edit.toCleanHtml(), edit.toCleanHtml());
+}
+
+void TestZuRichTextEditHtml::emptyParagraphNextToLoneSurrogate()
+{
+    ZuRichTextEdit edit;
+    edit.setPlainText(QStringLiteral("a") + QChar(0xD800) + QStringLiteral("\n\nb"));
+    const QString clean = edit.toCleanHtml();
+    QCOMPARE(clean.count(fixedParagraph), 1);
+}
+
+void TestZuRichTextEditHtml::hostileLinks_data()
+{
+    QTest::addColumn<QString>("hostile");
+
+    QTest::newRow("quotes") << "\"'\"'";
+    QTest::newRow("attribute break-out") << "x\" onclick=\"alert(1)\" y=\"";
+    QTest::newRow("markup") << "</a><script>alert(1)</script><a href=\"evil\">";
+    QTest::newRow("ampersands") << "&amp; &lt; &#x41; && &";
+    QTest::newRow("angle brackets") << "<<>>";
+    QTest::newRow("javascript url") << "javascript:alert(document.cookie)";
+    QTest::newRow("data url") << "data:text/html;base64,PHNjcmlwdD5hbGVydCgxKTwvc2NyaXB0Pg==";
+    QTest::newRow("empty paragraph markup") << "</p><p style=\"-qt-paragraph-type:empty;\"></p>";
+    QTest::newRow("list markup")
+        << "<ol style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;\">";
+    QTest::newRow("lone high surrogate") << QStringLiteral("a") + QChar(0xD800) + "b";
+    QTest::newRow("lone low surrogate") << QStringLiteral("a") + QChar(0xDC00);
+    QTest::newRow("non-BMP") << QString::fromUtf8("\xF0\x9F\x98\x80 \xE2\x80\xAE rtl");
+    QTest::newRow("megabyte") << QString(1 << 20, QLatin1Char('x')) + "\"<&>";
+}
+
+void TestZuRichTextEditHtml::hostileLinks()
+{
+    QFETCH(QString, hostile);
+
+    const auto build = [](ZuRichTextEdit &edit, const QString &text, const QString &url) {
+        edit.setPlainText(QStringLiteral("before word after\n\nitem"));
+        cursorAt(edit, 11, 7);
+        edit.updateLink(url, text);
+        cursorAt(edit, edit.document()->lastBlock().position());
+        edit.setListStyle(4);
+    };
+    ZuRichTextEdit benign;
+    build(benign, QStringLiteral("text"), QStringLiteral("https://example.org/"));
+    const ParsedHtml expected = parseWithLibxml(benign.toCleanHtml());
+    QVERIFY(expected.ok);
+    QCOMPARE(expected.hrefs, QStringList {QStringLiteral("https://example.org/")});
+
+    for (const bool asText : {true, false}) {
+        ZuRichTextEdit edit;
+        const QString text = asText ? hostile : QStringLiteral("text");
+        build(edit, text, hostile);
+        const QString clean = edit.toCleanHtml();
+
+        QTextDocument reread;
+        reread.setHtml(clean);
+        QCOMPARE(reread.toPlainText(), edit.toPlainText());
+        const QList<LinkRun> links = linksOf(reread);
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links.at(0).href, hostile);
+        QCOMPARE(links.at(0).text, text);
+
+        // A real HTML parser finds the same elements and attributes as for a harmless link,
+        // with the hostile string only as the attribute's value and the link's text.
+        const ParsedHtml parsed = parseWithLibxml(clean);
+        QVERIFY(parsed.ok);
+        QCOMPARE(parsed.structure, expected.structure);
+        QCOMPARE(parsed.hrefs, QStringList {throughUtf8(hostile)});
+        QCOMPARE(parsed.linkTexts, QStringList {throughUtf8(text)});
+    }
+}
+
+void TestZuRichTextEditHtml::hostileHtmlInput_data()
+{
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("unclosed tags") << "<b><i><ol><li><p style=\"-qt-paragraph-type:empty;";
+    QTest::newRow("script") << "<script>alert(1)</script><p>text</p>";
+    QTest::newRow("deep nesting") << QString(20000, QLatin1Char('<')) + "ol><li>x";
+    QTest::newRow("many lists") << QStringLiteral("<ul><li>a</li></ul><p></p>").repeated(2000);
+    QTest::newRow("bad entities") << "<p>&#xD800; &#0; &#x110000; &bogus;</p>";
+}
+
+void TestZuRichTextEditHtml::hostileHtmlInput()
+{
+    QFETCH(QString, html);
+    ZuRichTextEdit edit;
+    edit.setTextOrHtml(html);
+    const QString clean = edit.toCleanHtml();
+    QTextDocument reread;
+    reread.setHtml(clean);
+    QCOMPARE(reread.toPlainText(), edit.toPlainText());
+    QVERIFY(parseWithLibxml(clean).ok);
+}
+
+void TestZuRichTextEditHtml::linkSelection_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("selectionStart");
+
+    // "ab" + link "cde" (to u) + " fg": no space before the link, so the word there is "abcde".
+    QTest::newRow("inside") << 3 << -1 << "cde"
+                            << "u" << 2;
+    QTest::newRow("just after the link") << 5 << -1 << "cde"
+                                         << "u" << 2;
+    QTest::newRow("just before the link") << 2 << -1 << "abcde"
+                                          << "" << 0;
+    QTest::newRow("ordinary word") << 7 << -1 << "fg"
+                                   << "" << 6;
+    QTest::newRow("selection outside a link") << 8 << 6 << "fg"
+                                              << "" << 6;
+}
+
+void TestZuRichTextEditHtml::linkSelection()
+{
+    QFETCH(int, position);
+    QFETCH(int, anchor);
+    QFETCH(QString, text);
+    QFETCH(QString, url);
+    QFETCH(int, selectionStart);
+
+    ZuRichTextEdit edit;
+    edit.setPlainText(QStringLiteral("abcde fg"));
+    insertLink(edit, 2, 5, QStringLiteral("u"));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("abcde fg"));
+    cursorAt(edit, position, anchor);
+    QCOMPARE(edit.currentLinkText(), text);
+    QCOMPARE(edit.currentLinkUrl(), url);
+    QCOMPARE(edit.textCursor().position(), position);
+    edit.selectLinkText();
+    QCOMPARE(edit.textCursor().selectedText(), text);
+    QCOMPARE(edit.textCursor().selectionStart(), selectionStart);
+}
+
+void TestZuRichTextEditHtml::linkAtDocumentStart()
+{
+    ZuRichTextEdit edit;
+    edit.setPlainText(QStringLiteral("abc def"));
+    insertLink(edit, 0, 3, QStringLiteral("u"));
+    for (int position : {0, 1, 3}) {
+        cursorAt(edit, position);
+        edit.selectLinkText();
+        QCOMPARE(edit.textCursor().selectionStart(), 0);
+        QCOMPARE(edit.textCursor().selectedText(), QStringLiteral("abc"));
+    }
+}
+
+void TestZuRichTextEditHtml::namedAnchorIsNoLink()
+{
+    ZuRichTextEdit edit;
+    edit.setHtml(QStringLiteral("one two <a name=\"mark\">three</a> four five"));
+    cursorAt(edit, 10);
+    QCOMPARE(edit.currentLinkText(), QStringLiteral("three"));
+    QVERIFY(edit.currentLinkUrl().isEmpty());
+}
+
+void TestZuRichTextEditHtml::updateLink_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("linkText");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("linked");
+    QTest::addColumn<int>("cursor");
+
+    // "abc" is a link to "first", "def" is bold.
+    QTest::newRow("target only, on a link")
+        << QStringLiteral("abc def") << 1 << QStringLiteral("u") << QString()
+        << QStringLiteral("u def") << QStringLiteral("u") << 1;
+    QTest::newRow("target and text, mid paragraph")
+        << QStringLiteral("abc def") << 1 << QStringLiteral("u") << QStringLiteral("The Link")
+        << QStringLiteral("The Link def") << QStringLiteral("The Link") << 8;
+    QTest::newRow("last word of the paragraph")
+        << QStringLiteral("abc def") << 5 << QStringLiteral("u") << QStringLiteral("xy")
+        << QStringLiteral("abc xy ") << QStringLiteral("xy") << 7;
+    QTest::newRow("remove a link")
+        << QStringLiteral("abc def") << 1 << QString() << QStringLiteral("xyz")
+        << QStringLiteral("xyz def") << QString() << 3;
+    QTest::newRow("both empty") << QStringLiteral("abc def") << 1 << QString() << QString()
+                                << QStringLiteral(" def") << QString() << 0;
+}
+
+void TestZuRichTextEditHtml::updateLink()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(QString, url);
+    QFETCH(QString, linkText);
+    QFETCH(QString, after);
+    QFETCH(QString, linked);
+    QFETCH(int, cursor);
+
+    ZuRichTextEdit edit;
+    edit.setPlainText(text);
+    // The first word is a link already, the second one bold.
+    insertLink(edit, 0, 3, QStringLiteral("first"));
+    cursorAt(edit, 7, 4);
+    edit.setTextBold(true);
+    edit.document()->clearUndoRedoStacks();
+    const QString before = edit.toHtml();
+
+    cursorAt(edit, position);
+    edit.updateLink(url, linkText);
+    QCOMPARE(edit.toPlainText(), after);
+    QTextDocument copy;
+    copy.setHtml(edit.toHtml());
+    const QList<LinkRun> links = linksOf(copy);
+    QStringList texts;
+    for (const LinkRun &l : links) {
+        texts << l.text;
+    }
+    if (position >= 4) {
+        QCOMPARE(texts, QStringList({QStringLiteral("abc"), linked}));
+        // The space after a link at the end of the line is no link and keeps the word's look.
+        QTextCursor space(edit.document());
+        space.setPosition(after.size());
+        QVERIFY(!space.charFormat().isAnchor());
+        QCOMPARE(space.charFormat().fontWeight(), 700);
+    } else if (linked.isEmpty()) {
+        QVERIFY(texts.isEmpty());
+        QTextCursor plain(edit.document());
+        plain.setPosition(1);
+        QCOMPARE(plain.charFormat().underlineStyle(), QTextCharFormat::NoUnderline);
+        QVERIFY(!plain.charFormat().hasProperty(QTextFormat::ForegroundBrush));
+    } else {
+        QCOMPARE(texts, QStringList {linked});
+        QCOMPARE(links.at(0).href, url);
+    }
+    QCOMPARE(edit.textCursor().position(), cursor);
+    edit.undo();
+    QCOMPARE(edit.toHtml(), before);
+    QVERIFY(!edit.document()->isUndoAvailable());
+}
+
+void TestZuRichTextEditHtml::linkColoursFromScheme()
+{
+    ZuRichTextEdit edit;
+    edit.setPlainText(QStringLiteral("word"));
+    edit.updateLink(QStringLiteral("u"), QString());
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(1);
+    const QColor link = ZuColorScheme(QPalette::Active, ZuColorScheme::View)
+                            .foreground(ZuColorScheme::LinkText)
+                            .color();
+    QCOMPARE(cursor.charFormat().foreground(), QBrush(link));
+    QCOMPARE(cursor.charFormat().underlineColor(), link);
+    QCOMPARE(cursor.charFormat().underlineStyle(), QTextCharFormat::SingleUnderline);
+}
+
+void TestZuRichTextEditHtml::linkModes()
+{
+    ZuRichTextEdit edit;
+    edit.setPlainText(QStringLiteral("word"));
+    QSignalSpy modes(&edit, &ZuRichTextEdit::textModeChanged);
+    edit.updateLink(QString(), QStringLiteral("plain"));
+    QCOMPARE(edit.textMode(), ZuRichTextEdit::Plain);
+    edit.updateLink(QStringLiteral("u"), QString());
+    QCOMPARE(edit.textMode(), ZuRichTextEdit::Rich);
+    QCOMPARE(modes.count(), 1);
+}
+
+QTEST_MAIN(TestZuRichTextEditHtml)
+#include "tst_zurichtextedit_html.moc"
