@@ -165,8 +165,11 @@ void DialogPrivate::setupUi()
     QObject::connect(autoCorrectButton, &QPushButton::clicked, q, [this] {
         Q_Q(Dialog);
         const QString word = replacement->text();
+        const QPointer<Dialog> alive(q);
         Q_EMIT q->autoCorrect(checker->currentWord(), word);
-        replaceCurrent(word);
+        if (alive) {
+            replaceCurrent(word);
+        }
     });
     QObject::connect(suggestions, &QListWidget::currentTextChanged, q, [this](const QString &t) {
         if (!t.isEmpty()) {
@@ -229,7 +232,11 @@ void DialogPrivate::begin()
     replaceAll.clear();
     checker->setText(buffer);
     fillLanguages();
+    const QPointer<Dialog> alive(q);
     Q_EMIT q->spellCheckStatus(zuI18n("Spell check in progress..."));
+    if (!alive || !checker) {
+        return;
+    }
     if (!checker->isValid()) {
         showNoDictionary();
         return;
@@ -268,6 +275,8 @@ void DialogPrivate::showWord(const QString &word)
         suggestions->setCurrentRow(0);
     }
     replacement->setFocus();
+    // The personal dictionary would refuse it (a very long run of letters, say).
+    addButton->setEnabled(Speller::isAcceptableWord(word));
 }
 
 void DialogPrivate::onMisspelling(const QString &word, int position)
@@ -276,8 +285,9 @@ void DialogPrivate::onMisspelling(const QString &word, int position)
     const auto it = replaceAll.constFind(word);
     if (it != replaceAll.constEnd()) {
         const QString newWord = it.value();
+        const QPointer<Dialog> alive(q);
         Q_EMIT q->replace(word, position, newWord);
-        if (!checker) {
+        if (!alive || !checker) {
             return;
         }
         checker->replace(newWord);
@@ -296,8 +306,9 @@ void DialogPrivate::replaceCurrent(const QString &newWord)
     }
     const QString oldWord = checker->currentWord();
     const int position = checker->currentPosition();
+    const QPointer<Dialog> alive(q);
     Q_EMIT q->replace(oldWord, position, newWord);
-    if (!checker) {
+    if (!alive || !checker) {
         return;
     }
     checker->replace(newWord);
@@ -326,10 +337,16 @@ void DialogPrivate::finish(bool stopped)
     if (checker) {
         checker->stop();
     }
+    const QPointer<Dialog> alive(q);
     Q_EMIT q->spellCheckStatus(stopped ? zuI18n("Spell check stopped.")
                                        : zuI18n("Spell check complete."));
+    if (!alive) {
+        return;
+    }
     Q_EMIT q->spellCheckDone(checker ? checker->text() : buffer);
-    q->close();
+    if (alive) {
+        q->close();
+    }
 }
 
 void DialogPrivate::changeLanguage()
@@ -340,8 +357,9 @@ void DialogPrivate::changeLanguage()
         return;
     }
     checker->changeLanguage(code);
+    const QPointer<Dialog> alive(q);
     Q_EMIT q->languageChanged(code);
-    if (!checker) {
+    if (!alive || !checker) {
         return;
     }
     if (!checker->isValid()) {
@@ -414,8 +432,15 @@ void Dialog::reject()
         if (d->checker) {
             d->checker->stop();
         }
+        const QPointer<Dialog> alive(this);
         Q_EMIT spellCheckStatus(zuI18n("Spell check canceled."));
+        if (!alive) {
+            return;
+        }
         Q_EMIT cancel();
+        if (!alive) {
+            return;
+        }
     }
     QDialog::reject();
 }

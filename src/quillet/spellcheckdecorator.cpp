@@ -14,10 +14,17 @@ namespace Quillet {
 
 class SpellCheckDecoratorPrivate
 {
+    Q_DECLARE_PUBLIC(SpellCheckDecorator)
 public:
+    explicit SpellCheckDecoratorPrivate(SpellCheckDecorator *q)
+        : q_ptr(q)
+    { }
+
     bool handleContextMenu(QContextMenuEvent *event);
+    QPoint menuPosition(const QContextMenuEvent *event, int wordEnd) const;
     void replaceWord(int start, int length, const QString &word);
 
+    SpellCheckDecorator *const q_ptr;
     QPointer<QTextEdit> edit;
     QPointer<Highlighter> highlighter;
 };
@@ -44,37 +51,55 @@ bool SpellCheckDecoratorPrivate::handleContextMenu(QContextMenuEvent *event)
     cursor.setPosition(start + length, QTextCursor::KeepAnchor);
     const QString word = cursor.selectedText();
 
-    QMenu menu(edit);
+    // On the heap and watched: the edit (and with it this decorator) may be deleted while the
+    // menu's own event loop runs, and it would delete a stack menu a second time.
+    const QPointer<SpellCheckDecorator> alive(q_func());
+    const QPointer<QMenu> menu = new QMenu(edit);
     const QStringList suggestions = highlighter->suggestionsForWord(word, 10);
-    QList<QAction *> replaceActions;
     for (const QString &s : suggestions) {
-        replaceActions.append(menu.addAction(s));
+        // A word's '&' is no accelerator; the word itself travels in the action's data.
+        QString text = s;
+        text.replace(QLatin1Char('&'), QLatin1String("&&"));
+        menu->addAction(text)->setData(s);
     }
     if (suggestions.isEmpty()) {
-        menu.addAction(zuI18nc("@item:inmenu", "No Suggestions"))->setEnabled(false);
+        menu->addAction(zuI18nc("@item:inmenu", "No Suggestions"))->setEnabled(false);
     }
-    menu.addSeparator();
-    QAction *ignore = menu.addAction(zuI18nc("@action:inmenu", "Ignore"));
-    QAction *add = menu.addAction(zuI18nc("@action:inmenu", "Add to Dictionary"));
-    // Where the keyboard asks, the menu opens at the word.
-    QPoint where = event->globalPos();
-    if (event->reason() != QContextMenuEvent::Mouse) {
-        QTextCursor c(edit->document());
-        c.setPosition(start + length);
-        where = edit->viewport()->mapToGlobal(edit->cursorRect(c).bottomLeft());
-    }
-    QPointer<QAction> chosen = menu.exec(where);
-    if (!chosen || !highlighter || !edit) {
+    menu->addSeparator();
+    QAction *ignore = menu->addAction(zuI18nc("@action:inmenu", "Ignore"));
+    QAction *add = menu->addAction(zuI18nc("@action:inmenu", "Add to Dictionary"));
+    const QPoint where = menuPosition(event, start + length);
+    QAction *chosen = menu->exec(where);
+    if (!alive || !menu) {
         return true;
     }
-    if (chosen == ignore) {
+    // Read what was chosen before the menu and its actions go.
+    const bool ignoreChosen = chosen == ignore;
+    const bool addChosen = chosen == add;
+    const QVariant replacement = chosen ? chosen->data() : QVariant();
+    delete menu.data();
+    if (!highlighter || !edit) {
+        return true;
+    }
+    if (ignoreChosen) {
         highlighter->ignoreWord(word);
-    } else if (chosen == add) {
+    } else if (addChosen) {
         highlighter->addWordToDictionary(word);
-    } else if (replaceActions.contains(chosen)) {
-        replaceWord(start, length, chosen->text().remove(QLatin1Char('&')));
+    } else if (replacement.isValid()) {
+        replaceWord(start, length, replacement.toString());
     }
     return true;
+}
+
+// Where the keyboard asks, the menu opens at the word.
+QPoint SpellCheckDecoratorPrivate::menuPosition(const QContextMenuEvent *event, int wordEnd) const
+{
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        return event->globalPos();
+    }
+    QTextCursor c(edit->document());
+    c.setPosition(wordEnd);
+    return edit->viewport()->mapToGlobal(edit->cursorRect(c).bottomLeft());
 }
 
 void SpellCheckDecoratorPrivate::replaceWord(int start, int length, const QString &word)
@@ -90,7 +115,7 @@ void SpellCheckDecoratorPrivate::replaceWord(int start, int length, const QStrin
 
 SpellCheckDecorator::SpellCheckDecorator(QTextEdit *edit)
     : QObject(edit)
-    , d_ptr(new SpellCheckDecoratorPrivate)
+    , d_ptr(new SpellCheckDecoratorPrivate(this))
 {
     Q_D(SpellCheckDecorator);
     d->edit = edit;

@@ -115,6 +115,9 @@ private Q_SLOTS:
     void cleanBufferFinishesAtOnce();
     void autoCorrectButton();
     void languageChoice();
+    void receiverMayDeleteTheDialog_data();
+    void receiverMayDeleteTheDialog();
+    void addIsOfferedOnlyForStorableWords();
     void configDialogSavesWhenAccepted();
     void configDialogRejectChangesNothing();
     void textsAreTranslated_data();
@@ -290,6 +293,100 @@ void TestDialog::languageChoice()
     // The rest is good German.
     QCOMPARE(done.size(), 1);
     QCOMPARE(misspelling.size(), 1);
+}
+
+void TestDialog::receiverMayDeleteTheDialog_data()
+{
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<QString>("button"); // clicked once the first misspelling is shown
+    QTest::addColumn<QString>("buffer");
+    QTest::newRow("status at start") << "spellCheckStatus" << QString() << "one wrnog";
+    QTest::newRow("done") << "spellCheckDone" << QString() << "all fine";
+    QTest::newRow("misspelling") << "misspelling" << QString() << "one wrnog and anothre";
+    QTest::newRow("replace") << "replace"
+                             << "replaceButton"
+                             << "one wrnog and anothre";
+    QTest::newRow("replace all") << "replace"
+                                 << "replaceAllButton"
+                                 << "wrnog wrnog wrnog";
+    QTest::newRow("auto-correct") << "autoCorrect"
+                                  << "autoCorrectButton"
+                                  << "one wrnog";
+    QTest::newRow("stop") << "spellCheckDone"
+                          << "stopButton"
+                          << "one wrnog";
+    QTest::newRow("cancel status") << "spellCheckStatus"
+                                   << "cancelButton"
+                                   << "one wrnog";
+    QTest::newRow("cancel") << "cancel"
+                            << "cancelButton"
+                            << "one wrnog";
+    QTest::newRow("language") << "languageChanged"
+                              << "language"
+                              << "one wrnog";
+}
+
+void TestDialog::receiverMayDeleteTheDialog()
+{
+    QFETCH(QString, signal);
+    QFETCH(QString, button);
+    QFETCH(QString, buffer);
+    QPointer<Dialog> dialog = makeDialog();
+    dialog->activeAutoCorrect(true);
+    QSignalSpy shown(dialog.data(), &Dialog::misspelling);
+    // Status texts also come before the press; only the one after it may delete.
+    bool armed = button.isEmpty();
+    auto kill = [&dialog, &armed] {
+        if (armed && dialog) {
+            delete dialog.data();
+        }
+    };
+    if (signal == QLatin1String("spellCheckStatus")) {
+        connect(dialog.data(), &Dialog::spellCheckStatus, this, kill);
+    } else if (signal == QLatin1String("spellCheckDone")) {
+        connect(dialog.data(), &Dialog::spellCheckDone, this, kill);
+    } else if (signal == QLatin1String("misspelling")) {
+        connect(dialog.data(), &Dialog::misspelling, this, kill);
+    } else if (signal == QLatin1String("replace")) {
+        connect(dialog.data(), &Dialog::replace, this, kill);
+    } else if (signal == QLatin1String("autoCorrect")) {
+        connect(dialog.data(), &Dialog::autoCorrect, this, kill);
+    } else if (signal == QLatin1String("cancel")) {
+        connect(dialog.data(), &Dialog::cancel, this, kill);
+    } else if (signal == QLatin1String("languageChanged")) {
+        connect(dialog.data(), &Dialog::languageChanged, this, kill);
+    }
+    dialog->setBuffer(buffer);
+    dialog->show();
+    if (!button.isEmpty()) {
+        QTRY_COMPARE(shown.size(), 1);
+        armed = true;
+        if (button == QLatin1String("language")) {
+            auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("language"));
+            const int german = combo->findData(QStringLiteral("de_DE"));
+            combo->setCurrentIndex(german);
+            Q_EMIT combo->activated(german);
+        } else {
+            dialog->findChild<QPushButton *>(button)->click();
+        }
+    }
+    QTRY_VERIFY(dialog.isNull());
+}
+
+void TestDialog::addIsOfferedOnlyForStorableWords()
+{
+    QPointer<Dialog> dialog = makeDialog();
+    QSignalSpy shown(dialog.data(), &Dialog::misspelling);
+    dialog->setBuffer(QStringLiteral("wrnog ") + QString(150, u'q'));
+    dialog->show();
+    QTRY_COMPARE(shown.size(), 1);
+    auto *add = dialog->findChild<QPushButton *>(QStringLiteral("addButton"));
+    QVERIFY(add->isEnabled());
+    dialog->findChild<QPushButton *>(QStringLiteral("ignoreButton"))->click();
+    QTRY_COMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(1).at(0).toString().size(), 150);
+    QVERIFY(!add->isEnabled());
+    delete dialog.data();
 }
 
 void TestDialog::configDialogSavesWhenAccepted()
