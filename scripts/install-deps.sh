@@ -16,6 +16,7 @@ qt6-l10n-tools
 qt6-translations-l10n
 gettext
 libenchant-2-dev
+libpcre2-dev
 hunspell-en-us
 hunspell-de-de
 aspell-en

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "zufind.h"
 #include "zufind_p.h"
+#include "zuregexp_p.h"
 
 #include <zuguiitem.h>
 #include <zulocalizedstring.h>
@@ -32,43 +33,7 @@ namespace ZuFindEngine {
 
 QRegularExpression expression(const QString &pattern, long options)
 {
-    // Keyed by the pattern and the two bits that shape the expression, which is the same as
-    // keying by the compiled source and its pattern options.
-    struct Entry
-    {
-        QString pattern;
-        long bits = -1;
-        QRegularExpression expression;
-    };
-    // A caller alternates between few expressions at a time (a find and a replace, with and
-    // without whole words); a longer list would only lengthen the look-up.
-    constexpr int Size = 4;
-    thread_local Entry entries[Size];
-    thread_local int next = 0;
-
-    const long bits = options & (ZuFind::WholeWordsOnly | ZuFind::CaseSensitive);
-    for (const Entry &e : entries) {
-        if (e.bits == bits && e.pattern == pattern) {
-            return e.expression;
-        }
-    }
-
-    QString source = pattern;
-    QRegularExpression::PatternOptions po = QRegularExpression::UseUnicodePropertiesOption;
-    if (pattern.startsWith(QLatin1Char('^')) || pattern.endsWith(QLatin1Char('$'))) {
-        po |= QRegularExpression::MultilineOption;
-    } else if (options & ZuFind::WholeWordsOnly) {
-        source = QLatin1String("\\b") + pattern + QLatin1String("\\b");
-    }
-    if (!(options & ZuFind::CaseSensitive)) {
-        po |= QRegularExpression::CaseInsensitiveOption;
-    }
-    Entry &e = entries[next];
-    next = (next + 1) % Size;
-    e.pattern = pattern;
-    e.bits = bits;
-    e.expression = QRegularExpression(source, po);
-    return e.expression;
+    return regExp(pattern, options)->twin();
 }
 
 bool splitsSurrogatePair(const QString &text, qsizetype offset)
@@ -80,6 +45,22 @@ bool splitsSurrogatePair(const QString &text, qsizetype offset)
 bool isWordChar(QChar c)
 {
     return c.isLetter() || c.category() == QChar::Number_DecimalDigit || c == QLatin1Char('_');
+}
+
+bool isWordCodePoint(char32_t c)
+{
+    if (QChar::isLetter(c) || c == U'_') {
+        return true;
+    }
+    switch (QChar::category(c)) {
+    case QChar::Number_DecimalDigit:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace ZuFindEngine
@@ -131,35 +112,77 @@ int ZuFindSearchCache::findPlain(const QString &text, const QString &pattern, in
 
 namespace ZuFindEngine {
 
-// The regular-expression path. With a cache (a find object's), the subject is checked for
-// valid UTF-16 once per text and the backward search uses the cached chain of matches; without,
-// every call checks and the backward search walks from the start, as QString does.
-static int findRegExp(const QString &text, const QString &pattern, int index, long options,
-                      int *matchedLength, QRegularExpressionMatch *rmatch, ZuFindSearchCache *cache)
+// Where a backward search from @p index may let a match start at the latest, as
+// QString::lastIndexOf counts it (a negative index counts from the end).
+static qsizetype backwardEnd(qsizetype size, int index)
 {
-    const QRegularExpression re = expression(pattern, options);
+    return index < 0 ? size + index + 1 : qsizetype(index) + 1;
+}
+
+// The last match of a global match over @p subject that starts before @p end.
+static Outcome lastMatchBefore(const RegExp &re, const QString &subject, qsizetype end,
+                               Deadline &deadline, Span *found)
+{
+    *found = Span();
+    const Outcome outcome =
+        re.scan(subject, end, deadline, [found](const Span &span) { *found = span; });
+    return outcome == Outcome::TooComplex ? outcome
+        : found->start == -1              ? Outcome::NotFound
+                                          : Outcome::Found;
+}
+
+static Outcome firstMatchFrom(const RegExp &re, const QString &subject, int index,
+                              Deadline &deadline, Span *found)
+{
+    // A negative start counts from the end, as QRegularExpression::match counts it.
+    const qsizetype from = index < 0 ? subject.size() + index : index;
+    if (from < 0) {
+        *found = Span();
+        return Outcome::NotFound;
+    }
+    return re.search(subject, from, deadline, found);
+}
+
+// Hands a search's result out the way ZuFind::find does; a match object that QRegularExpression
+// cannot make again for the span leaves the search undecided rather than wrong.
+static int finishRegExp(const RegExp &re, const QString &subject, Outcome *outcome,
+                        const Span &span, int *matchedLength, QRegularExpressionMatch *rmatch)
+{
     QRegularExpressionMatch match;
-    // An invalid expression finds nothing; Qt would also warn about it, which we do not want.
-    if (re.isValid()) {
-        const bool trusted = cache && cache->isValidUtf16(text);
-        if (options & ZuFind::FindBackwards) {
-            const qsizetype found = text.lastIndexOf(re, index, &match);
-            Q_UNUSED(found)
-        } else {
-            // Unchecked matching needs a valid subject and an offset that does not split a
-            // surrogate pair (the checked call finds nothing there).
-            const bool skipCheck = trusted && index >= 0 && !splitsSurrogatePair(text, index);
-            match = re.match(text, index, QRegularExpression::NormalMatch,
-                             skipCheck ? QRegularExpression::DontCheckSubjectStringMatchOption
-                                       : QRegularExpression::NoMatchOption);
+    if (*outcome == Outcome::Found && rmatch) {
+        match = re.matchObject(subject, span);
+        if (!match.hasMatch() || match.capturedStart(0) != span.start
+            || match.capturedLength(0) != span.length) {
+            match = QRegularExpressionMatch();
+            *outcome = Outcome::TooComplex;
         }
     }
-    const int pos = int(match.capturedStart(0));
-    *matchedLength = pos == -1 ? 0 : int(match.capturedLength(0));
     if (rmatch) {
         *rmatch = match;
     }
-    return pos;
+    if (*outcome != Outcome::Found) {
+        *matchedLength = 0;
+        return -1;
+    }
+    *matchedLength = int(span.length);
+    return int(span.start);
+}
+
+// The regular-expression path of ZuFind::find, without a find object's cache.
+static int findRegExp(const QString &text, const QString &pattern, int index, long options,
+                      int *matchedLength, QRegularExpressionMatch *rmatch)
+{
+    const std::shared_ptr<const RegExp> re = regExp(pattern, options);
+    Outcome outcome = Outcome::NotFound;
+    Span span;
+    const QString subject = searchableText(text);
+    if (re->isValid()) {
+        Deadline deadline;
+        outcome = (options & ZuFind::FindBackwards)
+            ? lastMatchBefore(*re, subject, backwardEnd(subject.size(), index), deadline, &span)
+            : firstMatchFrom(*re, subject, index, deadline, &span);
+    }
+    return finishRegExp(*re, subject, &outcome, span, matchedLength, rmatch);
 }
 
 } // namespace ZuFindEngine
@@ -168,8 +191,7 @@ int ZuFind::find(const QString &text, const QString &pattern, int index, long op
                  int *matchedLength, QRegularExpressionMatch *rmatch)
 {
     if (options & RegularExpression) {
-        return ZuFindEngine::findRegExp(text, pattern, index, options, matchedLength, rmatch,
-                                        nullptr);
+        return ZuFindEngine::findRegExp(text, pattern, index, options, matchedLength, rmatch);
     }
     return ZuFindSearchCache::findPlain(text, pattern, index, options, matchedLength);
 }
@@ -195,77 +217,76 @@ void ZuFindSearchCache::textEdited(const QString &text, qsizetype from, qsizetyp
     }
 }
 
+const QString &ZuFindSearchCache::subject(const QString &text)
+{
+    if (isValidUtf16(text)) {
+        return text;
+    }
+    if (m_subjectVersion != m_version) {
+        m_subjectVersion = m_version;
+        m_subject = ZuFindEngine::searchableText(text);
+    }
+    return m_subject;
+}
+
 int ZuFindSearchCache::search(const QString &text, const QString &pattern, int index, long options,
                               int *matchedLength, QRegularExpressionMatch *rmatch)
 {
+    using namespace ZuFindEngine;
+    m_tooComplex = false;
     if (!(options & ZuFind::RegularExpression)) {
         return ZuFindSearchCache::findPlain(text, pattern, index, options, matchedLength);
     }
-    if (!(options & ZuFind::FindBackwards)) {
-        return ZuFindEngine::findRegExp(text, pattern, index, options, matchedLength, rmatch, this);
+    const std::shared_ptr<const RegExp> re = regExp(pattern, options);
+    const QString &searched = subject(text);
+    Outcome outcome = Outcome::NotFound;
+    Span span;
+    if (re->isValid()) {
+        Deadline deadline;
+        outcome = !(options & ZuFind::FindBackwards)
+            ? firstMatchFrom(*re, searched, index, deadline, &span)
+            : backwardRegExp(re, searched, backwardEnd(searched.size(), index), !rmatch, deadline,
+                             &span);
     }
-    const QRegularExpression re = ZuFindEngine::expression(pattern, options);
-    QRegularExpressionMatch match;
-    int pos = -1;
-    if (re.isValid()) {
-        pos = backwardRegExp(text, re, index, isValidUtf16(text), rmatch ? &match : nullptr);
-    }
-    *matchedLength = pos == -1 ? 0 : m_lastLength;
-    if (rmatch) {
-        *rmatch = match;
-    }
+    const int pos = finishRegExp(*re, searched, &outcome, span, matchedLength, rmatch);
+    m_tooComplex = outcome == Outcome::TooComplex;
     return pos;
 }
 
-// QString::lastIndexOf(expression, from) returns the last match of a global match over the
-// whole text that starts before from + 1 (negative from counts from the end). The chain of that
-// global match is computed once per text and expression, so each step is a binary search.
-int ZuFindSearchCache::backwardRegExp(const QString &text, const QRegularExpression &re, int index,
-                                      bool trusted, QRegularExpressionMatch *rmatch)
+// The last match of a global match over the whole text that starts before @p end, as
+// QString::lastIndexOf finds it. Where the text stays, the matches of that global match are
+// worked out once per text and expression, so each step is a binary search; a replace run
+// changes the text after nearly every step, so it walks the global match only as far as needed.
+ZuFindEngine::Outcome
+ZuFindSearchCache::backwardRegExp(const std::shared_ptr<const ZuFindEngine::RegExp> &re,
+                                  const QString &subject, qsizetype end, bool keepChain,
+                                  ZuFindEngine::Deadline &deadline, ZuFindEngine::Span *found)
 {
-    const qsizetype endpos = index < 0 ? text.size() + index + 1 : qsizetype(index) + 1;
-    const QRegularExpression::MatchOptions mo = trusted
-        ? QRegularExpression::DontCheckSubjectStringMatchOption
-        : QRegularExpression::NoMatchOption;
-    if (rmatch) {
-        // Only a replace run wants the match itself, and it changes the text after nearly
-        // every step: walk the global match only as far as needed, as QString does.
-        int found = -1;
-        m_lastLength = 0;
-        QRegularExpressionMatchIterator it =
-            re.globalMatch(text, 0, QRegularExpression::NormalMatch, mo);
-        while (it.hasNext()) {
-            QRegularExpressionMatch m = it.next();
-            if (m.capturedStart(0) >= endpos) {
-                break;
-            }
-            found = int(m.capturedStart(0));
-            m_lastLength = int(m.capturedLength(0));
-            *rmatch = std::move(m);
-        }
-        return found;
+    using namespace ZuFindEngine;
+    const bool chainIsCurrent = m_chainVersion == m_version && m_chainExpression == re;
+    if (!keepChain && !chainIsCurrent) {
+        return lastMatchBefore(*re, subject, end, deadline, found);
     }
-    if (m_chainVersion != m_version || m_chainExpression != re) {
+    if (!chainIsCurrent) {
+        m_chainVersion = 0;
+        m_chain.clear();
+        const Outcome outcome = re->scan(subject, subject.size() + 1, deadline,
+                                         [this](const Span &span) { m_chain.append(span); });
+        if (outcome == Outcome::TooComplex) {
+            m_chain.clear();
+            return outcome;
+        }
         m_chainVersion = m_version;
         m_chainExpression = re;
-        m_chainStarts.clear();
-        m_chainLengths.clear();
-        QRegularExpressionMatchIterator it =
-            re.globalMatch(text, 0, QRegularExpression::NormalMatch, mo);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            m_chainStarts.append(m.capturedStart(0));
-            m_chainLengths.append(m.capturedLength(0));
-        }
     }
-    const auto it = std::lower_bound(m_chainStarts.cbegin(), m_chainStarts.cend(), endpos);
-    if (it == m_chainStarts.cbegin()) {
-        m_lastLength = 0;
-        return -1;
+    const auto it = std::lower_bound(m_chain.cbegin(), m_chain.cend(), end,
+                                     [](const Span &s, qsizetype pos) { return s.start < pos; });
+    if (it == m_chain.cbegin()) {
+        *found = Span();
+        return Outcome::NotFound;
     }
-    const qsizetype i = (it - m_chainStarts.cbegin()) - 1;
-    m_lastLength = int(m_chainLengths.at(i));
-    return int(m_chainStarts.at(i));
+    *found = *(it - 1);
+    return Outcome::Found;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -371,6 +392,7 @@ void ZuFind::setData(int id, const QString &text, int start)
 ZuFind::Result ZuFind::find()
 {
     Q_D(ZuFind);
+    d->tooComplex = false;
     const bool backwards = d->options & FindBackwards;
     if ((d->options & IncrementalFind) && !d->hasItem(d->currentItem)) {
         // Nothing was fed that could be searched.
@@ -540,6 +562,13 @@ ZuFind::Result ZuFindPrivate::searchLoop()
     const bool incremental = options & ZuFind::IncrementalFind;
     for (;;) {
         index = cache.search(text, pattern, index, options, &matchedLength, nullptr);
+        if (cache.lastSearchTooComplex()) {
+            // Neither this item nor the next can be told apart from a miss: stop here.
+            tooComplex = true;
+            index = -1;
+            lastWasMatch = false;
+            return ZuFind::NoMatch;
+        }
         if (incremental && hasItem(currentItem)) {
             items[currentItem].dirty = false;
         }
@@ -732,15 +761,33 @@ bool ZuFindPrivate::askToRestart(QWidget *parent, const QString &text, const ZuG
     return !guard.deleted() && answer == ZuMessageBox::PrimaryAction;
 }
 
+bool ZuFindPrivate::reportTooComplex(QWidget *parent) const
+{
+    if (!tooComplex) {
+        return false;
+    }
+    ZuMessageBox::error(parent,
+                        zuI18n("<qt>The search for '<b>%1</b>' was stopped: the expression is too "
+                               "complex.</qt>",
+                               pattern.toHtmlEscaped()));
+    return true;
+}
+
 void ZuFind::displayFinalDialog() const
 {
     Q_D(const ZuFind);
+    if (d->reportTooComplex(dialogsParent())) {
+        return;
+    }
     ZuFindPrivate::showFinalReport(dialogsParent(), d->matchCountText(true));
 }
 
 bool ZuFind::shouldRestart(bool forceQuestion, bool showCount) const
 {
     Q_D(const ZuFind);
+    if (d->reportTooComplex(dialogsParent())) {
+        return false; // the other end would stop the same way
+    }
     if (!forceQuestion && !(d->options & FromCursor)) {
         displayFinalDialog();
         return false;

@@ -3,6 +3,7 @@
 #define ZUFIND_P_H
 
 #include "zufind.h"
+#include "zuregexp_p.h"
 
 #include <QDialog>
 #include <QHash>
@@ -35,6 +36,8 @@ public:
 
     int search(const QString &text, const QString &pattern, int index, long options,
                int *matchedLength, QRegularExpressionMatch *rmatch);
+    // The last search() gave up: the expression backtracked too much to tell whether it matches.
+    bool lastSearchTooComplex() const { return m_tooComplex; }
 
     bool isValidUtf16(const QString &text);
 
@@ -43,19 +46,24 @@ public:
                          int *matchedLength);
 
 private:
-    int backwardRegExp(const QString &text, const QRegularExpression &re, int index, bool trusted,
-                       QRegularExpressionMatch *rmatch);
+    // What the expressions search: the text, or its copy with lone surrogates replaced.
+    const QString &subject(const QString &text);
+    ZuFindEngine::Outcome backwardRegExp(const std::shared_ptr<const ZuFindEngine::RegExp> &re,
+                                         const QString &subject, qsizetype end, bool keepChain,
+                                         ZuFindEngine::Deadline &deadline,
+                                         ZuFindEngine::Span *found);
 
     enum Validity { Unknown, Valid, Invalid };
     quint64 m_version = 1;
     Validity m_validity = Unknown;
+    quint64 m_subjectVersion = 0;
+    QString m_subject;
+    bool m_tooComplex = false;
 
-    // Where every match of a global match over the whole text starts, in order, and its length.
+    // Every match of a global match over the whole text, in order.
     quint64 m_chainVersion = 0;
-    QRegularExpression m_chainExpression;
-    QList<qsizetype> m_chainStarts;
-    QList<qsizetype> m_chainLengths;
-    int m_lastLength = 0;
+    std::shared_ptr<const ZuFindEngine::RegExp> m_chainExpression;
+    QList<ZuFindEngine::Span> m_chain;
 };
 
 namespace ZuFindEngine {
@@ -87,15 +95,38 @@ template<typename Text> bool locallyValidUtf16(const Text &text, qsizetype from,
 }
 
 bool isWordChar(QChar c);
+// Letters, decimal digits and the underscore, as isWordChar, and also combining marks, which
+// continue the word of the letter they belong to.
+bool isWordCodePoint(char32_t c);
 
-// Whether [start, start + length) of @p text has no word character right before or after it.
+// The code point that ends right before @p i; a lone surrogate stands for itself.
+template<typename Text> char32_t codePointBefore(const Text &text, qsizetype i)
+{
+    const QChar low = text.at(i - 1);
+    if (low.isLowSurrogate() && i >= 2 && text.at(i - 2).isHighSurrogate()) {
+        return QChar::surrogateToUcs4(text.at(i - 2), low);
+    }
+    return low.unicode();
+}
+
+template<typename Text> char32_t codePointAt(const Text &text, qsizetype i)
+{
+    const QChar high = text.at(i);
+    if (high.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        return QChar::surrogateToUcs4(high, text.at(i + 1));
+    }
+    return high.unicode();
+}
+
+// Whether [start, start + length) of @p text has no word character right before or after it;
+// the neighbours are whole code points, so that a letter outside the BMP counts.
 template<typename Text> bool isWholeWordSpan(const Text &text, qsizetype start, qsizetype length)
 {
-    if (start > 0 && isWordChar(text.at(start - 1))) {
+    if (start > 0 && isWordCodePoint(codePointBefore(text, start))) {
         return false;
     }
     const qsizetype end = start + length;
-    return end == text.size() || !isWordChar(text.at(end));
+    return end == text.size() || !isWordCodePoint(codePointAt(text, end));
 }
 } // namespace ZuFindEngine
 
@@ -180,6 +211,8 @@ public:
     bool askToRestart(QWidget *parent, const QString &text, const ZuGuiItem &restart,
                       const ZuGuiItem &stop) const;
     void onPromptFinished();
+    // Shows that the last step gave up on its expression; false when it did not.
+    bool reportTooComplex(QWidget *parent) const;
 
     ZuFind *const q_ptr;
     QPointer<QWidget> ownerDialog;
@@ -200,6 +233,8 @@ public:
     int matchedLength = 0;
     bool promptClosed : 1;
     bool lastWasMatch : 1;
+    // The last step ended because the expression backtracked too much, not for want of a match.
+    bool tooComplex = false;
 
     ZuFindSearchCache cache;
     DeletionGuard *guards = nullptr;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "zureplace.h"
+#include "zuregexp_p.h"
 #include "zureplace_p.h"
 
 #include <zuguiitem.h>
@@ -122,6 +123,7 @@ void ZuReplace::resetCounts()
 ZuFind::Result ZuReplace::replace()
 {
     Q_D(ZuReplace);
+    d->tooComplex = false;
     if (d->index == -1 && d->lastWasMatch) {
         d->lastWasMatch = false;
         return NoMatch;
@@ -144,6 +146,7 @@ ZuFind::Result ZuReplacePrivate::replaceStepByStep()
         const bool regExp = options & ZuFind::RegularExpression;
         index = cache.search(text, pattern, index, options, &matchedLength,
                              regExp ? &lastMatch : nullptr);
+        tooComplex = cache.lastSearchTooComplex();
         if (index < 0) {
             break;
         }
@@ -305,12 +308,18 @@ QString ZuReplacePrivate::replacementCountText() const
 void ZuReplace::displayFinalDialog() const
 {
     Q_D(const ZuReplace);
+    if (d->reportTooComplex(parentWidget())) {
+        return;
+    }
     ZuFindPrivate::showFinalReport(parentWidget(), d->replacementCountText());
 }
 
 bool ZuReplace::shouldRestart(bool forceQuestion, bool showCount) const
 {
     Q_D(const ZuReplace);
+    if (d->reportTooComplex(parentWidget())) {
+        return false;
+    }
     if (!forceQuestion && !(d->options & (FromCursor | PromptOnReplace))) {
         displayFinalDialog();
         return false;
@@ -684,6 +693,11 @@ bool ZuReplacePrivate::canReplaceInOnePass() const
 
 bool ZuReplacePrivate::replaceInOnePass()
 {
+    // The loop searches a text with lone surrogates in a repaired copy, which the models do not
+    // keep: such a text is left to it.
+    if ((options & ZuFind::RegularExpression) && !cache.isValidUtf16(text)) {
+        return false;
+    }
     if ((options & ZuFind::FindBackwards) && (options & ZuFind::RegularExpression)) {
         return replaceBackwardRegExpInOnePass();
     }
@@ -701,18 +715,18 @@ namespace {
 class ForwardSearch
 {
 public:
+    // The text must be valid UTF-16 for expressions; @p tooComplex is set when a search of an
+    // expression gives up.
     ForwardSearch(const ForwardText &model, const QString &pattern, long options,
-                  ZuFindSearchCache &cache, QRegularExpressionMatch *lastMatch)
+                  QRegularExpressionMatch *lastMatch, bool *tooComplex)
         : m_model(model)
         , m_pattern(pattern)
         , m_options(options)
         , m_lastMatch(lastMatch)
+        , m_tooComplex(tooComplex)
     {
         if (options & ZuFind::RegularExpression) {
-            m_expression = ZuFindEngine::expression(pattern, options);
-            if (!cache.isValidUtf16(model.original)) {
-                m_lastMalformed = lastMalformedPosition(model.original);
-            }
+            m_expression = ZuFindEngine::regExp(pattern, options);
         }
     }
 
@@ -728,34 +742,27 @@ public:
     }
 
 private:
-    static qsizetype lastMalformedPosition(const QString &text)
-    {
-        for (qsizetype i = text.size() - 1; i >= 0; --i) {
-            if (!ZuFindEngine::locallyValidUtf16(text, i, i + 1)) {
-                return i;
-            }
-        }
-        return -1;
-    }
-
     // The part of the current text from `from` on is the original's from the same place on.
-    // The checked match of the loop fails where that part is not valid UTF-16, or when it
-    // starts inside a surrogate pair; the last malformed position of the original tells.
     qsizetype nextRegExp(qsizetype from, qsizetype *length)
     {
-        const QString &original = m_model.original;
-        const qsizetype o = m_model.toOriginal(from);
-        if (!m_expression.isValid()
-            || (o < original.size() && (o <= m_lastMalformed || original.at(o).isLowSurrogate()))) {
+        ZuFindEngine::Deadline deadline;
+        ZuFindEngine::Span span;
+        const ZuFindEngine::Outcome outcome =
+            m_expression->search(m_model.original, m_model.toOriginal(from), deadline, &span);
+        *m_tooComplex = outcome == ZuFindEngine::Outcome::TooComplex;
+        if (outcome != ZuFindEngine::Outcome::Found) {
             return -1;
         }
-        *m_lastMatch = m_expression.match(original, o, QRegularExpression::NormalMatch,
-                                          QRegularExpression::DontCheckSubjectStringMatchOption);
-        if (!m_lastMatch->hasMatch()) {
-            return -1;
+        if (m_options & ZuFind::UsePlaceholders) {
+            *m_lastMatch = m_expression->matchObject(m_model.original, span);
+            if (m_lastMatch->capturedStart(0) != span.start
+                || m_lastMatch->capturedLength(0) != span.length) {
+                *m_tooComplex = true;
+                return -1;
+            }
         }
-        *length = m_lastMatch->capturedLength(0);
-        return m_model.fromOriginal(m_lastMatch->capturedStart(0));
+        *length = span.length;
+        return m_model.fromOriginal(span.start);
     }
 
     // Candidates come from the matcher's plain search of the original; only the whole-word
@@ -789,8 +796,8 @@ private:
     const QString &m_pattern;
     const long m_options;
     QRegularExpressionMatch *m_lastMatch;
-    QRegularExpression m_expression;
-    qsizetype m_lastMalformed = -1;
+    bool *m_tooComplex;
+    std::shared_ptr<const ZuFindEngine::RegExp> m_expression;
 };
 
 } // namespace
@@ -799,7 +806,7 @@ void ZuReplacePrivate::replaceForwardInOnePass()
 {
     const QString original = text;
     ForwardText model {original, QString(), 0};
-    ForwardSearch search(model, pattern, options, cache, &lastMatch);
+    ForwardSearch search(model, pattern, options, &lastMatch, &tooComplex);
     const bool constantReplacement = !(options & ZuFind::UsePlaceholders);
     int replaced = 0;
     qsizetype p = index;
@@ -974,13 +981,24 @@ private:
 
 } // namespace
 
+// QRegularExpression's global match has no bound on its time: a bounded one goes first, and
+// when that gives up, so does the run.
+bool ZuReplacePrivate::runsAway(const QString &original)
+{
+    ZuFindEngine::Deadline deadline;
+    const std::shared_ptr<const ZuFindEngine::RegExp> re = ZuFindEngine::regExp(pattern, options);
+    const auto ignore = [](const ZuFindEngine::Span &) {};
+    tooComplex = re->scan(original, original.size() + 1, deadline, ignore)
+        == ZuFindEngine::Outcome::TooComplex;
+    return tooComplex;
+}
+
 bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
 {
     const QString original = text;
     const QRegularExpression re = ZuFindEngine::expression(pattern, options);
     lastMatch = QRegularExpressionMatch();
-    if (!re.isValid() || !cache.isValidUtf16(original)) {
-        // The checked search of the loop finds nothing in such a text.
+    if (!re.isValid() || runsAway(original)) {
         index = -1;
         matchedLength = 0;
         return true;

@@ -53,6 +53,8 @@ public:
     void replaceForwardInOnePass();
     void replaceBackwardInOnePass();
     bool replaceBackwardRegExpInOnePass();
+    // True when the expression backtracks too much over @p original to be searched.
+    bool runsAway(const QString &original);
     void recordEdit(qsizetype position, qsizetype length, const QString &by);
     void endOnePassRun(int replaced);
     // "1 replacement done." and so on, or that nothing was replaced.

@@ -59,6 +59,11 @@ private Q_SLOTS:
     void regExpMatchOut();
     void objectAgreesWithStaticFind_data();
     void objectAgreesWithStaticFind();
+    void unicodeAndLineEnds_data();
+    void unicodeAndLineEnds();
+    void wholeWordGroupKeepsCaptureNumbers();
+    void runawayExpressionIsReported_data();
+    void runawayExpressionIsReported();
 
     // Find object
     void startPosition();
@@ -270,6 +275,160 @@ void TestZuFind::objectAgreesWithStaticFind()
     QCOMPARE(stepAll(find, text), expected);
 }
 
+void TestZuFind::unicodeAndLineEnds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<Positions>("expected"); // forward; backward finds the same in reverse
+
+    const int W = ZuFind::WholeWordsOnly;
+    const int R = ZuFind::RegularExpression;
+    const QString smiley = QString::fromUtf8("\U0001F600");
+    const QString boldA = QString::fromUtf8("\U0001D400"); // a letter outside the BMP
+    const QString acute = QString(QChar(0x0301)); // combining: continues the word
+
+    // Whole words around an alternation: the boundaries belong to the whole pattern.
+    QTest::newRow("alternation, whole words") << "cats dog catdog"
+                                              << "cat|dog" << (R | W) << Positions {5};
+    // A match starting with a pair: the next step starts after the pair, not inside it.
+    QTest::newRow("stepping past a pair")
+        << QString(smiley + QStringLiteral(" abc ") + smiley) << smiley << R << Positions {0, 7};
+    QTest::newRow("lone surrogate")
+        << QString(QStringLiteral("abc") + QChar(0xD800) + QStringLiteral(" abc")) << "abc" << R
+        << Positions {0, 5};
+    QTest::newRow("lone surrogate matched by a dot")
+        << QString(QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("b")) << "a.b" << R
+        << Positions {0};
+    for (int regExp : {0, R}) {
+        const QByteArray path = regExp ? ", regexp" : ", plain";
+        QTest::newRow("letter outside the BMP after" + path)
+            << QString(QStringLiteral("x") + boldA + QStringLiteral(" x")) << "x" << (W | regExp)
+            << Positions {4};
+        QTest::newRow("letter outside the BMP before" + path)
+            << QString(boldA + QStringLiteral("x x")) << "x" << (W | regExp) << Positions {4};
+        QTest::newRow("combining mark after" + path)
+            << QString(QStringLiteral("cafe") + acute + QStringLiteral(" cafe")) << "cafe"
+            << (W | regExp) << Positions {6};
+        QTest::newRow("combining mark starts the next word" + path)
+            << QString(QStringLiteral("e") + acute + QStringLiteral("x")) << "x" << (W | regExp)
+            << Positions {};
+    }
+    // Anchors see every line end a text from a file or a widget may hold.
+    for (const char16_t end : {u'\r', u'\n', u'\u2028', u'\u2029'}) {
+        const QString text = QStringLiteral("ab") + QChar(end) + QStringLiteral("cb");
+        const QByteArray name = "U+" + QByteArray::number(int(end), 16);
+        QTest::newRow("b$ before " + name) << text << "b$" << R << Positions {1, 4};
+        QTest::newRow("^c after " + name) << text << "^c" << R << Positions {3};
+    }
+    QTest::newRow("b$ before CRLF") << "ab\r\ncb"
+                                    << "b$" << R << Positions {1, 5};
+    QTest::newRow("^c after CRLF") << "ab\r\ncb"
+                                   << "^c" << R << Positions {4};
+    // Kept: anchored patterns ignore whole words.
+    QTest::newRow("anchored ignores whole words") << "abc\nabcd"
+                                                  << "^abc" << (R | W) << Positions {0, 4};
+}
+
+void TestZuFind::unicodeAndLineEnds()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(int, options);
+    QFETCH(Positions, expected);
+    ZuFind forward(pattern, options, nullptr);
+    forward.closeFindNextDialog();
+    QCOMPARE(stepAll(forward, text), expected);
+
+    ZuFind backward(pattern, options | ZuFind::FindBackwards, nullptr);
+    backward.closeFindNextDialog();
+    Positions reversed(expected.crbegin(), expected.crend());
+    QCOMPARE(stepAll(backward, text), reversed);
+
+    // The static function without the object's caches: the first match.
+    int length = -1;
+    QCOMPARE(ZuFind::find(text, pattern, 0, options, &length, nullptr),
+             expected.isEmpty() ? -1 : expected.first());
+}
+
+void TestZuFind::wholeWordGroupKeepsCaptureNumbers()
+{
+    QRegularExpressionMatch match;
+    int length = 0;
+    const long options = ZuFind::RegularExpression | ZuFind::WholeWordsOnly;
+    QCOMPARE(ZuFind::find(QStringLiteral("ab b"), QStringLiteral("(a)|(b)"), 0, options, &length,
+                          &match),
+             3);
+    QCOMPARE(length, 1);
+    QCOMPARE(match.lastCapturedIndex(), 2);
+    QCOMPARE(match.captured(2), QStringLiteral("b"));
+    // Grouping must not make an unbalanced pattern valid.
+    QCOMPARE(
+        ZuFind::find(QStringLiteral("a b"), QStringLiteral("a)|(b"), 0, options, &length, nullptr),
+        -1);
+    // An open \Q does not swallow the boundary after it.
+    QCOMPARE(ZuFind::find(QStringLiteral("a.b a.bc"), QStringLiteral("\\Qa.b"), 1, options, &length,
+                          nullptr),
+             -1);
+}
+
+void TestZuFind::runawayExpressionIsReported_data()
+{
+    QTest::addColumn<int>("runLength");
+    QTest::addColumn<int>("options");
+    // 22: no attempt reaches PCRE2's step limit, but all of them together would take long;
+    // 23: the first attempt reaches it, which used to read as "no match".
+    for (int backwards : {0, int(ZuFind::FindBackwards)}) {
+        const QByteArray dir = backwards ? ", backward" : ", forward";
+        QTest::newRow("too long in all" + dir) << 22 << (ZuFind::RegularExpression | backwards);
+        QTest::newRow("too long at once" + dir) << 23 << (ZuFind::RegularExpression | backwards);
+    }
+}
+
+// Lines of a run of 'a' and a 'b', and a last line of only 'a', which matches.
+void TestZuFind::runawayExpressionIsReported()
+{
+    QFETCH(int, runLength);
+    QFETCH(int, options);
+    const QString line = QString(runLength, QLatin1Char('a')) + QStringLiteral("b\n");
+    const QString text = line.repeated(400) + QString(runLength, QLatin1Char('a'));
+    const QString pattern = QStringLiteral("(a+)+$");
+
+    int length = -1;
+    QCOMPARE(ZuFind::find(text, pattern, options & ZuFind::FindBackwards ? int(text.size()) : 0,
+                          options, &length, nullptr),
+             -1);
+    QCOMPARE(length, 0);
+
+    QWidget parent;
+    ZuFind find(pattern, options | ZuFind::FromCursor, &parent);
+    find.closeFindNextDialog();
+    find.setData(text, -1);
+    QCOMPARE(find.find(), ZuFind::NoMatch);
+    QVERIFY(find.needData());
+    ModalFixture fixture;
+    fixture.enqueue(ModalFixture::accept(), 2);
+    find.displayFinalDialog();
+    // No restart question: the other end would stop the same way.
+    QVERIFY(!find.shouldRestart(false, true));
+    QCOMPARE(fixture.shown().size(), 2);
+    const QString error = QStringLiteral(
+        "<qt>The search for '<b>(a+)+$</b>' was stopped: the expression is too complex.</qt>");
+    QCOMPARE(fixture.shown().at(0).text, error);
+    QCOMPARE(fixture.shown().at(1).text, error);
+    QCOMPARE(fixture.unexpectedCount(), 0);
+
+    // The state belongs to the step: a later step that matches reports matches again.
+    find.setPattern(QStringLiteral("b$"));
+    find.setData(text, -1);
+    QCOMPARE(find.find(), ZuFind::Match);
+    fixture.clear();
+    fixture.enqueue(ModalFixture::accept());
+    find.displayFinalDialog();
+    QCOMPARE(fixture.shown().size(), 1);
+    QCOMPARE(fixture.shown().at(0).text, QStringLiteral("1 match found."));
+}
+
 void TestZuFind::startPosition()
 {
     ZuFind forward(QStringLiteral("a"), 0, nullptr);
@@ -302,6 +461,9 @@ void TestZuFind::stepping_data()
         << "a." << int(ZuFind::RegularExpression | ZuFind::FindBackwards) << Positions {4, 2, 0};
     QTest::newRow("whole words") << "cat scat cat"
                                  << "cat" << int(ZuFind::WholeWordsOnly) << Positions {0, 9};
+    QTest::newRow("overlapping words")
+        << "hello world"
+        << "\\w+" << int(ZuFind::RegularExpression) << Positions {0, 1, 2, 3, 4, 6, 7, 8, 9, 10};
     QTest::newRow("nothing") << "abc"
                              << "x" << 0 << Positions {};
 }

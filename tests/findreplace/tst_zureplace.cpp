@@ -65,6 +65,8 @@ private Q_SLOTS:
     void staleButtonsChangeNothing();
     void finalReport_data();
     void finalReport();
+    void runawayExpressionIsReported_data();
+    void runawayExpressionIsReported();
     void restartQuestion_data();
     void restartQuestion();
     void translatedPlurals_data();
@@ -247,10 +249,12 @@ void TestZuReplace::replaceLoop_data()
     QTest::newRow("surrogates") << QString::fromUtf8("\U0001F600x\U0001F600x") << "x"
                                 << "yy" << R << QString::fromUtf8("\U0001F600yy\U0001F600yy")
                                 << Positions {2, 6};
-    // A checked match fails where the rest of the text is not valid UTF-16.
+    // A lone surrogate does not keep an expression from matching around it.
     const QString malformed = QStringLiteral("ab") + QChar(0xDC00) + QStringLiteral("ab");
-    QTest::newRow("malformed rest") << malformed << "b"
-                                    << "c" << R << malformed << Positions {};
+    QTest::newRow("malformed rest")
+        << malformed << "b"
+        << "c" << R << QString(QStringLiteral("ac") + QChar(0xDC00) + QStringLiteral("ac"))
+        << Positions {1, 4};
     QTest::newRow("malformed, plain")
         << malformed << "b"
         << "c" << 0 << QString(QStringLiteral("ac") + QChar(0xDC00) + QStringLiteral("ac"))
@@ -560,6 +564,40 @@ void TestZuReplace::finalReport()
     QCOMPARE(run.dialogsParent(), &dialog);
     run.resetCounts();
     QCOMPARE(run.numReplacements(), 0);
+}
+
+void TestZuReplace::runawayExpressionIsReported_data()
+{
+    QTest::addColumn<int>("options");
+    const int R = ZuFind::RegularExpression;
+    QTest::newRow("one pass") << R;
+    QTest::newRow("one pass, backward") << (R | ZuFind::FindBackwards);
+    QTest::newRow("step by step") << (R | ZuFind::UsePlaceholders);
+}
+
+// An expression that backtracks without end stops the run with an error, not a count.
+void TestZuReplace::runawayExpressionIsReported()
+{
+    QFETCH(int, options);
+    const QString line = QString(23, QLatin1Char('a')) + QStringLiteral("b\n");
+    const QString text = line.repeated(400) + QStringLiteral("aaa");
+    QWidget parent;
+    ZuReplace run(QStringLiteral("(a+)+$"), QStringLiteral("X"), options, &parent);
+    if (options & ZuFind::UsePlaceholders) {
+        // A receiver sees every step, so the run goes step by step.
+        connect(&run, &ZuReplace::textReplaced, this, [] {});
+    }
+    run.setData(text, -1);
+    QCOMPARE(run.replace(), ZuFind::NoMatch);
+    QCOMPARE(run.numReplacements(), 0);
+    ModalFixture fixture;
+    fixture.enqueue(ModalFixture::accept());
+    run.displayFinalDialog();
+    QCOMPARE(fixture.shown().size(), 1);
+    QCOMPARE(fixture.shown().at(0).text,
+             QStringLiteral("<qt>The search for '<b>(a+)+$</b>' was stopped: the expression is "
+                            "too complex.</qt>"));
+    QCOMPARE(heldText(run), text);
 }
 
 void TestZuReplace::restartQuestion_data()
