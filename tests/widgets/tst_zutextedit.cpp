@@ -1,0 +1,492 @@
+// SPDX-License-Identifier: MIT
+#include "texteditfixture.h"
+
+#include <zufinddialog.h>
+#include <zureplacedialog.h>
+#include <zustandardshortcut.h>
+#include <zutextedit.h>
+
+#include <quillet/highlighter.h>
+#include <quillet/settings.h>
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using ShortcutList = QList<QKeySequence> (*)();
+Q_DECLARE_METATYPE(ShortcutList)
+
+namespace {
+
+// A window with the editor and an application action bound to @p keys, to see whether a key
+// reaches the application.
+struct Window
+{
+    explicit Window(const QList<QKeySequence> &keys = {})
+        : edit(new ZuTextEdit(&widget))
+        , appAction(new QAction(&widget))
+    {
+        auto *layout = new QVBoxLayout(&widget);
+        layout->addWidget(edit);
+        widget.resize(400, 300);
+        appAction->setShortcuts(keys);
+        appAction->setShortcutContext(Qt::WindowShortcut);
+        widget.addAction(appAction);
+    }
+    QWidget widget;
+    ZuTextEdit *edit;
+    QAction *appAction;
+};
+
+QString lines(int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i) {
+        out << QStringLiteral("line %1").arg(i);
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestZuTextEdit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { TextEditFixture::resetSpellingSettings(); }
+
+    void readOnlyConsumesEditingKeys_data();
+    void readOnlyConsumesEditingKeys();
+    void findReplaceKeys_data();
+    void findReplaceKeys();
+    void selectAllClaimedButDoneByTextEdit();
+    void cursorMoves_data();
+    void cursorMoves();
+    void pageMoves_data();
+    void pageMoves();
+    void wordDeletionIgnoresSelection_data();
+    void wordDeletionIgnoresSelection();
+    void readOnlyPalette_data();
+    void readOnlyPalette();
+    void settingsChooseInitialChecking_data();
+    void settingsChooseInitialChecking();
+    void highlighterOnlyOnFocus();
+    void languageReachesOnlyHighlightersMadeByEnabling();
+    void readOnlyStopsAndEditableRestartsChecking();
+    void checkSpellingChangedOnEveryCall();
+    void languageChangeEmitsOnce();
+    void blocksOfferedToTheVirtual();
+};
+
+void TestZuTextEdit::readOnlyConsumesEditingKeys_data()
+{
+    QTest::addColumn<ShortcutList>("keys");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("editableResult");
+    // The cursor stands between "two" and " three" after typing "x" at the end of "two".
+    const QString typed = QStringLiteral("one twox three");
+    for (bool readOnly : {true, false}) {
+        const char *mode = readOnly ? "read-only" : "editable";
+        QTest::addRow("undo %s", mode) << ShortcutList(ZuStandardShortcut::undo) << readOnly
+                                       << QStringLiteral("one two three");
+        QTest::addRow("delete word back %s", mode)
+            << ShortcutList(ZuStandardShortcut::deleteWordBack) << readOnly
+            << QStringLiteral("one  three");
+        QTest::addRow("delete word forward %s", mode)
+            << ShortcutList(ZuStandardShortcut::deleteWordForward) << readOnly
+            << QStringLiteral("one twoxthree");
+        QTest::addRow("replace %s", mode)
+            << ShortcutList(ZuStandardShortcut::replace) << readOnly << typed;
+    }
+}
+
+void TestZuTextEdit::readOnlyConsumesEditingKeys()
+{
+    QFETCH(ShortcutList, keys);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, editableResult);
+
+    Window w(keys());
+    QSignalSpy appTriggered(w.appAction, &QAction::triggered);
+    w.edit->setPlainText(QStringLiteral("one two three"));
+    QTextCursor c = w.edit->textCursor();
+    c.setPosition(7);
+    w.edit->setTextCursor(c);
+    QVERIFY(TextEditFixture::focus(w.edit));
+    QTest::keyClick(w.edit, Qt::Key_X);
+    const QString typed = w.edit->toPlainText();
+    w.edit->setReadOnly(readOnly);
+
+    QVERIFY(TextEditFixture::press(w.edit, keys()));
+
+    // The editor claims the key either way: the application never sees it.
+    QCOMPARE(appTriggered.count(), 0);
+    QCOMPARE(w.edit->toPlainText(), readOnly ? typed : editableResult);
+    const bool replaceKey = keys == ShortcutList(ZuStandardShortcut::replace);
+    QCOMPARE(w.edit->findChild<ZuReplaceDialog *>() != nullptr, replaceKey && !readOnly);
+}
+
+void TestZuTextEdit::findReplaceKeys_data()
+{
+    QTest::addColumn<ShortcutList>("keys");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("opensFindDialog");
+    QTest::addColumn<bool>("opensReplaceDialog");
+    for (bool enabled : {true, false}) {
+        const char *mode = enabled ? "enabled" : "disabled";
+        QTest::addRow("find %s", mode)
+            << ShortcutList(ZuStandardShortcut::find) << enabled << enabled << false;
+        QTest::addRow("find next %s", mode)
+            << ShortcutList(ZuStandardShortcut::findNext) << enabled << false << false;
+        QTest::addRow("find previous %s", mode)
+            << ShortcutList(ZuStandardShortcut::findPrev) << enabled << false << false;
+        QTest::addRow("replace %s", mode)
+            << ShortcutList(ZuStandardShortcut::replace) << enabled << false << enabled;
+    }
+}
+
+void TestZuTextEdit::findReplaceKeys()
+{
+    QFETCH(ShortcutList, keys);
+    QFETCH(bool, enabled);
+    QFETCH(bool, opensFindDialog);
+    QFETCH(bool, opensReplaceDialog);
+
+    Window w(keys());
+    QSignalSpy appTriggered(w.appAction, &QAction::triggered);
+    w.edit->setPlainText(QStringLiteral("some text"));
+    w.edit->enableFindReplace(enabled);
+    QVERIFY(TextEditFixture::focus(w.edit));
+
+    QVERIFY(TextEditFixture::press(w.edit, keys()));
+
+    QCOMPARE(appTriggered.count(), enabled ? 0 : 1);
+    QCOMPARE(w.edit->findChild<ZuReplaceDialog *>() != nullptr, opensReplaceDialog);
+    const auto findDialogs = w.edit->findChildren<ZuFindDialog *>();
+    const bool plainFindDialog = std::any_of(findDialogs.cbegin(), findDialogs.cend(), [](auto *d) {
+        return !qobject_cast<ZuReplaceDialog *>(d);
+    });
+    QCOMPARE(plainFindDialog, opensFindDialog);
+}
+
+void TestZuTextEdit::selectAllClaimedButDoneByTextEdit()
+{
+    const QList<QKeySequence> selectAll = QKeySequence::keyBindings(QKeySequence::SelectAll);
+    QVERIFY(!selectAll.isEmpty());
+    Window w(selectAll);
+    QSignalSpy appTriggered(w.appAction, &QAction::triggered);
+    w.edit->setPlainText(QStringLiteral("all of it"));
+    QVERIFY(TextEditFixture::focus(w.edit));
+
+    const QKeyCombination key = selectAll.first()[0];
+    QKeyEvent override(QEvent::ShortcutOverride, key.key(), key.keyboardModifiers());
+    override.ignore();
+    QVERIFY(QApplication::sendEvent(w.edit, &override));
+    QVERIFY(override.isAccepted());
+
+    QTest::keyClick(w.edit, key.key(), key.keyboardModifiers());
+    QCOMPARE(appTriggered.count(), 0);
+    QCOMPARE(w.edit->textCursor().selectedText(), QStringLiteral("all of it"));
+}
+
+void TestZuTextEdit::cursorMoves_data()
+{
+    QTest::addColumn<ShortcutList>("keys");
+    QTest::addColumn<int>("expected");
+    // "alpha beta\ngamma delta", the cursor at 8 ("be|ta") with a selection from 6.
+    QTest::newRow("backward word") << ShortcutList(ZuStandardShortcut::backwardWord) << 6;
+    QTest::newRow("forward word") << ShortcutList(ZuStandardShortcut::forwardWord) << 10;
+    QTest::newRow("begin") << ShortcutList(ZuStandardShortcut::begin) << 0;
+    QTest::newRow("end") << ShortcutList(ZuStandardShortcut::end) << 22;
+    QTest::newRow("beginning of line") << ShortcutList(ZuStandardShortcut::beginningOfLine) << 0;
+    QTest::newRow("end of line") << ShortcutList(ZuStandardShortcut::endOfLine) << 10;
+}
+
+void TestZuTextEdit::cursorMoves()
+{
+    QFETCH(ShortcutList, keys);
+    QFETCH(int, expected);
+    Window w;
+    w.edit->setPlainText(QStringLiteral("alpha beta\ngamma delta"));
+    QTextCursor c = w.edit->textCursor();
+    c.setPosition(6);
+    c.setPosition(8, QTextCursor::KeepAnchor);
+    w.edit->setTextCursor(c);
+    QVERIFY(TextEditFixture::focus(w.edit));
+
+    QVERIFY(TextEditFixture::press(w.edit, keys()));
+    QCOMPARE(w.edit->textCursor().position(), expected);
+    QVERIFY(!w.edit->textCursor().hasSelection());
+}
+
+void TestZuTextEdit::pageMoves_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<bool>("down");
+    QTest::newRow("short down") << 3 << true;
+    QTest::newRow("short up") << 3 << false;
+    QTest::newRow("long down") << 300 << true;
+    QTest::newRow("long up") << 300 << false;
+}
+
+void TestZuTextEdit::pageMoves()
+{
+    QFETCH(int, lineCount);
+    QFETCH(bool, down);
+    Window w;
+    w.edit->setPlainText(lines(lineCount));
+    QVERIFY(TextEditFixture::focus(w.edit));
+    QScrollBar *bar = w.edit->verticalScrollBar();
+    const bool longDoc = lineCount > 100;
+    if (!down) {
+        w.edit->moveCursor(QTextCursor::End);
+        if (longDoc) {
+            // Start in the middle so that a page up has room.
+            QTextCursor c = w.edit->textCursor();
+            c.setPosition(w.edit->document()->findBlockByNumber(lineCount / 2).position());
+            w.edit->setTextCursor(c);
+        }
+    }
+    const int startLine = w.edit->textCursor().blockNumber();
+    const int startScroll = bar->value();
+
+    QVERIFY(TextEditFixture::press(
+        w.edit, down ? ZuStandardShortcut::next() : ZuStandardShortcut::prior()));
+
+    const int line = w.edit->textCursor().blockNumber();
+    if (!longDoc) {
+        QCOMPARE(line, down ? lineCount - 1 : 0);
+        QCOMPARE(bar->value(), startScroll);
+        return;
+    }
+    // The cursor ends on the first line at least one viewport height away.
+    const int lineHeight = w.edit->cursorRect().height();
+    const int expectedLines = (w.edit->viewport()->height() + lineHeight - 1) / lineHeight;
+    QVERIFY2(qAbs(qAbs(line - startLine) - expectedLines) <= 1,
+             qPrintable(QStringLiteral("moved %1 lines, expected about %2")
+                            .arg(line - startLine)
+                            .arg(expectedLines)));
+    QCOMPARE(down ? line > startLine : line < startLine, true);
+    QVERIFY(down ? bar->value() > startScroll : bar->value() < startScroll);
+}
+
+void TestZuTextEdit::wordDeletionIgnoresSelection_data()
+{
+    QTest::addColumn<ShortcutList>("keys");
+    QTest::addColumn<QString>("expected");
+    // "alpha beta gamma" selected from 0 to the cursor at 8 ("be|ta").
+    QTest::newRow("back") << ShortcutList(ZuStandardShortcut::deleteWordBack)
+                          << QStringLiteral("alpha ta gamma");
+    QTest::newRow("forward") << ShortcutList(ZuStandardShortcut::deleteWordForward)
+                             << QStringLiteral("alpha begamma");
+}
+
+void TestZuTextEdit::wordDeletionIgnoresSelection()
+{
+    QFETCH(ShortcutList, keys);
+    QFETCH(QString, expected);
+    Window w;
+    w.edit->setPlainText(QStringLiteral("alpha beta gamma"));
+    QTextCursor c = w.edit->textCursor();
+    c.setPosition(0);
+    c.setPosition(8, QTextCursor::KeepAnchor);
+    w.edit->setTextCursor(c);
+    QVERIFY(TextEditFixture::focus(w.edit));
+
+    QVERIFY(TextEditFixture::press(w.edit, keys()));
+    QCOMPARE(w.edit->toPlainText(), expected);
+}
+
+void TestZuTextEdit::readOnlyPalette_data()
+{
+    QTest::addColumn<bool>("custom");
+    QTest::newRow("default palette") << false;
+    QTest::newRow("custom palette") << true;
+}
+
+void TestZuTextEdit::readOnlyPalette()
+{
+    QFETCH(bool, custom);
+    ZuTextEdit edit;
+    if (custom) {
+        QPalette p = edit.palette();
+        p.setColor(QPalette::Base, Qt::yellow);
+        edit.setPalette(p);
+    }
+    const QColor disabledWindow = edit.palette().color(QPalette::Disabled, QPalette::Window);
+
+    edit.setReadOnly(true);
+    QVERIFY(edit.isReadOnly());
+    QCOMPARE(edit.palette().color(QPalette::Active, QPalette::Base), disabledWindow);
+    QCOMPARE(edit.palette().color(QPalette::Inactive, QPalette::Window), disabledWindow);
+    // A second call must not take the read-only palette for one the application set.
+    edit.setReadOnly(true);
+
+    edit.setReadOnly(false);
+    QVERIFY(!edit.isReadOnly());
+    QCOMPARE(edit.testAttribute(Qt::WA_SetPalette), custom);
+    if (custom) {
+        QCOMPARE(edit.palette().color(QPalette::Active, QPalette::Base), disabledWindow);
+        QCOMPARE(edit.palette().color(QPalette::Active, QPalette::Window), disabledWindow);
+    } else {
+        QCOMPARE(edit.palette().color(QPalette::Active, QPalette::Base),
+                 QTextEdit().palette().color(QPalette::Active, QPalette::Base));
+    }
+}
+
+void TestZuTextEdit::settingsChooseInitialChecking_data()
+{
+    QTest::addColumn<int>("stored"); // -1: no value stored
+    QTest::newRow("empty store") << -1;
+    QTest::newRow("off") << 0;
+    QTest::newRow("on") << 1;
+}
+
+void TestZuTextEdit::settingsChooseInitialChecking()
+{
+    QFETCH(int, stored);
+    {
+        QSettings settings(QStringLiteral("Orvan"), QStringLiteral("Quillet"));
+        settings.clear();
+        if (stored >= 0) {
+            settings.setValue(QStringLiteral("checkerEnabledByDefault"), stored == 1);
+        }
+    }
+    ZuTextEdit edit;
+    QCOMPARE(edit.checkSpellingEnabled(), stored == 1);
+}
+
+void TestZuTextEdit::highlighterOnlyOnFocus()
+{
+    Window w;
+    auto *other = new QLineEdit(&w.widget);
+    w.widget.layout()->addWidget(other);
+    QVERIFY(TextEditFixture::focus(other));
+    w.edit->setPlainText(QStringLiteral("Helo wrld"));
+
+    w.edit->setCheckSpellingEnabled(true);
+    QVERIFY(!w.edit->highlighter());
+
+    QVERIFY(TextEditFixture::focus(w.edit));
+    QVERIFY(w.edit->highlighter());
+    // Focus again does not replace it.
+    Quillet::Highlighter *first = w.edit->highlighter();
+    QVERIFY(TextEditFixture::focus(other));
+    QVERIFY(TextEditFixture::focus(w.edit));
+    QCOMPARE(w.edit->highlighter(), first);
+
+    w.edit->setCheckSpellingEnabled(false);
+    QVERIFY(!w.edit->highlighter());
+}
+
+void TestZuTextEdit::languageReachesOnlyHighlightersMadeByEnabling()
+{
+    const QString german = QStringLiteral("de_DE");
+    Window w;
+    w.edit->setSpellCheckingLanguage(german);
+    w.edit->setCheckSpellingEnabled(true);
+
+    // Made on focus-in: the service's default language, while the property keeps the choice.
+    QVERIFY(TextEditFixture::focus(w.edit));
+    QVERIFY(w.edit->highlighter());
+    QVERIFY(w.edit->highlighter()->currentLanguage() != german);
+    QCOMPARE(w.edit->spellCheckingLanguage(), german);
+
+    // Choosing it again applies it.
+    w.edit->setSpellCheckingLanguage(german);
+    QCOMPARE(w.edit->highlighter()->currentLanguage(), german);
+
+    // Made by switching checking on while focused: the language is passed on.
+    w.edit->setCheckSpellingEnabled(false);
+    w.edit->setCheckSpellingEnabled(true);
+    QVERIFY(w.edit->highlighter());
+    QCOMPARE(w.edit->highlighter()->currentLanguage(), german);
+}
+
+void TestZuTextEdit::readOnlyStopsAndEditableRestartsChecking()
+{
+    Window w;
+    w.edit->setCheckSpellingEnabled(true);
+    QVERIFY(TextEditFixture::focus(w.edit));
+    QVERIFY(w.edit->highlighter());
+
+    w.edit->setReadOnly(true);
+    QVERIFY(!w.edit->highlighter());
+    QVERIFY(w.edit->checkSpellingEnabled());
+
+    w.edit->setReadOnly(false);
+    QVERIFY(w.edit->highlighter());
+
+    // Already editable, focused, checking on, no decorator: still creates one.
+    w.edit->clearDecorator();
+    QVERIFY(!w.edit->highlighter());
+    w.edit->setReadOnly(false);
+    QVERIFY(w.edit->highlighter());
+}
+
+void TestZuTextEdit::checkSpellingChangedOnEveryCall()
+{
+    ZuTextEdit edit;
+    QSignalSpy changed(&edit, &ZuTextEdit::checkSpellingChanged);
+    edit.setCheckSpellingEnabled(true);
+    edit.setCheckSpellingEnabled(true);
+    edit.setCheckSpellingEnabled(false);
+    QCOMPARE(changed.count(), 3);
+    QCOMPARE(changed.at(1).at(0).toBool(), true);
+    QCOMPARE(changed.at(2).at(0).toBool(), false);
+    QVERIFY(!edit.checkSpellingEnabled());
+    QCOMPARE(edit.property("checkSpellingEnabled").toBool(), false);
+}
+
+void TestZuTextEdit::languageChangeEmitsOnce()
+{
+    ZuTextEdit edit;
+    QSignalSpy changed(&edit, &ZuTextEdit::languageChanged);
+    edit.setSpellCheckingLanguage(QStringLiteral("en_US"));
+    edit.setSpellCheckingLanguage(QStringLiteral("en_US"));
+    QCOMPARE(changed.count(), 1);
+    // Whoever emits languageChanged changes the editor's language.
+    Q_EMIT edit.languageChanged(QStringLiteral("de_DE"));
+    QCOMPARE(edit.spellCheckingLanguage(), QStringLiteral("de_DE"));
+    QCOMPARE(edit.property("spellCheckingLanguage").toString(), QStringLiteral("de_DE"));
+}
+
+namespace {
+// Checks only blocks that do not start with '>', as a mail editor would skip quotes.
+class QuoteSkippingEdit : public ZuTextEdit
+{
+public:
+    bool shouldBlockBeSpellChecked(const QString &block) const override
+    {
+        return !block.startsWith(QLatin1Char('>'));
+    }
+};
+} // namespace
+
+void TestZuTextEdit::blocksOfferedToTheVirtual()
+{
+    QuoteSkippingEdit edit;
+    edit.setPlainText(QStringLiteral("> Helo wrld\nHelo wrld"));
+    edit.setCheckSpellingEnabled(true);
+    QVERIFY(TextEditFixture::focus(&edit));
+    Quillet::Highlighter *h = edit.highlighter();
+    QVERIFY(h);
+    h->rehighlight();
+    QTRY_VERIFY(h->isCheckingComplete());
+    int start = -1;
+    int length = 0;
+    QVERIFY(!h->misspelledWordAt(3, &start, &length));
+    QVERIFY(h->misspelledWordAt(13, &start, &length));
+    QCOMPARE(start, 12);
+}
+
+QTEST_MAIN(TestZuTextEdit)
+#include "tst_zutextedit.moc"
