@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextToSpeech>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void checkSpellingChangedOnEveryCall();
     void languageChangeEmitsOnce();
     void blocksOfferedToTheVirtual();
+    void speechUsesTheDefaultEngine();
 };
 
 void TestZuTextEdit::readOnlyConsumesEditingKeys_data()
@@ -486,6 +488,17 @@ void TestZuTextEdit::blocksOfferedToTheVirtual()
     QVERIFY(!h->misspelledWordAt(3, &start, &length));
     QVERIFY(h->misspelledWordAt(13, &start, &length));
     QCOMPARE(start, 12);
+}
+
+void TestZuTextEdit::speechUsesTheDefaultEngine()
+{
+    // Without a test engine on the plugin path: the speech module's own default.
+    ZuTextEdit edit;
+    QVERIFY(QMetaObject::invokeMethod(&edit, "slotSpeakText"));
+    const auto engines = edit.findChildren<QTextToSpeech *>();
+    QCOMPARE(engines.size(), 1);
+    QVERIFY(!engines.first()->engine().isEmpty());
+    QVERIFY(QTextToSpeech::availableEngines().contains(engines.first()->engine()));
 }
 
 QTEST_MAIN(TestZuTextEdit)
