@@ -40,10 +40,9 @@ void TestZuTextEditSpeech::speaksSelectionOrWholeText_data()
     QTest::addColumn<int>("selectionEnd");
     QTest::addColumn<QString>("said");
     const QString twoLines = QStringLiteral("First line\nsecond line");
-    QTest::newRow("no selection") << twoLines << 3 << 3 << twoLines;
-    QTest::newRow("selection across lines")
-        << twoLines << 6 << 17
-        << (QStringLiteral("line") + QChar(QChar::ParagraphSeparator) + QStringLiteral("second"));
+    // The speech module hands line and paragraph breaks to the engine as spaces.
+    QTest::newRow("no selection") << twoLines << 3 << 3 << QStringLiteral("First line second line");
+    QTest::newRow("selection across lines") << twoLines << 6 << 17 << QStringLiteral("line second");
     QTest::newRow("empty document") << QString() << 0 << 0 << QString();
 }
 
