@@ -112,11 +112,11 @@ private:
 
 /*
  * One interactive spell check. The dialog reports positions in its own buffer, a copy of the
- * document made when the check started; the user may edit the document while the dialog waits.
- * The session keeps an anchor, a buffer position and a cursor at the matching document position,
- * which edits before it move along. Every later buffer position maps to the document through the
- * anchor until the user edits after it; a word is written or shown only when the document still
- * holds it at the mapped place, otherwise the dialog is given the current text to check again.
+ * document made when the check started with its corrections applied; the user may edit the
+ * document while the dialog waits. The shown word is followed by a cursor; any other position is
+ * mapped through the part of the text the user's edits left alone. A word is written or shown
+ * only when the document still holds it at the mapped place; otherwise the dialog is given the
+ * current text to check again.
  */
 class ZuSpellCheckSession : public QObject
 {
@@ -125,37 +125,82 @@ public:
         : QObject(dialog)
         , dialog(dialog)
         , document(document)
-        , anchor(document)
-        , undoStepsAtStart(document->availableUndoSteps())
+        , buffer(document->toPlainText())
+        , word(document)
         , before(QTextDocumentFragment(document))
     {
-        connect(document, &QTextDocument::contentsChange, this,
-                [this](int position, int charsRemoved, int charsAdded) {
-                    edited(position, charsRemoved, charsAdded);
-                });
+        connect(document, &QTextDocument::contentsChange, this, [this] { edited(); });
     }
 
-    // The document position of buffer position @p bufferPos holding @p word, or -1.
-    int map(int bufferPos, const QString &word) const
+    // The document position of buffer position @p bufferPos holding @p text, or -1.
+    int map(int bufferPos, const QString &text) const
     {
-        if (outOfStep || resyncPending || bufferPos < anchorBufferPos) {
+        if (resyncPending || !document) {
             return -1;
         }
-        const int docPos = anchor.position() + (bufferPos - anchorBufferPos);
+        int docPos = bufferPos;
+        if (bufferPos == wordBufferPos) {
+            docPos = word.selectionStart();
+        } else if (editedSinceSync) {
+            docPos = mapThroughEdits(bufferPos, int(text.size()));
+        }
+        if (docPos < 0 || docPos + text.size() > document->characterCount() - 1) {
+            return -1;
+        }
         QTextCursor c(document);
-        if (docPos + word.size() > document->characterCount() - 1) {
-            return -1;
-        }
         c.setPosition(docPos);
-        c.setPosition(docPos + int(word.size()), QTextCursor::KeepAnchor);
-        return c.selectedText() == word ? docPos : -1;
+        c.setPosition(docPos + int(text.size()), QTextCursor::KeepAnchor);
+        return c.selectedText() == text ? docPos : -1;
     }
 
-    void setAnchor(int bufferPos, int docPos)
+    // The text before and after what the user changed is the same in the buffer and the
+    // document; a position there maps, one inside the change does not.
+    int mapThroughEdits(int bufferPos, int length) const
     {
-        anchorBufferPos = bufferPos;
-        anchor.setPosition(docPos);
-        anchorShadow = docPos;
+        const QString current = document->toPlainText();
+        const qsizetype shorter = qMin(current.size(), buffer.size());
+        qsizetype prefix = 0;
+        while (prefix < shorter && current.at(prefix) == buffer.at(prefix)) {
+            ++prefix;
+        }
+        qsizetype suffix = 0;
+        while (suffix < shorter - prefix
+               && current.at(current.size() - 1 - suffix)
+                   == buffer.at(buffer.size() - 1 - suffix)) {
+            ++suffix;
+        }
+        if (bufferPos + length <= prefix) {
+            return bufferPos;
+        }
+        if (bufferPos >= buffer.size() - suffix) {
+            return int(bufferPos + current.size() - buffer.size());
+        }
+        return -1;
+    }
+
+    void showWord(int bufferPos, int docPos, int length)
+    {
+        wordBufferPos = bufferPos;
+        word.setPosition(docPos);
+        word.setPosition(docPos + length, QTextCursor::KeepAnchor);
+    }
+
+    void corrected(int bufferPos, const QString &oldWord, const QString &newWord)
+    {
+        buffer.replace(bufferPos, oldWord.size(), newWord);
+        wordBufferPos = -1;
+        madeCorrections = true;
+        if (!userEdited) {
+            correctionsAreLastStep = true;
+            undoStepsAfterCorrections = document->availableUndoSteps();
+        }
+    }
+
+    // A check that starts over in a new dialog keeps what the first one knew.
+    void continueFrom(const ZuSpellCheckSession *previous)
+    {
+        before = previous->before;
+        userEdited = true;
     }
 
     // Gives the dialog the current text; the check starts over with it.
@@ -172,40 +217,36 @@ public:
                 if (!document) {
                     return;
                 }
-                outOfStep = false;
-                setAnchor(0, 0);
-                dialog->setBuffer(document->toPlainText());
+                buffer = document->toPlainText();
+                editedSinceSync = false;
+                wordBufferPos = -1;
+                dialog->setBuffer(buffer);
             },
             Qt::QueuedConnection);
     }
 
-    void edited(int position, int charsRemoved, int charsAdded)
+    void edited()
     {
-        const int old = anchorShadow;
-        anchorShadow = anchor.position();
         if (writing) {
             return;
         }
         userEdited = true;
+        editedSinceSync = true;
         correctionsAreLastStep = false;
-        // Only an edit wholly before the anchor, which moved it along, keeps the buffer
-        // positions behind the anchor in step with the document.
-        if (position + charsRemoved > old || anchorShadow != old + charsAdded - charsRemoved) {
-            outOfStep = true;
-        }
     }
 
     Quillet::Dialog *const dialog;
     const QPointer<QTextDocument> document;
-    QTextCursor anchor;
-    int anchorBufferPos = 0;
-    int anchorShadow = 0; // the anchor's position after the last edit seen
-    const int undoStepsAtStart;
-    const QTextDocumentFragment before;
-    bool outOfStep = false;
+    QString buffer; // the dialog's buffer as it stands
+    QTextCursor word; // the word the dialog shows, moved along by edits around it
+    int wordBufferPos = -1;
+    QTextDocumentFragment before;
+    int undoStepsAfterCorrections = -1;
     bool resyncPending = false;
+    bool restarted = false; // the check went on in a new dialog
     bool userEdited = false;
-    bool corrected = false;
+    bool editedSinceSync = false;
+    bool madeCorrections = false;
     // The corrections form the document's last undo step, so one undo takes them all back.
     bool correctionsAreLastStep = false;
     int writing = 0;
@@ -612,6 +653,11 @@ void ZuTextEdit::highlightWord(int length, int pos)
 
 void ZuTextEditPrivate::startSpellCheck(bool force)
 {
+    startSpellCheck(force, nullptr);
+}
+
+void ZuTextEditPrivate::startSpellCheck(bool force, const ZuSpellCheckSession *previous)
+{
     Q_Q(ZuTextEdit);
     if (q->document()->isEmpty()) {
         ZuMessageBox::information(q, zuI18n("Nothing to spell check."), QString(), QString(),
@@ -631,6 +677,9 @@ void ZuTextEditPrivate::startSpellCheck(bool force)
     dialog->activeAutoCorrect(autoCorrectButtonShown);
 
     auto *session = new ZuSpellCheckSession(dialog, q->document());
+    if (previous) {
+        session->continueFrom(previous);
+    }
     QObject::connect(dialog, &Quillet::Dialog::replace, q,
                      [this, session](const QString &oldWord, int pos, const QString &newWord) {
                          applyCorrection(session, oldWord, pos, newWord);
@@ -640,17 +689,30 @@ void ZuTextEditPrivate::startSpellCheck(bool force)
         [this, session](const QString &word, int pos) { showMisspelling(session, word, pos); });
     QObject::connect(dialog, &Quillet::Dialog::autoCorrect, q,
                      &ZuTextEdit::spellCheckerAutoCorrect);
-    QObject::connect(dialog, &Quillet::Dialog::spellCheckDone, q, [this] { endSpellCheck(); });
+    QObject::connect(dialog, &Quillet::Dialog::spellCheckDone, q, [this, session, force] {
+        if (session->resyncPending) {
+            // The walk ended on text the user had changed: check the current text anew.
+            session->restarted = true;
+            startSpellCheck(force, session);
+            return;
+        }
+        endSpellCheck();
+    });
     QObject::connect(dialog, &Quillet::Dialog::cancel, q,
                      [this, session] { restoreAfterCancel(session); });
     QObject::connect(dialog, &Quillet::Dialog::spellCheckStatus, q, &ZuTextEdit::spellCheckStatus);
     QObject::connect(dialog, &Quillet::Dialog::languageChanged, q, &ZuTextEdit::languageChanged);
     if (force) {
-        QObject::connect(dialog, &Quillet::Dialog::spellCheckDone, q,
-                         &ZuTextEdit::spellCheckingFinished);
+        QObject::connect(dialog, &Quillet::Dialog::spellCheckDone, q, [q, session] {
+            if (!session->restarted) {
+                Q_EMIT q->spellCheckingFinished();
+            }
+        });
         QObject::connect(dialog, &Quillet::Dialog::cancel, q, &ZuTextEdit::spellCheckingCanceled);
     }
-    textBeforeSpellCheck = session->before;
+    if (!previous) {
+        textBeforeSpellCheck = session->before;
+    }
     dialog->setBuffer(q->toPlainText());
     dialog->show();
 }
@@ -680,11 +742,7 @@ void ZuTextEditPrivate::applyCorrection(ZuSpellCheckSession *session, const QStr
         c.insertText(newWord);
         c.endEditBlock();
     }
-    if (!session->userEdited) {
-        session->correctionsAreLastStep = true;
-    }
-    session->corrected = true;
-    session->setAnchor(pos + int(newWord.size()), docPos + int(newWord.size()));
+    session->corrected(pos, oldWord, newWord);
 }
 
 void ZuTextEditPrivate::showMisspelling(ZuSpellCheckSession *session, const QString &word, int pos)
@@ -695,7 +753,7 @@ void ZuTextEditPrivate::showMisspelling(ZuSpellCheckSession *session, const QStr
         session->resync();
         return;
     }
-    session->setAnchor(pos, docPos);
+    session->showWord(pos, docPos, int(word.size()));
     q->highlightWord(int(word.size()), docPos);
 }
 
@@ -711,8 +769,9 @@ void ZuTextEditPrivate::endSpellCheck()
 void ZuTextEditPrivate::restoreAfterCancel(ZuSpellCheckSession *session)
 {
     QTextDocument *doc = session->document;
-    if (session->corrected && !session->userEdited && session->correctionsAreLastStep
-        && doc->isUndoRedoEnabled() && doc->availableUndoSteps() == session->undoStepsAtStart + 1) {
+    if (session->madeCorrections && !session->userEdited && session->correctionsAreLastStep
+        && doc->isUndoRedoEnabled()
+        && doc->availableUndoSteps() == session->undoStepsAfterCorrections) {
         // Only the check's own corrections happened: take them back, history and all.
         OwnEdit writing(session->writing);
         doc->undo();

@@ -39,6 +39,7 @@ public:
 
     // Spell checking
     void startSpellCheck(bool force);
+    void startSpellCheck(bool force, const ZuSpellCheckSession *previous);
     void applyCorrection(ZuSpellCheckSession *session, const QString &oldWord, int pos,
                          const QString &newWord);
     void showMisspelling(ZuSpellCheckSession *session, const QString &word, int pos);

@@ -1,0 +1,321 @@
+// SPDX-License-Identifier: MIT
+#include "modalfixture.h"
+#include "texteditfixture.h"
+
+#include <zutextedit.h>
+
+#include <quillet/configdialog.h>
+#include <quillet/dialog.h>
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+
+Quillet::Dialog *openDialog(ZuTextEdit &edit)
+{
+    if (auto *child = edit.findChild<Quillet::Dialog *>()) {
+        return child;
+    }
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (auto *dialog = qobject_cast<Quillet::Dialog *>(w); dialog && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+// Waits until the editor shows @p word as the current misspelling.
+bool shows(ZuTextEdit &edit, const QString &word)
+{
+    return QTest::qWaitFor([&] { return edit.textCursor().selectedText() == word; }, 3000);
+}
+
+void click(Quillet::Dialog *dialog, const char *button, const QString &replacement = QString())
+{
+    if (!replacement.isNull()) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("replacement"))->setText(replacement);
+    }
+    dialog->findChild<QPushButton *>(QLatin1String(button))->click();
+}
+
+// Types at @p position as the user would by clicking there, leaving the shown word selected.
+void typeAt(ZuTextEdit &edit, int position, const QString &text)
+{
+    QTextCursor c(edit.document());
+    c.setPosition(position);
+    c.insertText(text);
+}
+
+bool isBoldAt(ZuTextEdit &edit, int position)
+{
+    QTextCursor c(edit.document());
+    c.setPosition(position + 1);
+    return c.charFormat().fontWeight() == QFont::Bold;
+}
+
+} // namespace
+
+class TestZuTextEditSpelling : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { TextEditFixture::resetSpellingSettings(); }
+    void cleanup();
+
+    void checkEndToEnd_data();
+    void checkEndToEnd();
+    void correctionFollowsEditsBeforeTheWord();
+    void editedWordIsCheckedAgainNotOverwritten();
+    void replaceAllAfterAnEditBehindTheWord();
+    void cancelTakesBackOnlyTheCorrections();
+    void cancelAfterUserEditsRestoresAsOneStep();
+    void emptyDocument_data();
+    void emptyDocument();
+    void configDialogSetsTheLanguage();
+
+private:
+    ModalFixture *fixture = nullptr;
+};
+
+void TestZuTextEditSpelling::cleanup()
+{
+    delete fixture;
+    fixture = nullptr;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (qobject_cast<Quillet::Dialog *>(w)) {
+            delete w;
+        }
+    }
+}
+
+void TestZuTextEditSpelling::checkEndToEnd_data()
+{
+    QTest::addColumn<bool>("force");
+    QTest::newRow("checkSpelling") << false;
+    QTest::newRow("forceSpellChecking") << true;
+}
+
+void TestZuTextEditSpelling::checkEndToEnd()
+{
+    QFETCH(bool, force);
+    ZuTextEdit edit;
+    edit.setPlainText(QStringLiteral("Teh qick fox.\nSecnd line."));
+    edit.setSpellCheckingLanguage(QStringLiteral("en_US"));
+    // A selection does not narrow the check.
+    QTextCursor c = edit.textCursor();
+    c.setPosition(14);
+    c.setPosition(19, QTextCursor::KeepAnchor);
+    edit.setTextCursor(c);
+    QSignalSpy finished(&edit, &ZuTextEdit::spellCheckingFinished);
+    QSignalSpy status(&edit, &ZuTextEdit::spellCheckStatus);
+
+    force ? edit.forceSpellChecking() : edit.checkSpelling();
+    QPointer<Quillet::Dialog> dialog = openDialog(edit);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->parentWidget(), force ? &edit : nullptr);
+
+    // Corrections shorter, longer and as long as the word.
+    QVERIFY(shows(edit, QStringLiteral("Teh")));
+    QCOMPARE(edit.textCursor().selectionStart(), 0);
+    click(dialog, "replaceButton", QStringLiteral("The"));
+    QVERIFY(shows(edit, QStringLiteral("qick")));
+    click(dialog, "replaceButton", QStringLiteral("quick"));
+    QVERIFY(shows(edit, QStringLiteral("Secnd")));
+    QCOMPARE(edit.textCursor().selectionStart(), 15);
+    click(dialog, "replaceButton", QStringLiteral("Second"));
+
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(edit.toPlainText(), QStringLiteral("The quick fox.\nSecond line."));
+    QCOMPARE(edit.textCursor().position(), 0);
+    QVERIFY(!edit.textCursor().hasSelection());
+    QCOMPARE(finished.count(), force ? 1 : 0);
+    QVERIFY(!status.isEmpty());
+    // All corrections are one undo step.
+    edit.undo();
+    QCOMPARE(edit.toPlainText(), QStringLiteral("Teh qick fox.\nSecnd line."));
+}
+
+void TestZuTextEditSpelling::correctionFollowsEditsBeforeTheWord()
+{
+    ZuTextEdit edit;
+    edit.setPlainText(QStringLiteral("First line.\nSecnd line."));
+    edit.setSpellCheckingLanguage(QStringLiteral("en_US"));
+    edit.checkSpelling();
+    Quillet::Dialog *dialog = openDialog(edit);
+    QVERIFY(shows(edit, QStringLiteral("Secnd")));
+
+    typeAt(edit, 12, QStringLiteral("ZZ "));
+    typeAt(edit, 0, QStringLiteral("A "));
+    click(dialog, "replaceButton", QStringLiteral("Second"));
+
+    QTRY_VERIFY(!openDialog(edit));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("A First line.\nZZ Second line."));
+}
+
+void TestZuTextEditSpelling::editedWordIsCheckedAgainNotOverwritten()
+{
+    ZuTextEdit edit;
+    edit.setPlainText(QStringLiteral("First line.\nSecnd line."));
+    edit.setSpellCheckingLanguage(QStringLiteral("en_US"));
+    edit.checkSpelling();
+    Quillet::Dialog *dialog = openDialog(edit);
+    QVERIFY(shows(edit, QStringLiteral("Secnd")));
+
+    // The user mends part of the word in the text; the dialog's Replace then has nothing to
+    // act on and the check starts over with the current text.
+    typeAt(edit, 15, QStringLiteral("o"));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("First line.\nSecond line."));
+    typeAt(edit, 17, QStringLiteral("x"));
+    click(dialog, "replaceButton", QStringLiteral("Second"));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("First line.\nSeconxd line."));
+
+    // The walk had nothing left to show, so the check went on in a new dialog.
+    QVERIFY(shows(edit, QStringLiteral("Seconxd")));
+    QVERIFY(openDialog(edit));
+    click(openDialog(edit), "replaceButton", QStringLiteral("Second"));
+    QTRY_VERIFY(!openDialog(edit));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("First line.\nSecond line."));
+}
+
+void TestZuTextEditSpelling::replaceAllAfterAnEditBehindTheWord()
+{
+    ZuTextEdit edit;
+    edit.setPlainText(QStringLiteral("Secnd a. Secnd b."));
+    edit.setSpellCheckingLanguage(QStringLiteral("en_US"));
+    edit.checkSpelling();
+    Quillet::Dialog *dialog = openDialog(edit);
+    QVERIFY(shows(edit, QStringLiteral("Secnd")));
+
+    typeAt(edit, 9, QStringLiteral("XX"));
+    click(dialog, "replaceAllButton", QStringLiteral("Second"));
+    // The later occurrence moved with the typing; Replace All still finds it there.
+    QTRY_VERIFY(!openDialog(edit));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("Second a. XXSecond b."));
+}
+
+void TestZuTextEditSpelling::cancelTakesBackOnlyTheCorrections()
+{
+    ZuTextEdit edit;
+    edit.setPlainText(QStringLiteral("Teh bold word.\nSecnd line."));
+    QTextCursor bold(edit.document());
+    bold.setPosition(4);
+    bold.setPosition(8, QTextCursor::KeepAnchor);
+    QTextCharFormat f;
+    f.setFontWeight(QFont::Bold);
+    bold.mergeCharFormat(f);
+    // One step of the user's own history before the check.
+    edit.moveCursor(QTextCursor::End);
+    edit.insertPlainText(QStringLiteral(" End"));
+    const QString before = edit.toPlainText();
+
+    QSignalSpy canceled(&edit, &ZuTextEdit::spellCheckingCanceled);
+    bool resetBeforeSignal = false;
+    connect(&edit, &ZuTextEdit::spellCheckingCanceled, this, [&] {
+        resetBeforeSignal = edit.textCursor().position() == 0 && !edit.textCursor().hasSelection()
+            && edit.toPlainText() == before;
+    });
+    edit.setSpellCheckingLanguage(QStringLiteral("en_US"));
+    edit.forceSpellChecking();
+    Quillet::Dialog *dialog = openDialog(edit);
+    QVERIFY(shows(edit, QStringLiteral("Teh")));
+    click(dialog, "replaceButton", QStringLiteral("The"));
+    QVERIFY(shows(edit, QStringLiteral("Secnd")));
+    click(dialog, "cancelButton");
+
+    QCOMPARE(canceled.count(), 1);
+    QVERIFY(resetBeforeSignal);
+    QCOMPARE(edit.toPlainText(), before);
+    QVERIFY(isBoldAt(edit, 4));
+    QVERIFY(!isBoldAt(edit, 0));
+    // The first undo takes back the user's own last step, not the cancelled corrections.
+    edit.undo();
+    QCOMPARE(edit.toPlainText(), QStringLiteral("Teh bold word.\nSecnd line."));
+}
+
+void TestZuTextEditSpelling::cancelAfterUserEditsRestoresAsOneStep()
+{
+    const QString original = QStringLiteral("Teh word.\nSecnd line.");
+    ZuTextEdit edit;
+    edit.setPlainText(original);
+    edit.setSpellCheckingLanguage(QStringLiteral("en_US"));
+    edit.checkSpelling();
+    Quillet::Dialog *dialog = openDialog(edit);
+    QVERIFY(shows(edit, QStringLiteral("Teh")));
+    click(dialog, "replaceButton", QStringLiteral("The"));
+    QVERIFY(shows(edit, QStringLiteral("Secnd")));
+    typeAt(edit, 9, QStringLiteral(" typed"));
+    click(dialog, "cancelButton");
+
+    QCOMPARE(edit.toPlainText(), original);
+    QCOMPARE(edit.textCursor().position(), 0);
+    // Nothing the user typed is lost: one undo brings it back with the state before cancel.
+    edit.undo();
+    QCOMPARE(edit.toPlainText(), QStringLiteral("The word. typed\nSecnd line."));
+}
+
+void TestZuTextEditSpelling::emptyDocument_data()
+{
+    QTest::addColumn<bool>("force");
+    QTest::newRow("checkSpelling") << false;
+    QTest::newRow("forceSpellChecking") << true;
+}
+
+void TestZuTextEditSpelling::emptyDocument()
+{
+    QFETCH(bool, force);
+    ZuTextEdit edit;
+    QSignalSpy finished(&edit, &ZuTextEdit::spellCheckingFinished);
+    QSignalSpy canceled(&edit, &ZuTextEdit::spellCheckingCanceled);
+    fixture = new ModalFixture;
+    fixture->enqueue(ModalFixture::accept());
+
+    force ? edit.forceSpellChecking() : edit.checkSpelling();
+
+    QCOMPARE(fixture->shown().size(), 1);
+    QCOMPARE(fixture->shown().first().text, QStringLiteral("Nothing to spell check."));
+    QCOMPARE(fixture->unexpectedCount(), 0);
+    QCOMPARE(finished.count(), force ? 1 : 0);
+    QCOMPARE(canceled.count(), 0);
+    QVERIFY(!openDialog(edit));
+}
+
+void TestZuTextEditSpelling::configDialogSetsTheLanguage()
+{
+    ZuTextEdit edit;
+    QSignalSpy changed(&edit, &ZuTextEdit::languageChanged);
+    edit.setSpellCheckingLanguage(QStringLiteral("en_US"));
+    fixture = new ModalFixture;
+    QString shownLanguage;
+    fixture->enqueue(ModalFixture::custom([&shownLanguage](QWidget *w) {
+        auto *dialog = qobject_cast<Quillet::ConfigDialog *>(w);
+        if (!dialog) {
+            w->close();
+            return;
+        }
+        shownLanguage = dialog->language();
+        dialog->setLanguage(QStringLiteral("de_DE"));
+        dialog->accept();
+    }));
+    edit.showSpellConfigDialog(QStringLiteral("tools-check-spelling"));
+
+    QCOMPARE(shownLanguage, QStringLiteral("en_US"));
+    QCOMPARE(edit.spellCheckingLanguage(), QStringLiteral("de_DE"));
+    QCOMPARE(changed.count(), 2);
+
+    // Rejected: nothing changes.
+    fixture->enqueue(ModalFixture::reject());
+    edit.showSpellConfigDialog();
+    QCOMPARE(edit.spellCheckingLanguage(), QStringLiteral("de_DE"));
+    QCOMPARE(fixture->unexpectedCount(), 0);
+}
+
+QTEST_MAIN(TestZuTextEditSpelling)
+#include "tst_zutextedit_spelling.moc"
