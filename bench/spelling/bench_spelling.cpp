@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: MIT
 // Spelling benchmark: the highlighter against a plain loop over the engine, keystroke cost in a
-// large and a small document, and how long the event loop is blocked while a large document
-// is checked. Prints one line per case: case, library, baseline, ratio.
+// large and a small document, how long the event loop is blocked while a large document is
+// checked, and the interactive check dialog's walk through a large document. Prints one line
+// per case: case, library, baseline, ratio.
 
+#include <quillet/backgroundchecker.h>
+#include <quillet/dialog.h>
 #include <quillet/highlighter.h>
+#include <quillet/speller.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QTextBlock>
@@ -69,8 +74,8 @@ QStringList vocabulary()
 }
 
 // About @p size characters of English-like prose: words drawn by Zipf's law, sentences and
-// paragraphs of varying length, and one word in about seventy misspelt.
-QString makeText(int size)
+// paragraphs of varying length, and (with @p typos) one word in about seventy misspelt.
+QString makeText(int size, bool typos = true)
 {
     const QStringList words = vocabulary();
     std::mt19937 rng(42);
@@ -87,7 +92,7 @@ QString makeText(int size)
             const int n = sentenceLength(rng);
             for (int i = 0; i < n; ++i) {
                 QString w = words.at(pick(rng));
-                if (typo(rng) == 0 && w.size() > 3)
+                if (typos && typo(rng) == 0 && w.size() > 3)
                     std::swap(w[1], w[2]);
                 if (i == 0)
                     w[0] = w.at(0).toUpper();
@@ -347,6 +352,90 @@ LoadResult loadWithChecking(const QString &text, bool check)
     return r;
 }
 
+struct CheckResult
+{
+    double firstShown = 0; // from creating the dialog to its first misspelling
+    double maxGap = 0; // longest stretch between two turns of the event loop
+    double total = 0; // until the check is done
+    int misspellings = 0;
+};
+
+// Runs the interactive check over @p text as a user would: each misspelling is answered with
+// Ignore once the event loop has shown it. A 1 ms timer measures how long the loop is blocked.
+CheckResult interactiveCheck(const QString &text)
+{
+    CheckResult r;
+    QElapsedTimer clock;
+    clock.start();
+    auto *checker = new Quillet::BackgroundChecker(nullptr);
+    checker->changeLanguage(QStringLiteral("en_US"));
+    auto *dialog = new Quillet::Dialog(checker, nullptr);
+    checker->setParent(dialog);
+    auto *ignore = dialog->findChild<QPushButton *>(QStringLiteral("ignoreButton"));
+    bool done = false;
+    QObject::connect(dialog, &Quillet::Dialog::misspelling, dialog, [&] {
+        if (r.misspellings++ == 0)
+            r.firstShown = double(clock.nsecsElapsed()) / 1e6;
+        QTimer::singleShot(0, ignore, [ignore] { ignore->click(); });
+    });
+    QObject::connect(dialog, &Quillet::Dialog::spellCheckDone, dialog, [&] { done = true; });
+    QElapsedTimer gap;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        r.maxGap = std::max(r.maxGap, double(gap.nsecsElapsed()) / 1e6);
+        gap.restart();
+    });
+    gap.start();
+    tick.start();
+    dialog->setBuffer(text);
+    dialog->show();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    r.maxGap = std::max(r.maxGap, double(gap.nsecsElapsed()) / 1e6);
+    r.total = double(clock.nsecsElapsed()) / 1e6;
+    delete dialog;
+    return r;
+}
+
+// The same walk without dialog or slices: every word through a Speller, in one loop.
+double spellerLoop(const QString &text)
+{
+    QElapsedTimer t;
+    t.start();
+    Quillet::Speller speller(QStringLiteral("en_US"));
+    int misspelt = 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+    int prev = 0;
+    for (int pos = int(finder.toNextBoundary()); pos >= 0; pos = int(finder.toNextBoundary())) {
+        if (finder.boundaryReasons() & QTextBoundaryFinder::EndOfItem)
+            misspelt += speller.isMisspelled(text.mid(prev, pos - prev));
+        prev = pos;
+    }
+    std::printf("  (plain Speller loop found %d misspelt words)\n", misspelt);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void checkCases(const QString &big)
+{
+    const CheckResult typos = interactiveCheck(big);
+    std::printf("  (%d misspellings shown and ignored)\n", typos.misspellings);
+    print("interactive check 1 MB: first misspelling vs 100 ms", typos.firstShown, 100.0, "ms");
+    print("interactive check 1 MB: longest block vs 50 ms", typos.maxGap, 50.0, "ms");
+    print("interactive check 1 MB: whole walk vs Speller loop", typos.total, spellerLoop(big),
+          "ms");
+    // One misspelling at each end: the walk to the second crosses the whole document.
+    const QString clean =
+        QStringLiteral("Teh ") + makeText(1 << 20, false) + QStringLiteral(" endd");
+    const CheckResult sparse = interactiveCheck(clean);
+    std::printf("  (%d misspellings in the clean text)\n", sparse.misspellings);
+    print("interactive check 1 MB clean: first misspelling vs 100 ms", sparse.firstShown, 100.0,
+          "ms");
+    print("interactive check 1 MB clean: longest block vs 50 ms", sparse.maxGap, 50.0, "ms");
+    print("interactive check 1 MB clean: whole walk vs Speller loop", sparse.total,
+          spellerLoop(clean), "ms");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -359,9 +448,9 @@ int main(int argc, char **argv)
                 qlonglong(big.size()), int(big.count(QLatin1Char('\n'))) + 1,
                 qlonglong(small.size()));
 
-    // Optional arguments choose the groups of cases: full, keystroke, load, lines; "profile-big"
-    // and "profile-small" only type keys (for a profiler), without printing anything; with "plain"
-    // into an edit without highlighter, with "off" with an inactive one.
+    // Optional arguments choose the groups of cases: full, keystroke, check, load, lines;
+    // "profile-big" and "profile-small" only type keys (for a profiler), without printing
+    // anything; with "plain" into an edit without highlighter, with "off" with an inactive one.
     const QStringList args = app.arguments().mid(1);
     auto wanted = [&args](const char *group) {
         return args.isEmpty() || args.contains(QLatin1String(group));
@@ -424,6 +513,9 @@ int main(int argc, char **argv)
               keystroke(big, paragraph, Checking::Off).keystroke,
               keystroke(small, paragraph, Checking::Off).keystroke, "ms");
     }
+
+    if (wanted("check"))
+        checkCases(big);
 
     if (!wanted("load") && !wanted("lines"))
         return 0;

@@ -4,8 +4,10 @@
 
 #include "wordfinder_p.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTextBoundaryFinder>
+#include <QTimer>
 
 namespace Quillet {
 
@@ -17,8 +19,10 @@ public:
         : q_ptr(q)
     { }
 
+    enum class Step { Found, End, Paused };
+
     void reset();
-    bool findNext();
+    Step findNext(const QElapsedTimer &slice);
     bool nextParagraph();
     void walk();
     int correctedPosition(int originalPosition) const
@@ -47,9 +51,15 @@ public:
     bool inWalk = false;
     bool continueRequested = false;
     bool stopped = false;
+    // Goes on with a walk that used up its slice, on the next turn of the event loop.
+    QTimer resume;
 };
 
 namespace {
+// The longest a walk keeps the event loop waiting: well under the 50 ms at which a user feels
+// the window stall, and long enough that going back to the loop in between costs little.
+constexpr int sliceBudgetMs = 20;
+
 bool isParagraphSeparator(QChar c)
 {
     return c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
@@ -68,6 +78,7 @@ void BackgroundCheckerPrivate::reset()
     currentStart = -1;
     currentWord.clear();
     stopped = false;
+    resume.stop();
 }
 
 bool BackgroundCheckerPrivate::nextParagraph()
@@ -87,29 +98,37 @@ bool BackgroundCheckerPrivate::nextParagraph()
     return true;
 }
 
-bool BackgroundCheckerPrivate::findNext()
+BackgroundCheckerPrivate::Step BackgroundCheckerPrivate::findNext(const QElapsedTimer &slice)
 {
     currentStart = -1;
     currentWord.clear();
     if (!speller.isValid()) {
-        return false;
+        return Step::End;
     }
     for (;;) {
         while (wordIndex < words.size()) {
+            if (slice.hasExpired(sliceBudgetMs)) {
+                return Step::Paused;
+            }
             const WordRange w = words.at(wordIndex++);
             const QString word = original.mid(paraStart + w.start, w.length);
             if (speller.isMisspelled(word)) {
                 currentStart = paraStart + w.start;
                 currentWord = word;
-                return true;
+                return Step::Found;
             }
         }
+        if (slice.hasExpired(sliceBudgetMs)) {
+            return Step::Paused;
+        }
         if (!nextParagraph()) {
-            return false;
+            return Step::End;
         }
     }
 }
 
+// Walks to the next misspelling within one slice of time; what is left goes on from the event
+// loop, so a long stretch of good words never freezes the window.
 void BackgroundCheckerPrivate::walk()
 {
     Q_Q(BackgroundChecker);
@@ -118,14 +137,22 @@ void BackgroundCheckerPrivate::walk()
         continueRequested = true;
         return;
     }
-    QPointer<BackgroundChecker> guard(q);
+    resume.stop();
+    const QPointer<BackgroundChecker> guard(q);
     inWalk = true;
+    QElapsedTimer slice;
+    slice.start();
     do {
         continueRequested = false;
         if (stopped) {
             break;
         }
-        if (findNext()) {
+        const Step step = findNext(slice);
+        if (step == Step::Paused) {
+            resume.start();
+            break;
+        }
+        if (step == Step::Found) {
             Q_EMIT q->misspelling(currentWord, correctedPosition(currentStart));
         } else {
             Q_EMIT q->done();
@@ -143,7 +170,12 @@ void BackgroundCheckerPrivate::walk()
 BackgroundChecker::BackgroundChecker(QObject *parent)
     : QObject(parent)
     , d_ptr(new BackgroundCheckerPrivate(this))
-{ }
+{
+    Q_D(BackgroundChecker);
+    d->resume.setSingleShot(true);
+    d->resume.setInterval(0);
+    connect(&d->resume, &QTimer::timeout, this, [d] { d->walk(); });
+}
 
 BackgroundChecker::~BackgroundChecker() = default;
 
@@ -214,6 +246,7 @@ void BackgroundChecker::stop()
 {
     Q_D(BackgroundChecker);
     d->stopped = true;
+    d->resume.stop();
 }
 
 QString BackgroundChecker::currentWord() const

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using Quillet::BackgroundChecker;
 using Quillet::Dialog;
@@ -118,6 +119,7 @@ private Q_SLOTS:
     void receiverMayDeleteTheDialog_data();
     void receiverMayDeleteTheDialog();
     void addIsOfferedOnlyForStorableWords();
+    void longWalkLetsTheEventLoopRun();
     void configDialogSavesWhenAccepted();
     void configDialogRejectChangesNothing();
     void textsAreTranslated_data();
@@ -246,7 +248,7 @@ void TestDialog::cleanBufferFinishesAtOnce()
     QSignalSpy cancel(dialog.data(), &Dialog::cancel);
     dialog->setBuffer(QStringLiteral("Nothing is wrong here, see https://exmaple.com."));
     dialog->show();
-    QCOMPARE(done.size(), 1);
+    QTRY_COMPARE(done.size(), 1);
     QCOMPARE(misspelling.size(), 0);
     QCOMPARE(cancel.size(), 0);
     QTRY_VERIFY(dialog.isNull());
@@ -281,7 +283,7 @@ void TestDialog::languageChoice()
     QSignalSpy misspelling(dialog.data(), &Dialog::misspelling);
     dialog->setBuffer(QStringLiteral("Das Haus ist alt."));
     dialog->show();
-    QCOMPARE(misspelling.size(), 1);
+    QTRY_COMPARE(misspelling.size(), 1);
     auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("language"));
     QCOMPARE(combo->currentData().toString(), QStringLiteral("en_US"));
     const int german = combo->findData(QStringLiteral("de_DE"));
@@ -291,7 +293,7 @@ void TestDialog::languageChoice()
     QCOMPARE(language.size(), 1);
     QCOMPARE(language.at(0).at(0).toString(), QStringLiteral("de_DE"));
     // The rest is good German.
-    QCOMPARE(done.size(), 1);
+    QTRY_COMPARE(done.size(), 1);
     QCOMPARE(misspelling.size(), 1);
 }
 
@@ -389,6 +391,30 @@ void TestDialog::addIsOfferedOnlyForStorableWords()
     delete dialog.data();
 }
 
+void TestDialog::longWalkLetsTheEventLoopRun()
+{
+    // Far more good words than one slice of the walk can check, then one misspelling.
+    const QString line = QStringLiteral("The house is here and there.\n");
+    const int lines = 60000;
+    const QString buffer = line.repeated(lines) + QStringLiteral("End wrnog.");
+    QPointer<Dialog> dialog = makeDialog();
+    QSignalSpy misspelling(dialog.data(), &Dialog::misspelling);
+    QSignalSpy done(dialog.data(), &Dialog::spellCheckDone);
+    // Fires on the first turn of the event loop: after show() when the walk went on from there.
+    bool loopTurnedBeforeResult = false;
+    QTimer::singleShot(0, this, [&] { loopTurnedBeforeResult = misspelling.isEmpty(); });
+    dialog->setBuffer(buffer);
+    dialog->show();
+    QTRY_COMPARE_WITH_TIMEOUT(misspelling.size(), 1, 30000);
+    QVERIFY(loopTurnedBeforeResult);
+    QCOMPARE(misspelling.at(0).at(0).toString(), QStringLiteral("wrnog"));
+    QCOMPARE(misspelling.at(0).at(1).toInt(), int(line.size()) * lines + 4);
+    QCOMPARE(done.size(), 0);
+    dialog->findChild<QPushButton *>(QStringLiteral("ignoreButton"))->click();
+    QTRY_COMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(0).toString(), buffer);
+}
+
 void TestDialog::configDialogSavesWhenAccepted()
 {
     Quillet::Speller(QStringLiteral("de_DE")).addToPersonal(QStringLiteral("Quillwort"));
@@ -454,6 +480,7 @@ void TestDialog::textsAreTranslated()
     QSignalSpy status(dialog.data(), &Dialog::spellCheckStatus);
     dialog->setBuffer(QStringLiteral("fine"));
     dialog->show();
+    QTRY_COMPARE(status.size(), 2);
     ZuLocalizedString::setLanguages({});
     QCOMPARE(status.last().at(0).toString(), done);
 }

@@ -18,10 +18,12 @@ class Speller;
  * Walks a text word by word and reports each misspelling with its position; the engine behind
  * Dialog.
  *
- * start() and continueChecking() run until the next misspelling, which is reported with
- * misspelling(), or to the end, reported with done(). A receiver may call continueChecking()
- * or replace() from its slot; the walk then goes on after the receiver returns, so a long run
- * of automatic answers does not nest calls.
+ * start() and continueChecking() walk to the next misspelling, which is reported with
+ * misspelling(), or to the end, reported with done(). The walk works in slices of about 20 ms:
+ * what it does not reach within the first slice it finishes from the event loop, so the
+ * signal may come during the call or later. A receiver may call continueChecking() or
+ * replace() from its slot; the walk then goes on after the receiver returns, so a long run of
+ * automatic answers does not nest calls.
  *
  * Positions are those of text(), the buffer with every replace() so far applied. Replacements
  * are made only at the current misspelling, so the buffer is rebuilt in one pass however many

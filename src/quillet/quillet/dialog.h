@@ -23,7 +23,9 @@ class DialogPrivate;
  * so a caller that applies each replacement to its copy at once stays in step. misspelling()
  * reports each word shown, in the same positions. Replace All replaces every later occurrence
  * too (reported by replace() without misspelling()). A check ends with spellCheckDone() (all
- * checked, or stopped by the user) or cancel(); the dialog then closes.
+ * checked, or stopped by the user) or cancel(); the dialog then closes. The search for the next
+ * misspelling runs in short slices from the event loop (see BackgroundChecker), so in a large
+ * text these signals may come after show() or a button's click has returned.
  */
 class PARLO6QUILLET_EXPORT Dialog : public QDialog
 {
