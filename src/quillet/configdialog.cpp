@@ -3,19 +3,23 @@
 #include <quillet/settings.h>
 #include <quillet/speller.h>
 
+#include <zudialogbuttonbox_p.h>
 #include <zuguiitem.h>
 #include <zulocalizedstring.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace Quillet {
@@ -34,9 +38,9 @@ public:
         list->setSortingEnabled(true);
         entry = new QLineEdit(this);
         entry->setObjectName(name + QLatin1String("Entry"));
-        add = new QPushButton(zuI18nc("@action:button", "Add"), this);
+        add = new QPushButton(this);
         add->setObjectName(name + QLatin1String("Add"));
-        remove = new QPushButton(zuI18nc("@action:button", "Remove"), this);
+        remove = new QPushButton(this);
         remove->setObjectName(name + QLatin1String("Remove"));
         add->setAutoDefault(false);
         remove->setAutoDefault(false);
@@ -54,6 +58,13 @@ public:
         });
         connect(entry, &QLineEdit::returnPressed, add, &QPushButton::click);
         connect(remove, &QPushButton::clicked, this, [this] { qDeleteAll(list->selectedItems()); });
+        retranslateUi();
+    }
+
+    void retranslateUi()
+    {
+        add->setText(zuI18nc("@action:button", "Add"));
+        remove->setText(zuI18nc("@action:button", "Remove"));
     }
 
     void setWords(const QStringList &words)
@@ -98,11 +109,20 @@ public:
     { }
 
     void setupUi();
+    void retranslateUi();
+    void retranslateButtons();
+    void retranslateLanguageNames();
+    void fillLanguages(const QString &current);
     void loadPersonal();
 
     ConfigDialog *const q_ptr;
     QComboBox *language = nullptr;
+    QLabel *languageLabel = nullptr;
     QCheckBox *enabledByDefault = nullptr;
+    QGroupBox *ignoredBox = nullptr;
+    QGroupBox *personalBox = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
     WordListEditor *ignored = nullptr;
     WordListEditor *personal = nullptr;
     QString personalLanguage;
@@ -112,20 +132,14 @@ public:
 void ConfigDialogPrivate::setupUi()
 {
     Q_Q(ConfigDialog);
-    q->setWindowTitle(zuI18nc("@title:window", "Spell Checking Configuration"));
     Settings settings;
     Speller speller;
 
     language = new QComboBox(q);
     language->setObjectName(QStringLiteral("language"));
-    const QMap<QString, QString> dicts = speller.availableDictionaries();
-    for (auto it = dicts.cbegin(); it != dicts.cend(); ++it) {
-        language->addItem(it.key(), it.value());
-    }
-    language->setCurrentIndex(language->findData(speller.defaultLanguage()));
+    fillLanguages(speller.defaultLanguage());
 
-    enabledByDefault =
-        new QCheckBox(zuI18nc("@option:check", "Enable &automatic spell checking by default"), q);
+    enabledByDefault = new QCheckBox(q);
     enabledByDefault->setObjectName(QStringLiteral("checkerEnabledByDefault"));
     enabledByDefault->setChecked(settings.checkerEnabledByDefault());
 
@@ -135,16 +149,19 @@ void ConfigDialogPrivate::setupUi()
     personal->wordsOnly = true;
 
     auto *form = new QFormLayout;
-    form->addRow(zuI18nc("@label:listbox", "Default &language:"), language);
+    languageLabel = new QLabel(q);
+    languageLabel->setBuddy(language);
+    form->addRow(languageLabel, language);
     form->addRow(enabledByDefault);
-    auto *ignoredBox = new QGroupBox(zuI18nc("@title:group", "Ignored Words"), q);
+    ignoredBox = new QGroupBox(q);
     (new QVBoxLayout(ignoredBox))->addWidget(ignored);
-    auto *personalBox = new QGroupBox(zuI18nc("@title:group", "Personal Dictionary"), q);
+    personalBox = new QGroupBox(q);
     (new QVBoxLayout(personalBox))->addWidget(personal);
 
-    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, q);
-    ZuGuiItem::assign(box->button(QDialogButtonBox::Ok), ZuStandardGuiItem::ok());
-    ZuGuiItem::assign(box->button(QDialogButtonBox::Cancel), ZuStandardGuiItem::cancel());
+    auto *box = new ZuDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, q);
+    okButton = box->button(QDialogButtonBox::Ok);
+    cancelButton = box->button(QDialogButtonBox::Cancel);
+    box->setRetranslate([this] { retranslateButtons(); });
     QObject::connect(box, &QDialogButtonBox::accepted, q, &ConfigDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, q, &ConfigDialog::reject);
 
@@ -157,6 +174,45 @@ void ConfigDialogPrivate::setupUi()
     QObject::connect(language, qOverload<int>(&QComboBox::currentIndexChanged), q,
                      [this](int) { loadPersonal(); });
     loadPersonal();
+    retranslateUi();
+}
+
+void ConfigDialogPrivate::retranslateUi()
+{
+    Q_Q(ConfigDialog);
+    q->setWindowTitle(zuI18nc("@title:window", "Spell Checking Configuration"));
+    languageLabel->setText(zuI18nc("@label:listbox", "Default &language:"));
+    enabledByDefault->setText(
+        zuI18nc("@option:check", "Enable &automatic spell checking by default"));
+    ignoredBox->setTitle(zuI18nc("@title:group", "Ignored Words"));
+    personalBox->setTitle(zuI18nc("@title:group", "Personal Dictionary"));
+    ignored->retranslateUi();
+    personal->retranslateUi();
+    retranslateButtons();
+}
+
+// The dictionary names are in the interface language. Refilled quietly: a change of the current
+// entry would reload the personal list and drop its unsaved edits.
+void ConfigDialogPrivate::retranslateLanguageNames()
+{
+    const QSignalBlocker blocker(language);
+    fillLanguages(language->currentData().toString());
+}
+
+void ConfigDialogPrivate::retranslateButtons()
+{
+    ZuGuiItem::assign(okButton, ZuStandardGuiItem::ok());
+    ZuGuiItem::assign(cancelButton, ZuStandardGuiItem::cancel());
+}
+
+void ConfigDialogPrivate::fillLanguages(const QString &current)
+{
+    language->clear();
+    const QMap<QString, QString> dicts = Speller().availableDictionaries();
+    for (auto it = dicts.cbegin(); it != dicts.cend(); ++it) {
+        language->addItem(it.key(), it.value());
+    }
+    language->setCurrentIndex(language->findData(current));
 }
 
 // Shows the personal dictionary of the selected language. Edits of a list made before another
@@ -179,6 +235,16 @@ ConfigDialog::ConfigDialog(QWidget *parent)
 }
 
 ConfigDialog::~ConfigDialog() = default;
+
+void ConfigDialog::changeEvent(QEvent *event)
+{
+    Q_D(ConfigDialog);
+    if (event->type() == QEvent::LanguageChange) {
+        d->retranslateUi();
+        d->retranslateLanguageNames();
+    }
+    QDialog::changeEvent(event);
+}
 
 void ConfigDialog::setLanguage(const QString &language)
 {

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +29,7 @@ public:
     { }
 
     void setupUi();
+    void retranslateUi();
     void fillLanguages();
     void begin();
     void onMisspelling(const QString &word, int position);
@@ -48,6 +50,10 @@ public:
     bool started = false;
     bool finished = false;
 
+    QLabel *unknownLabel = nullptr;
+    QLabel *replaceLabel = nullptr;
+    QLabel *suggestionsLabel = nullptr;
+    QLabel *languageLabel = nullptr;
     QLabel *wordLabel = nullptr;
     QLabel *contextLabel = nullptr;
     QLineEdit *replacement = nullptr;
@@ -67,11 +73,10 @@ public:
 void DialogPrivate::setupUi()
 {
     Q_Q(Dialog);
-    q->setWindowTitle(zuI18nc("@title:window", "Check Spelling"));
     q->setModal(false);
 
     auto *grid = new QGridLayout;
-    auto *unknown = new QLabel(zuI18nc("@label", "Unknown word:"), q);
+    unknownLabel = new QLabel(q);
     wordLabel = new QLabel(q);
     wordLabel->setObjectName(QStringLiteral("wordLabel"));
     wordLabel->setTextFormat(Qt::PlainText);
@@ -84,18 +89,18 @@ void DialogPrivate::setupUi()
     contextLabel->setWordWrap(true);
     replacement = new QLineEdit(q);
     replacement->setObjectName(QStringLiteral("replacement"));
-    auto *replaceLabel = new QLabel(zuI18nc("@label:textbox", "Replace &with:"), q);
+    replaceLabel = new QLabel(q);
     replaceLabel->setBuddy(replacement);
     suggestions = new QListWidget(q);
     suggestions->setObjectName(QStringLiteral("suggestions"));
-    auto *suggestionsLabel = new QLabel(zuI18nc("@label:listbox", "&Suggestions:"), q);
+    suggestionsLabel = new QLabel(q);
     suggestionsLabel->setBuddy(suggestions);
     language = new QComboBox(q);
     language->setObjectName(QStringLiteral("language"));
-    auto *languageLabel = new QLabel(zuI18nc("@label:listbox", "&Language:"), q);
+    languageLabel = new QLabel(q);
     languageLabel->setBuddy(language);
 
-    grid->addWidget(unknown, 0, 0);
+    grid->addWidget(unknownLabel, 0, 0);
     grid->addWidget(wordLabel, 0, 1);
     grid->addWidget(contextLabel, 1, 0, 1, 2);
     grid->addWidget(replaceLabel, 2, 0);
@@ -105,20 +110,20 @@ void DialogPrivate::setupUi()
     grid->addWidget(languageLabel, 4, 0);
     grid->addWidget(language, 4, 1);
 
-    auto makeButton = [q](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, q);
+    auto makeButton = [q](const char *name) {
+        auto *b = new QPushButton(q);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
         return b;
     };
-    replaceButton = makeButton(zuI18nc("@action:button", "&Replace"), "replaceButton");
+    replaceButton = makeButton("replaceButton");
     replaceButton->setDefault(true);
-    replaceAllButton = makeButton(zuI18nc("@action:button", "Replace A&ll"), "replaceAllButton");
-    ignoreButton = makeButton(zuI18nc("@action:button", "&Ignore"), "ignoreButton");
-    ignoreAllButton = makeButton(zuI18nc("@action:button", "I&gnore All"), "ignoreAllButton");
-    addButton = makeButton(zuI18nc("@action:button", "&Add to Dictionary"), "addButton");
-    suggestButton = makeButton(zuI18nc("@action:button", "S&uggest"), "suggestButton");
-    autoCorrectButton = makeButton(zuI18nc("@action:button", "Au&to Correct"), "autoCorrectButton");
+    replaceAllButton = makeButton("replaceAllButton");
+    ignoreButton = makeButton("ignoreButton");
+    ignoreAllButton = makeButton("ignoreAllButton");
+    addButton = makeButton("addButton");
+    suggestButton = makeButton("suggestButton");
+    autoCorrectButton = makeButton("autoCorrectButton");
     autoCorrectButton->setVisible(false);
 
     auto *side = new QVBoxLayout;
@@ -130,10 +135,8 @@ void DialogPrivate::setupUi()
 
     auto *box = new QDialogButtonBox(q);
     stopButton = box->addButton(QString(), QDialogButtonBox::AcceptRole);
-    ZuGuiItem::assign(stopButton, ZuStandardGuiItem::stop());
     stopButton->setObjectName(QStringLiteral("stopButton"));
     cancelButton = box->addButton(QString(), QDialogButtonBox::RejectRole);
-    ZuGuiItem::assign(cancelButton, ZuStandardGuiItem::cancel());
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     stopButton->setAutoDefault(false);
     cancelButton->setAutoDefault(false);
@@ -182,6 +185,33 @@ void DialogPrivate::setupUi()
     QObject::connect(cancelButton, &QPushButton::clicked, q, [q] { q->reject(); });
     QObject::connect(language, qOverload<int>(&QComboBox::activated), q,
                      [this](int) { changeLanguage(); });
+    retranslateUi();
+}
+
+void DialogPrivate::retranslateUi()
+{
+    Q_Q(Dialog);
+    q->setWindowTitle(zuI18nc("@title:window", "Check Spelling"));
+    unknownLabel->setText(zuI18nc("@label", "Unknown word:"));
+    replaceLabel->setText(zuI18nc("@label:textbox", "Replace &with:"));
+    suggestionsLabel->setText(zuI18nc("@label:listbox", "&Suggestions:"));
+    languageLabel->setText(zuI18nc("@label:listbox", "&Language:"));
+    replaceButton->setText(zuI18nc("@action:button", "&Replace"));
+    replaceAllButton->setText(zuI18nc("@action:button", "Replace A&ll"));
+    ignoreButton->setText(zuI18nc("@action:button", "&Ignore"));
+    ignoreAllButton->setText(zuI18nc("@action:button", "I&gnore All"));
+    addButton->setText(zuI18nc("@action:button", "&Add to Dictionary"));
+    suggestButton->setText(zuI18nc("@action:button", "S&uggest"));
+    autoCorrectButton->setText(zuI18nc("@action:button", "Au&to Correct"));
+    ZuGuiItem::assign(stopButton, ZuStandardGuiItem::stop());
+    ZuGuiItem::assign(cancelButton, ZuStandardGuiItem::cancel());
+    if (started) {
+        // The names of the dictionaries are in the interface language too.
+        fillLanguages();
+        if (checker && !checker->isValid()) {
+            showNoDictionary();
+        }
+    }
 }
 
 void DialogPrivate::fillLanguages()
@@ -387,6 +417,15 @@ Dialog::Dialog(BackgroundChecker *checker, QWidget *parent)
 }
 
 Dialog::~Dialog() = default;
+
+void Dialog::changeEvent(QEvent *event)
+{
+    Q_D(Dialog);
+    if (event->type() == QEvent::LanguageChange) {
+        d->retranslateUi();
+    }
+    QDialog::changeEvent(event);
+}
 
 void Dialog::activeAutoCorrect(bool active)
 {

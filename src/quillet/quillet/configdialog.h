@@ -34,6 +34,9 @@ public Q_SLOTS:
     void accept() override;
 
 protected:
+    /** Re-reads the texts after a language switch; unsaved edits stay. */
+    void changeEvent(QEvent *event) override;
+
     std::unique_ptr<ConfigDialogPrivate> const d_ptr;
 
 private:

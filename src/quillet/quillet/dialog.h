@@ -58,6 +58,9 @@ Q_SIGNALS:
     void languageChanged(const QString &language);
 
 protected:
+    /** Re-reads the texts after a language switch; the word, suggestions and edit stay. */
+    void changeEvent(QEvent *event) override;
+
     std::unique_ptr<DialogPrivate> const d_ptr;
 
 private:
