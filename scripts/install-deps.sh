@@ -20,6 +20,7 @@ libpcre2-dev
 hunspell-en-us
 hunspell-de-de
 aspell-en
+iso-codes
 cmake
 ninja-build
 g++
@@ -37,6 +38,7 @@ libxml2-dev
 # qt6-translations-l10n: Qt's own texts (standard buttons) in German and Polish for the demo.
 # libxml2-dev: an HTML parser that reads the rich-text export back in the tests.
 # libxml2-dev: an HTML parser that reads the rich text export back in the tests.
+# iso-codes: language and country names, and their translations, for the dictionary names.
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "install-deps: this script knows Debian's packages only; install the equivalents of:" >&2

@@ -11,4 +11,8 @@
 PARLO6PLATFORM_EXPORT QString parloFillPlaceholders(const QString &text,
                                                     const QStringList &arguments);
 
+// The language of the library's catalogue now in use ("de", "pl"), empty while its texts are the
+// English originals.
+PARLO6PLATFORM_EXPORT QString parloCatalogueLanguage();
+
 #endif

@@ -238,6 +238,20 @@ QString ZuLocalizedString::untranslatedText() const
     return parloFillPlaceholders(d->untranslatedTemplate(), d->arguments);
 }
 
+QString parloCatalogueLanguage()
+{
+    prepareDomain(libraryDomain);
+    // The empty msgid gives the header of the catalogue that gettext picked.
+    const QString header = QString::fromUtf8(dgettext(libraryDomain, ""));
+    const QString key = QStringLiteral("Language:");
+    for (const QString &line : header.split(QLatin1Char('\n'))) {
+        if (line.startsWith(key)) {
+            return line.mid(key.size()).trimmed();
+        }
+    }
+    return QString();
+}
+
 void ZuLocalizedString::setLanguages(const QStringList &languages)
 {
     if (languages.isEmpty()) {

@@ -3,6 +3,7 @@
 #include <quillet/speller.h>
 
 #include "engine_p.h"
+#include "languagenames_p.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -208,36 +209,7 @@ QString Speller::displayName(const QString &code)
     if (!Engine::isWellFormedCode(code)) {
         return code;
     }
-    // "de_DE_frami" or "sr@latin": QLocale reads the first two parts; the rest is shown as is.
-    QString base = code;
-    QString extra;
-    const int at = base.indexOf(QLatin1Char('@'));
-    if (at >= 0) {
-        extra = base.mid(at + 1);
-        base.truncate(at);
-    }
-    const QStringList parts = base.split(QRegularExpression(QStringLiteral("[_-]")));
-    const QLocale locale(parts.value(0));
-    if (parts.value(0).isEmpty() || locale.language() == QLocale::C
-        || QLocale::languageToCode(locale.language()) != parts.value(0).toLower()) {
-        return code;
-    }
-    QString name = QLocale::languageToString(locale.language());
-    if (parts.size() > 1) {
-        const QLocale::Territory territory = QLocale::codeToTerritory(parts.at(1));
-        if (territory != QLocale::AnyTerritory) {
-            name += QLatin1String(" (") + QLocale::territoryToString(territory) + QLatin1Char(')');
-        } else {
-            extra.prepend(parts.at(1) + (extra.isEmpty() ? QString() : QStringLiteral(" ")));
-        }
-        for (int i = 2; i < parts.size(); ++i) {
-            extra += (extra.isEmpty() ? QString() : QStringLiteral(" ")) + parts.at(i);
-        }
-    }
-    if (!extra.isEmpty()) {
-        name += QLatin1String(" [") + extra + QLatin1Char(']');
-    }
-    return name;
+    return dictionaryDisplayName(code);
 }
 
 } // namespace Quillet

@@ -76,7 +76,7 @@ public:
     static bool isWellFormedLanguageCode(const QString &code);
     /** Whether addToPersonal() would take @p word (for editors that collect words first). */
     static bool isAcceptableWord(const QString &word);
-    /** A readable name for @p code from QLocale, or the code itself. */
+    /** A readable name for @p code in the interface language, or the code itself. */
     static QString displayName(const QString &code);
 
 protected:
