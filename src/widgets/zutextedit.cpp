@@ -10,6 +10,7 @@
 #include <zulocalizedstring.h>
 #include <zumessagebox.h>
 #include <zureplace.h>
+#include <zureplace_p.h>
 #include <zureplacedialog.h>
 #include <zustandardaction.h>
 #include <zustandardshortcut.h>
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
@@ -1140,6 +1142,9 @@ void ZuTextEditPrivate::documentEdited(int, int, int)
     if (ownEdits || !replaceRun || replaceRun->needData()) {
         return;
     }
+    if (QDialog *prompt = replaceRun->replaceNextDialog(false)) {
+        prompt->hide();
+    }
     replaceRun->closeReplaceNextDialog();
     endReplaceRun(false);
 }
@@ -1161,7 +1166,9 @@ void ZuTextEdit::slotReplaceNext()
         d->replaceRun->setData(toPlainText(), d->replaceStartIndex);
     }
     ZuFind::Result result = ZuFind::NoMatch;
-    {
+    if (!prompting) {
+        d->replaceAllInOneBlock();
+    } else {
         const QPointer<ZuReplace> run = d->replaceRun;
         result = run->replace();
         if (!run) {
@@ -1183,6 +1190,25 @@ void ZuTextEdit::slotReplaceNext()
     if (result == ZuFind::NoMatch) {
         d->endReplaceRun(true);
     }
+}
+
+void ZuTextEditPrivate::replaceAllInOneBlock()
+{
+    Q_Q(ZuTextEdit);
+    // The editor owns its run, so it takes the run's replacements as one list instead of one
+    // signal per match, and writes them with one cursor inside the open edit block.
+    const QList<ZuReplaceEdit> edits = ZuReplacePrivate::get(replaceRun)->replaceAllEdits();
+    if (edits.isEmpty()) {
+        return;
+    }
+    OwnEdit writing(ownEdits);
+    QTextCursor c(q->document());
+    for (const ZuReplaceEdit &edit : edits) {
+        c.setPosition(edit.position);
+        c.setPosition(edit.position + edit.length, QTextCursor::KeepAnchor);
+        c.insertText(edit.text);
+    }
+    lastReplacementIndex = edits.constLast().position;
 }
 
 void ZuTextEditPrivate::endReplaceRun(bool report)
@@ -1208,10 +1234,13 @@ void ZuTextEditPrivate::applyReplacement(const QString &text, int replacementInd
     Q_Q(ZuTextEdit);
     OwnEdit writing(ownEdits);
     QTextCursor c = q->textCursor();
+    // One undo step per replacement also while prompting, when no outer block is open.
+    c.beginEditBlock();
     c.setPosition(replacementIndex);
     c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, matchedLength);
     c.removeSelectedText();
     c.insertText(text.mid(replacementIndex, replacedLength));
+    c.endEditBlock();
     if (replaceRun && (replaceRun->options() & ZuFind::PromptOnReplace)) {
         q->setTextCursor(c);
         q->ensureCursorVisible();

@@ -1,0 +1,331 @@
+// SPDX-License-Identifier: MIT
+#include "modalfixture.h"
+#include "texteditfixture.h"
+
+#include <zufind.h>
+#include <zufinddialog.h>
+#include <zureplace_p.h>
+#include <zureplacedialog.h>
+#include <zustandardshortcut.h>
+#include <zutextedit.h>
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+ZuFindDialog *plainFindDialog(ZuTextEdit &edit)
+{
+    const auto dialogs = edit.findChildren<ZuFindDialog *>();
+    for (ZuFindDialog *d : dialogs) {
+        if (!qobject_cast<ZuReplaceDialog *>(d)) {
+            return d;
+        }
+    }
+    return nullptr;
+}
+
+// The engine's replace prompt, a non-modal child of the editor.
+ZuReplaceNextDialog *replacePrompt(ZuTextEdit &edit)
+{
+    const auto dialogs = edit.findChildren<QDialog *>();
+    for (QDialog *d : dialogs) {
+        if (d->isVisible()
+            && QLatin1String(d->metaObject()->className())
+                == QLatin1String("ZuReplaceNextDialog")) {
+            return static_cast<ZuReplaceNextDialog *>(d);
+        }
+    }
+    return nullptr;
+}
+
+void clickOk(ZuFindDialog *dialog)
+{
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+}
+
+void select(ZuTextEdit &edit, int anchor, int position)
+{
+    QTextCursor c = edit.textCursor();
+    c.setPosition(anchor);
+    c.setPosition(position, QTextCursor::KeepAnchor);
+    edit.setTextCursor(c);
+}
+
+struct Selection
+{
+    int start;
+    QString text;
+};
+
+Selection selectionOf(const ZuTextEdit &edit)
+{
+    return {edit.textCursor().selectionStart(), edit.textCursor().selectedText()};
+}
+
+} // namespace
+
+class TestZuTextEditFindReplace : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void findStepsThroughMatches();
+    void findPreviousOnceThenForwardAgain();
+    void startsAtTheSelectionAnchor_data();
+    void startsAtTheSelectionAnchor();
+    void findGoesOnInTheCurrentTextAfterAnEdit();
+    void findEndsQuietlyOnAnEmptiedDocument();
+    void emptyDocumentOpensNoDialog();
+    void replaceWithoutPromptingIsOneStep();
+    void replaceWithPrompting();
+    void replaceAllFromThePrompt();
+    void editWhilePromptWaitsEndsTheRun();
+    void oneReplaceDialog();
+
+private:
+    void find(const QString &pattern, long options = 0);
+    void replace(const QString &pattern, const QString &replacement, long options);
+
+    std::unique_ptr<ZuTextEdit> edit;
+    std::unique_ptr<ModalFixture> fixture;
+};
+
+void TestZuTextEditFindReplace::init()
+{
+    TextEditFixture::resetSpellingSettings();
+    edit = std::make_unique<ZuTextEdit>();
+    edit->resize(400, 300);
+    fixture = std::make_unique<ModalFixture>();
+    QVERIFY(TextEditFixture::focus(edit.get()));
+}
+
+void TestZuTextEditFindReplace::cleanup()
+{
+    QCOMPARE(fixture->unexpectedCount(), 0);
+    fixture.reset();
+    edit.reset();
+}
+
+// Opens the find dialog with the find key and presses its OK.
+void TestZuTextEditFindReplace::find(const QString &pattern, long options)
+{
+    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::find()));
+    ZuFindDialog *dialog = plainFindDialog(*edit);
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    dialog->setPattern(pattern);
+    dialog->setOptions(options);
+    clickOk(dialog);
+    QVERIFY(!dialog->isVisible());
+}
+
+void TestZuTextEditFindReplace::replace(const QString &pattern, const QString &replacement,
+                                        long options)
+{
+    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::replace()));
+    auto *dialog = edit->findChild<ZuReplaceDialog *>();
+    QVERIFY(dialog);
+    // The replacement is typed into the combo box that replacement() reads.
+    const auto combos = dialog->findChildren<QComboBox *>();
+    for (QComboBox *combo : combos) {
+        if (combo->isEditable()) {
+            combo->setEditText(replacement);
+            if (dialog->replacement() == replacement) {
+                break;
+            }
+        }
+    }
+    dialog->setPattern(pattern);
+    dialog->setOptions(options);
+    QCOMPARE(dialog->replacement(), replacement);
+    clickOk(dialog);
+}
+
+void TestZuTextEditFindReplace::findStepsThroughMatches()
+{
+    edit->setPlainText(QStringLiteral("one two one three one"));
+    find(QStringLiteral("one"));
+    // The first match at once, and no find-next prompt.
+    QCOMPARE(selectionOf(*edit).start, 0);
+    QCOMPARE(selectionOf(*edit).text, QStringLiteral("one"));
+    QCOMPARE(fixture->shown().size(), 0);
+
+    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::findNext()));
+    QCOMPARE(selectionOf(*edit).start, 8);
+    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::findNext()));
+    QCOMPARE(selectionOf(*edit).start, 18);
+
+    fixture->enqueue(ModalFixture::accept());
+    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::findNext()));
+    QCOMPARE(fixture->shown().size(), 1);
+    QVERIFY2(fixture->shown().first().text.contains(QLatin1Char('3')),
+             qPrintable(fixture->shown().first().text));
+    // The run has ended: find next does nothing until the dialog starts a new one.
+    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::findNext()));
+    QCOMPARE(fixture->shown().size(), 1);
+    QCOMPARE(selectionOf(*edit).start, 18);
+}
+
+void TestZuTextEditFindReplace::findPreviousOnceThenForwardAgain()
+{
+    edit->setPlainText(QStringLiteral("one two one three one"));
+    find(QStringLiteral("one"));
+    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::findNext()));
+    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::findNext()));
+    QCOMPARE(selectionOf(*edit).start, 18);
+
+    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::findPrev()));
+    QCOMPARE(selectionOf(*edit).start, 8);
+    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::findNext()));
+    QCOMPARE(selectionOf(*edit).start, 18);
+}
+
+void TestZuTextEditFindReplace::startsAtTheSelectionAnchor_data()
+{
+    QTest::addColumn<long>("options");
+    QTest::addColumn<int>("expected");
+    // Matches at 0, 8 and 18; the selection runs from 10 back to 2.
+    QTest::newRow("from cursor") << long(ZuFind::FromCursor) << 18;
+    QTest::newRow("backwards") << long(ZuFind::FindBackwards) << 8;
+}
+
+void TestZuTextEditFindReplace::startsAtTheSelectionAnchor()
+{
+    QFETCH(long, options);
+    QFETCH(int, expected);
+    edit->setPlainText(QStringLiteral("one two one three one"));
+    select(*edit, 10, 2);
+    find(QStringLiteral("one"), options);
+    QCOMPARE(selectionOf(*edit).start, expected);
+}
+
+void TestZuTextEditFindReplace::findGoesOnInTheCurrentTextAfterAnEdit()
+{
+    edit->setPlainText(QStringLiteral("one two one three one"));
+    find(QStringLiteral("one"));
+    QCOMPARE(selectionOf(*edit).start, 0);
+
+    // The run's copy says the next match is at 8; in the edited text that is " tw".
+    QTextCursor(edit->document()).insertText(QStringLiteral("ZZZZ "));
+    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::findNext()));
+    QCOMPARE(selectionOf(*edit).text, QStringLiteral("one"));
+    QCOMPARE(selectionOf(*edit).start, 13);
+}
+
+void TestZuTextEditFindReplace::findEndsQuietlyOnAnEmptiedDocument()
+{
+    edit->setPlainText(QStringLiteral("one one"));
+    find(QStringLiteral("one"));
+    edit->clear();
+    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::findNext()));
+    QCOMPARE(fixture->shown().size(), 0);
+    edit->setPlainText(QStringLiteral("one one"));
+    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::findNext()));
+    QVERIFY(!edit->textCursor().hasSelection());
+}
+
+void TestZuTextEditFindReplace::emptyDocumentOpensNoDialog()
+{
+    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::find()));
+    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::replace()));
+    edit->replace();
+    QVERIFY(!edit->findChild<ZuFindDialog *>());
+}
+
+void TestZuTextEditFindReplace::replaceWithoutPromptingIsOneStep()
+{
+    edit->setPlainText(QStringLiteral("a cat, a cat, a cat."));
+    edit->setCheckSpellingEnabled(true);
+    fixture->enqueue(ModalFixture::accept());
+    replace(QStringLiteral("cat"), QStringLiteral("tiger"), 0);
+
+    QCOMPARE(edit->toPlainText(), QStringLiteral("a tiger, a tiger, a tiger."));
+    QCOMPARE(fixture->shown().size(), 1);
+    QVERIFY2(fixture->shown().first().text.contains(QLatin1Char('3')),
+             qPrintable(fixture->shown().first().text));
+    // The cursor at the start of the last replacement, without selection.
+    QCOMPARE(edit->textCursor().position(), 20);
+    QVERIFY(!edit->textCursor().hasSelection());
+    edit->undo();
+    QCOMPARE(edit->toPlainText(), QStringLiteral("a cat, a cat, a cat."));
+}
+
+void TestZuTextEditFindReplace::replaceWithPrompting()
+{
+    edit->setPlainText(QStringLiteral("a cat, a cat."));
+    replace(QStringLiteral("cat"), QStringLiteral("tiger"), ZuFind::PromptOnReplace);
+    ZuReplaceNextDialog *prompt = replacePrompt(*edit);
+    QVERIFY(prompt);
+    QCOMPARE(selectionOf(*edit).start, 2);
+    QCOMPARE(selectionOf(*edit).text, QStringLiteral("cat"));
+
+    prompt->replaceButton->click();
+    QCOMPARE(edit->toPlainText(), QStringLiteral("a tiger, a cat."));
+    // The next match is selected at once; the prompt waits again.
+    QCOMPARE(selectionOf(*edit).start, 11);
+
+    fixture->enqueue(ModalFixture::accept());
+    QVERIFY(replacePrompt(*edit));
+    replacePrompt(*edit)->replaceButton->click();
+    QCOMPARE(edit->toPlainText(), QStringLiteral("a tiger, a tiger."));
+    // Just behind the last replacement, without selection.
+    QCOMPARE(edit->textCursor().position(), 16);
+    QVERIFY(!edit->textCursor().hasSelection());
+    QCOMPARE(fixture->shown().size(), 1);
+    // Each replacement was its own step.
+    edit->undo();
+    QCOMPARE(edit->toPlainText(), QStringLiteral("a tiger, a cat."));
+}
+
+void TestZuTextEditFindReplace::replaceAllFromThePrompt()
+{
+    edit->setPlainText(QStringLiteral("cat cat cat cat"));
+    replace(QStringLiteral("cat"), QStringLiteral("dog"), ZuFind::PromptOnReplace);
+    replacePrompt(*edit)->skipButton->click();
+    fixture->enqueue(ModalFixture::accept());
+    replacePrompt(*edit)->allButton->click();
+    QCOMPARE(edit->toPlainText(), QStringLiteral("cat dog dog dog"));
+    QCOMPARE(fixture->shown().size(), 1);
+    // The rest after All is one step.
+    edit->undo();
+    QCOMPARE(edit->toPlainText(), QStringLiteral("cat dog cat cat"));
+}
+
+void TestZuTextEditFindReplace::editWhilePromptWaitsEndsTheRun()
+{
+    edit->setPlainText(QStringLiteral("a cat, a cat."));
+    replace(QStringLiteral("cat"), QStringLiteral("tiger"), ZuFind::PromptOnReplace);
+    QPointer<ZuReplaceNextDialog> prompt = replacePrompt(*edit);
+    QVERIFY(prompt);
+
+    // The user types before the match; the run's position 2 now holds "XX".
+    QTextCursor(edit->document()).insertText(QStringLiteral("XX"));
+    if (prompt) {
+        prompt->replaceButton->click();
+    }
+    QCOMPARE(edit->toPlainText(), QStringLiteral("XXa cat, a cat."));
+    QVERIFY(!replacePrompt(*edit));
+    // A new run from the dialog works on the current text.
+    fixture->enqueue(ModalFixture::accept());
+    replace(QStringLiteral("cat"), QStringLiteral("tiger"), 0);
+    QCOMPARE(edit->toPlainText(), QStringLiteral("XXa tiger, a tiger."));
+}
+
+void TestZuTextEditFindReplace::oneReplaceDialog()
+{
+    edit->setPlainText(QStringLiteral("text"));
+    edit->replace();
+    QVERIFY(QMetaObject::invokeMethod(edit.get(), "slotReplace"));
+    QCOMPARE(edit->findChildren<ZuReplaceDialog *>().size(), 1);
+    QVERIFY(edit->findChild<ZuReplaceDialog *>()->isVisible());
+}
+
+QTEST_MAIN(TestZuTextEditFindReplace)
+#include "tst_zutextedit_findreplace.moc"
