@@ -2,12 +2,14 @@
 // ZuReplace::replace on arbitrary input, and the replace object's replace-all with and without
 // a receiver: a replace step changes the length by exactly replacedLength - matchedLength, a
 // receiver that mirrors the steps ends with the object's text, and the one-pass rebuild used
-// when nobody watches gives the same text and count as the step-by-step loop.
+// when nobody watches gives the same text and count as the step-by-step loop. Placeholder
+// expansion is checked against QString::replace wherever both read the replacement the same way.
 
 #include "fuzzcommon.h"
 
 #include <zureplace.h>
 
+#include <QRegularExpression>
 #include <QRegularExpressionMatch>
 
 #include <cstdlib>
@@ -32,6 +34,79 @@ QString heldText(ZuReplace &run, bool *known)
                      });
     run.replace();
     return held;
+}
+// Whether QString::replace reads @p replacement as the engine does for an expression with
+// @p groups groups: QString takes a second digit when the number stays a group, any Unicode digit,
+// and no "\0".
+bool expandsAlike(const QString &replacement, int groups)
+{
+    if (groups >= 10) {
+        return false;
+    }
+    for (qsizetype i = 0; i + 1 < replacement.size(); ++i) {
+        if (replacement.at(i) != QLatin1Char('\\')) {
+            continue;
+        }
+        const QChar next = replacement.at(i + 1);
+        if (next == QLatin1Char('0') || (next.digitValue() >= 0 && next.unicode() > 0x7f)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The static replace of the first match of an expression, against QString::replace over a text
+// whose global match has that one match only.
+void checkExpressionExpansion(const QString &text, const QString &pattern,
+                              const QString &replacement, long options)
+{
+    const long forward = (options & (ZuFind::CaseSensitive | ZuFind::WholeWordsOnly))
+        | ZuFind::RegularExpression | ZuFind::UsePlaceholders;
+    int matchedLength = 0;
+    QRegularExpressionMatch match;
+    const int pos = ZuFind::find(text, pattern, 0, forward, &matchedLength, &match);
+    if (pos < 0 || !text.isValidUtf16()) {
+        return;
+    }
+    const QRegularExpression re = match.regularExpression();
+    if (!expandsAlike(replacement, re.captureCount())) {
+        return;
+    }
+    QRegularExpressionMatchIterator it = re.globalMatch(text);
+    int matches = 0;
+    while (it.hasNext() && matches < 2) {
+        it.next();
+        ++matches;
+    }
+    if (matches != 1) {
+        return;
+    }
+    QString ours = text;
+    int replacedLength = 0;
+    ZuReplace::replace(ours, pattern, replacement, 0, forward, &replacedLength);
+    QString theirs = text;
+    theirs.replace(re, replacement);
+    FUZZ_CHECK(ours == theirs);
+}
+
+// A plain pattern knows "\0" only: the matched text, put in by QString::replace.
+void checkPlainExpansion(const QString &text, const QString &pattern, const QString &replacement,
+                         long options)
+{
+    const long plain =
+        (options & (ZuFind::CaseSensitive | ZuFind::WholeWordsOnly)) | ZuFind::UsePlaceholders;
+    int matchedLength = 0;
+    const int pos = ZuFind::find(text, pattern, 0, plain, &matchedLength, nullptr);
+    if (pos < 0) {
+        return;
+    }
+    QString expanded = replacement;
+    expanded.replace(QLatin1String("\\0"), text.mid(pos, matchedLength));
+    QString ours = text;
+    int replacedLength = 0;
+    ZuReplace::replace(ours, pattern, replacement, 0, plain, &replacedLength);
+    FUZZ_CHECK(replacedLength == expanded.size());
+    FUZZ_CHECK(ours == text.left(pos) + expanded + text.mid(pos + matchedLength));
 }
 } // namespace
 
@@ -64,6 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(next == (backwards ? pos - 1 : pos + replacedLength));
         }
     }
+
+    checkExpressionExpansion(text, pattern, replacement, options);
+    checkPlainExpansion(text, pattern, replacement, options);
 
     // The replace loop, spelt out with the uncached static functions.
     QList<int> expectedAt;

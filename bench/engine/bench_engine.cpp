@@ -3,17 +3,24 @@
 // in one run, and prints one line per case: case, library time, baseline time, ratio.
 //
 // Usage: bench_engine [megabytes...]   (default: 1 10)
+//        bench_engine --memory plain|backward|regexp-backward [megabytes]   (default: 100)
+// The memory mode runs one replace-all and prints how far the resident set grew during it, against
+// the size of the text; one case per process, since the peak is the process's.
 
 #include <zufind.h>
 #include <zureplace.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -229,11 +236,67 @@ void benchReplace(const QString &text, const QString &label, bool withWatched)
     }
 }
 
+// The resident set now, and its peak so far, in bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+qint64 peakResidentBytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+int benchMemory(const QString &mode, int mb)
+{
+    long options = 0;
+    QString pattern = QStringLiteral("needle");
+    if (mode == QLatin1String("backward")) {
+        options = ZuFind::FindBackwards;
+    } else if (mode == QLatin1String("regexp-backward")) {
+        options = ZuFind::FindBackwards | ZuFind::RegularExpression;
+        pattern = QStringLiteral("ne+dle");
+    } else if (mode != QLatin1String("plain")) {
+        std::fprintf(stderr, "unknown memory case: %s\n", qPrintable(mode));
+        return 2;
+    }
+    QString text = generateText(qsizetype(mb) * 1000 * 1000);
+    const double textMb = text.size() * sizeof(QChar) / 1e6;
+    const qint64 before = residentBytes();
+    int n = 0;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        ZuReplace run(pattern, QStringLiteral("pins"), options, nullptr);
+        run.setData(text, -1);
+        text.clear(); // the run holds the only copy, as an editor's would after handing it over
+        run.replace();
+        n = run.numReplacements();
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    const double grownMb = (peakResidentBytes() - before) / 1e6;
+    std::printf("%-44s library %10.2f MB  text %10.2f MB  ratio %6.2f  %d replacements, %.0f ms\n",
+                qPrintable(QStringLiteral("replace-all %1 peak growth, %2 MB").arg(mode).arg(mb)),
+                grownMb, textMb, grownMb / textMb, n, ms);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc >= 3 && std::strcmp(argv[1], "--memory") == 0) {
+        return benchMemory(QString::fromLocal8Bit(argv[2]),
+                           argc >= 4 ? QString::fromLocal8Bit(argv[3]).toInt() : 100);
+    }
     QList<int> sizes;
     for (int i = 1; i < argc; ++i) {
         sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
