@@ -10,6 +10,13 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+namespace {
+QString replaceDialogTitle()
+{
+    return zuI18nc("@title:window", "Replace Text");
+}
+} // namespace
+
 FindReplace::FindReplace(QTextEdit *edit)
     : QObject(edit)
     , m_edit(edit)
@@ -25,7 +32,7 @@ void FindReplace::find()
     }
     if (!m_findDialog) {
         // The editor is the parent: the dialog stays above its window but does not block it.
-        m_findDialog = new ZuFindDialog(m_edit, m_findOptions, m_findHistory);
+        m_findDialog = new ZuFindDialog(m_edit);
         connect(m_findDialog, &ZuFindDialog::okClicked, this, &FindReplace::startFind);
     }
     m_findDialog->setHasSelection(m_edit->textCursor().hasSelection());
@@ -117,10 +124,8 @@ void FindReplace::replace()
         return;
     }
     if (!m_replaceDialog) {
-        m_replaceDialog =
-            new ZuReplaceDialog(m_edit, 0, m_replaceFindHistory, m_replacementHistory, false);
-        m_replaceDialog->setOptions(m_replaceOptions);
-        m_replaceDialog->setWindowTitle(zuI18nc("@title:window", "Replace Text"));
+        m_replaceDialog = new ZuReplaceDialog(m_edit, 0, QStringList(), QStringList(), false);
+        m_replaceDialog->setWindowTitle(replaceDialogTitle());
         connect(m_replaceDialog, &ZuFindDialog::okClicked, this, &FindReplace::startReplace);
     }
     m_replaceDialog->setHasSelection(m_edit->textCursor().hasSelection());
@@ -263,15 +268,8 @@ QString FindReplace::textOf(const Scope &scope) const
 
 void FindReplace::retranslate()
 {
-    if (m_findDialog) {
-        m_findHistory = m_findDialog->findHistory();
-        m_findOptions = m_findDialog->options();
-        delete m_findDialog;
-    }
+    // The dialogs translate their own texts; the replace dialog's title is ours.
     if (m_replaceDialog) {
-        m_replaceFindHistory = m_replaceDialog->findHistory();
-        m_replacementHistory = m_replaceDialog->replacementHistory();
-        m_replaceOptions = m_replaceDialog->options();
-        delete m_replaceDialog;
+        m_replaceDialog->setWindowTitle(replaceDialogTitle());
     }
 }

@@ -37,7 +37,7 @@ public Q_SLOTS:
     void findNext();
     void findPrevious();
     void replace();
-    /** The dialogs take their texts when made: let the next ones be made in the new language. */
+    /** Re-reads the texts this class gives the dialogs; the dialogs translate the rest. */
     void retranslate();
 
 Q_SIGNALS:
@@ -71,13 +71,6 @@ private:
     Scope m_findScope;
     Scope m_replaceScope;
     int m_lastReplacement = -1;
-
-    // What the user entered, kept across retranslate().
-    QStringList m_findHistory;
-    QStringList m_replaceFindHistory;
-    QStringList m_replacementHistory;
-    long m_findOptions = 0;
-    long m_replaceOptions = ZuFind::PromptOnReplace; // as a new replace dialog starts
 };
 
 #endif

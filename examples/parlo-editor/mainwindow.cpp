@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,13 +56,6 @@ QString environmentLanguage()
     return QStringLiteral("en");
 }
 
-// Standard actions take their texts when they are made: a new one has them in the new language.
-void retranslateStandardAction(QAction *action, ZuStandardAction::StandardAction id)
-{
-    const std::unique_ptr<QAction> fresh(ZuStandardAction::create(id, nullptr));
-    action->setText(fresh->text());
-    action->setToolTip(fresh->toolTip());
-}
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -159,7 +153,6 @@ void MainWindow::createMenus()
     m_toolsMenu->addAction(m_autoSpellingAction);
     m_spellingLanguageMenu = m_toolsMenu->addMenu(QString());
     m_spellingLanguageMenu->setObjectName(QStringLiteral("tools_spelling_language"));
-    fillSpellingLanguageMenu();
     m_toolsMenu->addSeparator();
     m_toolsMenu->addAction(m_configureSpellingAction);
 
@@ -187,6 +180,7 @@ void MainWindow::createCentralArea()
     m_autosaveBox = new ZuPluralHandlingSpinBox(central);
     m_autosaveBox->setRange(1, 120);
     m_autosaveBox->setValue(5);
+    m_autosaveBox->setSuffix(zuLocalizedPlural(" minute", " minutes"));
     m_autosaveLabel->setBuddy(m_autosaveBox);
     connect(m_autosaveBox, &QSpinBox::valueChanged, this, &MainWindow::updateAutosaveStatus);
     m_clearButton = new QPushButton(central);
@@ -202,7 +196,9 @@ void MainWindow::createCentralArea()
 
 void MainWindow::fillSpellingLanguageMenu()
 {
-    // One entry per installed dictionary, by the name the service gives it.
+    // One entry per installed dictionary, by the name the service gives it in the interface
+    // language; refilled on a language switch.
+    qDeleteAll(m_spellingLanguageGroup->actions());
     const QMap<QString, QString> dictionaries = Quillet::Speller().availableDictionaries();
     const QString current = m_spelling->language();
     for (auto it = dictionaries.cbegin(); it != dictionaries.cend(); ++it) {
@@ -229,8 +225,9 @@ void MainWindow::setLanguage(const QString &language)
     m_language = language;
     ZuLocalizedString::setLanguages(language.isEmpty() ? QStringList() : QStringList {language});
     loadQtTranslation();
-    retranslate();
-    m_findReplace->retranslate();
+    // The windows get the news as posted events; deliver them now, so that the switch is done
+    // when this returns.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
 void MainWindow::loadQtTranslation()
@@ -270,10 +267,6 @@ void MainWindow::retranslate()
     m_helpMenu->setTitle(zuI18nc("@title:menu", "&Help"));
     m_quitAction->setText(zuI18nc("@action:inmenu", "&Quit"));
     m_aboutAction->setText(zuI18nc("@action:inmenu", "&About Parlo Editor"));
-    retranslateStandardAction(m_findAction, ZuStandardAction::Find);
-    retranslateStandardAction(m_findNextAction, ZuStandardAction::FindNext);
-    retranslateStandardAction(m_findPrevAction, ZuStandardAction::FindPrev);
-    retranslateStandardAction(m_replaceAction, ZuStandardAction::Replace);
     m_checkSpellingAction->setText(zuI18nc("@action:inmenu", "Check &Spelling..."));
     m_autoSpellingAction->setText(zuI18nc("@action:inmenu", "&Automatic Spell Checking"));
     m_configureSpellingAction->setText(zuI18nc("@action:inmenu", "&Configure Spelling..."));
@@ -285,11 +278,21 @@ void MainWindow::retranslate()
     m_editor->setPlaceholderText(zuI18n("Type or paste some text here, then try Edit and Tools: "
                                         "find and replace, and spell checking."));
     m_autosaveLabel->setText(zuI18nc("@label:spinbox", "&Autosave every"));
-    // Set again so the unit is looked up in the new language.
-    m_autosaveBox->setSuffix(zuLocalizedPlural(" minute", " minutes"));
     m_clearButton->setText(zuI18nc("@action:button", "C&lear Text..."));
     m_clearButton->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear")));
     updateAutosaveStatus(m_autosaveBox->value());
+    fillSpellingLanguageMenu();
+    m_findReplace->retranslate();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    // The library's widgets and actions follow a language switch by themselves; this window's
+    // own texts are set here.
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindow::updateAutosaveStatus(int minutes)

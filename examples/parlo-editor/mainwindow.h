@@ -17,7 +17,7 @@ class ZuPluralHandlingSpinBox;
 /**
  * The demo's window: an editing area, a settings row and the menus. Find and replace and spell
  * checking live in FindReplace and Spelling; this class only gives them actions. Every visible
- * text is set in retranslate(), so that a language switch only needs to add its texts there.
+ * text of its own is set in retranslate(), which a language switch calls again.
  */
 class MainWindow : public QMainWindow
 {
@@ -35,6 +35,9 @@ public:
     QTextEdit *editor() const { return m_editor; }
     FindReplace *findReplace() const { return m_findReplace; }
     Spelling *spelling() const { return m_spelling; }
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void createActions();

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -474,20 +475,28 @@ void TestParloEditor::languageSwitchRetranslates()
     QCOMPARE(action(window, "edit_find")->text(), QStringLiteral("&Suchen..."));
     QCOMPARE(action(window, "tools_spelling")->text(), QStringLiteral("&Rechtschreibprüfung..."));
 
-    // The find dialog comes back in German, with what the user entered.
+    // The find dialog speaks German, with what the user entered.
     action(window, "edit_find")->trigger();
     ZuFindDialog *dialog = dialogOf<ZuFindDialog>(window);
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Text suchen"));
+    QCOMPARE(dialog->pattern(), QStringLiteral("zwei"));
     QCOMPARE(dialog->findHistory(), QStringList {QStringLiteral("zwei")});
     QCOMPARE(dialog->options() & ZuFind::CaseSensitive, long(ZuFind::CaseSensitive));
     // Qt's standard Close button speaks German too: the window loads Qt's own catalogue.
     QCOMPARE(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close)->text(),
              QStringLiteral("Schließen"));
-    dialog->close();
 
+    // Switched back while it is open: the same dialog, in English, still holding the typing.
+    dialog->findChild<QComboBox *>()->lineEdit()->setText(QStringLiteral("ein"));
     window.setLanguage(QStringLiteral("en"));
+    QCOMPARE(dialogOf<ZuFindDialog>(window), dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Find Text"));
+    QCOMPARE(dialog->pattern(), QStringLiteral("ein"));
     QCOMPARE(menus.at(1)->text(), QStringLiteral("&Edit"));
+    QCOMPARE(action(window, "edit_find")->text(), QStringLiteral("&Find..."));
+    dialog->close();
     ZuLocalizedString::setLanguages({});
 }
 
