@@ -262,7 +262,7 @@ Highlighter::Highlighter(QTextEdit *edit, const QColor &color)
 
 Highlighter::Highlighter(HighlighterPrivate &dd, QTextEdit *edit, const QColor &color)
     : QSyntaxHighlighter(static_cast<QObject *>(edit))
-    , d_ptr_h(&dd)
+    , d_ptr(&dd)
 {
     Q_D(Highlighter);
     d->init(edit, color);

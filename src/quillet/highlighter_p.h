@@ -51,7 +51,7 @@ public:
     QList<WordRange> check(const QString &text) const;
     static bool isPending(const QTextBlock &block);
 
-    Highlighter *q_ptr;
+    Highlighter *const q_ptr;
     QPointer<QTextEdit> edit;
     QPointer<SpellCheckDecorator> decorator;
     Speller speller;

@@ -75,12 +75,13 @@ protected:
     Highlighter(HighlighterPrivate &dd, QTextEdit *edit, const QColor &color);
     void highlightBlock(const QString &text) override;
 
+    std::unique_ptr<HighlighterPrivate> const d_ptr;
+
 private:
     friend class SpellCheckDecorator;
     void setDecorator(SpellCheckDecorator *decorator);
 
-    std::unique_ptr<HighlighterPrivate> const d_ptr_h;
-    Q_DECLARE_PRIVATE_D(d_ptr_h, Highlighter)
+    Q_DECLARE_PRIVATE(Highlighter)
 };
 
 } // namespace Quillet
