@@ -129,10 +129,15 @@ void ZuSelectActionPrivate::fillComboBox(QComboBox *combo) const
 
 void ZuSelectActionPrivate::showCurrentIn(QComboBox *combo) const
 {
+    // This runs on every cursor move of an editor; touch the combo box only for a change.
     const QSignalBlocker blocker(combo);
-    combo->setCurrentIndex(current);
-    if (current < 0 && combo->isEditable()) {
-        combo->setEditText(freeText);
+    if (combo->currentIndex() != current) {
+        combo->setCurrentIndex(current);
+    }
+    // An editable box may still show what the user typed and was refused.
+    const QString shown = current >= 0 ? texts.at(current) : freeText;
+    if (combo->isEditable() && combo->currentText() != shown) {
+        combo->setEditText(shown);
     }
 }
 
