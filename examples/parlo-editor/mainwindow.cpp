@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "mainwindow.h"
 
-#include "findreplace.h"
-#include "spelling.h"
-
-#include <quillet/settings.h>
 #include <quillet/speller.h>
 #include <zuguiitem.h>
 #include <zulocalizedstring.h>
 #include <zumessagebox.h>
 #include <zupluralhandlingspinbox.h>
 #include <zustandardaction.h>
+#include <zutextedit.h>
 
 #include <QAction>
 #include <QActionGroup>
@@ -23,7 +20,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTextEdit>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -58,6 +54,23 @@ QString environmentLanguage()
 
 } // namespace
 
+// The editor's find slots are protected (its shortcuts and context menu reach them); the Edit
+// menu offers them too.
+class MainWindow::Editor : public ZuTextEdit
+{
+public:
+    using ZuTextEdit::slotFind;
+    using ZuTextEdit::slotFindNext;
+    using ZuTextEdit::slotFindPrevious;
+    using ZuTextEdit::slotReplace;
+    using ZuTextEdit::ZuTextEdit;
+};
+
+ZuTextEdit *MainWindow::editor() const
+{
+    return m_editor;
+}
+
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , m_language(environmentLanguage())
@@ -68,8 +81,6 @@ MainWindow::MainWindow(QWidget *parent)
     loadQtTranslation();
     retranslate();
     resize(720, 480);
-    // The spelling service's setting decides whether typing is checked from the start.
-    m_autoSpellingAction->setChecked(Quillet::Settings().checkerEnabledByDefault());
 }
 
 void MainWindow::createActions()
@@ -98,11 +109,10 @@ void MainWindow::createActions()
     m_findNextAction = ZuStandardAction::findNext(this);
     m_findPrevAction = ZuStandardAction::findPrev(this);
     m_replaceAction = ZuStandardAction::replace(this);
-    connect(m_findAction, &QAction::triggered, m_findReplace, &FindReplace::find);
-    connect(m_findNextAction, &QAction::triggered, m_findReplace, &FindReplace::findNext);
-    connect(m_findPrevAction, &QAction::triggered, m_findReplace, &FindReplace::findPrevious);
-    connect(m_replaceAction, &QAction::triggered, m_findReplace, &FindReplace::replace);
-    connect(m_findReplace, &FindReplace::canFindNextChanged, this, &MainWindow::updateEditActions);
+    connect(m_findAction, &QAction::triggered, m_editor, &Editor::slotFind);
+    connect(m_findNextAction, &QAction::triggered, m_editor, &Editor::slotFindNext);
+    connect(m_findPrevAction, &QAction::triggered, m_editor, &Editor::slotFindPrevious);
+    connect(m_replaceAction, &QAction::triggered, m_editor, &Editor::slotReplace);
     connect(m_editor, &QTextEdit::textChanged, this, &MainWindow::updateEditActions);
     updateEditActions();
 
@@ -110,29 +120,32 @@ void MainWindow::createActions()
     m_checkSpellingAction = new QAction(this);
     m_checkSpellingAction->setObjectName(QStringLiteral("tools_spelling"));
     m_checkSpellingAction->setIcon(QIcon::fromTheme(QStringLiteral("tools-check-spelling")));
-    connect(m_checkSpellingAction, &QAction::triggered, m_spelling, &Spelling::checkSpelling);
+    connect(m_checkSpellingAction, &QAction::triggered, m_editor, &ZuTextEdit::checkSpelling);
 
     m_autoSpellingAction = new QAction(this);
     m_autoSpellingAction->setObjectName(QStringLiteral("tools_auto_spelling"));
     m_autoSpellingAction->setCheckable(true);
-    connect(m_autoSpellingAction, &QAction::toggled, m_spelling, &Spelling::setAutomatic);
+    // The editor reads the spelling service's setting; its context menu can switch it too.
+    m_autoSpellingAction->setChecked(m_editor->checkSpellingEnabled());
+    connect(m_autoSpellingAction, &QAction::toggled, m_editor,
+            &ZuTextEdit::setCheckSpellingEnabled);
+    connect(m_editor, &ZuTextEdit::checkSpellingChanged, m_autoSpellingAction,
+            &QAction::setChecked);
 
     m_configureSpellingAction = new QAction(this);
     m_configureSpellingAction->setObjectName(QStringLiteral("tools_configure_spelling"));
     m_configureSpellingAction->setIcon(QIcon::fromTheme(QStringLiteral("configure")));
-    connect(m_configureSpellingAction, &QAction::triggered, m_spelling, &Spelling::configure);
+    connect(m_configureSpellingAction, &QAction::triggered, m_editor,
+            [this] { m_editor->showSpellConfigDialog(); });
 
     m_spellingLanguageGroup = new QActionGroup(this);
     m_spellingLanguageGroup->setExclusive(true);
-    connect(m_spellingLanguageGroup, &QActionGroup::triggered, this,
-            [this](QAction *action) { m_spelling->setLanguage(action->data().toString()); });
-    // The language may also change in the spell-check or configuration dialog.
-    connect(m_spelling, &Spelling::languageChanged, this, [this](const QString &language) {
-        for (QAction *action : m_spellingLanguageGroup->actions()) {
-            action->setChecked(action->data().toString() == language);
-        }
+    connect(m_spellingLanguageGroup, &QActionGroup::triggered, this, [this](QAction *action) {
+        m_editor->setSpellCheckingLanguage(action->data().toString());
     });
-    connect(m_spelling, &Spelling::status, this,
+    // The language may also change in the spell-check, configuration or context menu.
+    connect(m_editor, &ZuTextEdit::languageChanged, this, &MainWindow::checkSpellingLanguage);
+    connect(m_editor, &ZuTextEdit::spellCheckStatus, this,
             [this](const QString &text) { statusBar()->showMessage(text); });
 }
 
@@ -169,11 +182,9 @@ void MainWindow::createCentralArea()
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
 
-    m_editor = new QTextEdit(central);
+    m_editor = new Editor(central);
     m_editor->setAcceptRichText(false);
     layout->addWidget(m_editor, 1);
-    m_findReplace = new FindReplace(m_editor);
-    m_spelling = new Spelling(m_editor);
 
     auto *settingsRow = new QHBoxLayout;
     m_autosaveLabel = new QLabel(central);
@@ -200,24 +211,34 @@ void MainWindow::fillSpellingLanguageMenu()
     // language; refilled on a language switch.
     qDeleteAll(m_spellingLanguageGroup->actions());
     const QMap<QString, QString> dictionaries = Quillet::Speller().availableDictionaries();
-    const QString current = m_spelling->language();
     for (auto it = dictionaries.cbegin(); it != dictionaries.cend(); ++it) {
         QAction *action = m_spellingLanguageGroup->addAction(it.key());
         action->setCheckable(true);
         action->setData(it.value());
-        action->setChecked(it.value() == current);
     }
     m_spellingLanguageMenu->addActions(m_spellingLanguageGroup->actions());
     m_spellingLanguageMenu->setEnabled(!dictionaries.isEmpty());
+    checkSpellingLanguage(m_editor->spellCheckingLanguage());
+}
+
+void MainWindow::checkSpellingLanguage(const QString &language)
+{
+    // An empty language means the service's default.
+    const QString code = language.isEmpty() ? Quillet::Speller().defaultLanguage() : language;
+    for (QAction *action : m_spellingLanguageGroup->actions()) {
+        action->setChecked(action->data().toString() == code);
+    }
 }
 
 void MainWindow::updateEditActions()
 {
+    // Find Next and Find Previous do nothing while no search runs; the editor's own context
+    // menu shows that state.
     const bool hasText = !m_editor->document()->isEmpty();
     m_findAction->setEnabled(hasText);
+    m_findNextAction->setEnabled(hasText);
+    m_findPrevAction->setEnabled(hasText);
     m_replaceAction->setEnabled(hasText);
-    m_findNextAction->setEnabled(m_findReplace->canFindNext());
-    m_findPrevAction->setEnabled(m_findReplace->canFindNext());
 }
 
 void MainWindow::setLanguage(const QString &language)
@@ -282,7 +303,6 @@ void MainWindow::retranslate()
     m_clearButton->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear")));
     updateAutosaveStatus(m_autosaveBox->value());
     fillSpellingLanguageMenu();
-    m_findReplace->retranslate();
 }
 
 void MainWindow::changeEvent(QEvent *event)

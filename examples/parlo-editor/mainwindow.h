@@ -8,16 +8,15 @@ class QActionGroup;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QTextEdit;
 class QTranslator;
-class FindReplace;
-class Spelling;
 class ZuPluralHandlingSpinBox;
+class ZuTextEdit;
 
 /**
- * The demo's window: an editing area, a settings row and the menus. Find and replace and spell
- * checking live in FindReplace and Spelling; this class only gives them actions. Every visible
- * text of its own is set in retranslate(), which a language switch calls again.
+ * The demo's window: a ZuTextEdit, a settings row and the menus. The editor does find and
+ * replace, spell checking and speech itself (through its shortcuts and context menu); the
+ * menus here only give the same operations a place in the menu bar. Every visible text of its
+ * own is set in retranslate(), which a language switch calls again.
  */
 class MainWindow : public QMainWindow
 {
@@ -32,9 +31,7 @@ public:
     /** Loads a UTF-8 text file into the editor; says so in a message box when it cannot. */
     bool openFile(const QString &fileName);
 
-    QTextEdit *editor() const { return m_editor; }
-    FindReplace *findReplace() const { return m_findReplace; }
-    Spelling *spelling() const { return m_spelling; }
+    ZuTextEdit *editor() const;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -46,6 +43,7 @@ private:
     void retranslate();
     void loadQtTranslation();
     void fillSpellingLanguageMenu();
+    void checkSpellingLanguage(const QString &language);
     void updateEditActions();
     void updateAutosaveStatus(int minutes);
 
@@ -54,12 +52,11 @@ private:
 
     QString m_language;
     QTranslator *m_qtTranslator = nullptr;
-    QTextEdit *m_editor = nullptr;
+    class Editor;
+    Editor *m_editor = nullptr;
     QLabel *m_autosaveLabel = nullptr;
     ZuPluralHandlingSpinBox *m_autosaveBox = nullptr;
     QPushButton *m_clearButton = nullptr;
-    FindReplace *m_findReplace = nullptr;
-    Spelling *m_spelling = nullptr;
 
     QMenu *m_fileMenu = nullptr;
     QMenu *m_editMenu = nullptr;

@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextDocument>
 #include <QTextToSpeech>
 
@@ -303,7 +304,13 @@ ZuTextEdit::ZuTextEdit(ZuTextEditPrivate &dd, QWidget *parent)
     d_ptr->init();
 }
 
-ZuTextEdit::~ZuTextEdit() = default;
+ZuTextEdit::~ZuTextEdit()
+{
+    // A highlighter clears its marks when it goes; the document must not report that as an
+    // edit to receivers that may be half destroyed along with this widget's window.
+    const QSignalBlocker blocker(document());
+    clearDecorator();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Keys

@@ -6,13 +6,13 @@
 // separate windows.
 
 #include "mainwindow.h"
-#include "spelling.h"
 
 #include <quillet/dialog.h>
 #include <quillet/highlighter.h>
 #include <zufinddialog.h>
 #include <zulocalizedstring.h>
 #include <zureplacedialog.h>
+#include <zutextedit.h>
 
 #include <QAction>
 #include <QApplication>
@@ -86,13 +86,16 @@ void shoot(const QString &lang)
         return;
     }
     // The sample is English, whatever the user interface speaks.
-    window.spelling()->setLanguage(QStringLiteral("en_US"));
-    action(window, "tools_auto_spelling")->setChecked(true);
+    window.editor()->setSpellCheckingLanguage(QStringLiteral("en_US"));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         ++failures;
     }
-    Quillet::Highlighter *highlighter = window.spelling()->highlighter();
+    window.activateWindow();
+    window.editor()->setFocus();
+    // Switched on while focused: the highlighter takes the editor's language.
+    action(window, "tools_auto_spelling")->setChecked(true);
+    Quillet::Highlighter *highlighter = window.editor()->highlighter();
     if (!highlighter
         || !QTest::qWaitFor([highlighter] { return highlighter->isCheckingComplete(); })) {
         ++failures;

@@ -2,10 +2,8 @@
 // Drives the demo editor's window as a user would: its menu actions, the library's dialogs and
 // prompts, and checks what ends up in the document.
 
-#include "findreplace.h"
 #include "mainwindow.h"
 #include "modalfixture.h"
-#include "spelling.h"
 
 #include <quillet/dialog.h>
 #include <quillet/highlighter.h>
@@ -14,6 +12,7 @@
 #include <zufinddialog.h>
 #include <zulocalizedstring.h>
 #include <zureplacedialog.h>
+#include <zutextedit.h>
 
 #include <QAction>
 #include <QApplication>
@@ -119,7 +118,7 @@ void setSpellingLanguage(MainWindow &window, const QString &code)
     for (QAction *a : menu->actions()) {
         if (a->data().toString() == code) {
             a->trigger();
-            QCOMPARE(window.spelling()->language(), code);
+            QCOMPARE(window.editor()->spellCheckingLanguage(), code);
             QVERIFY(a->isChecked());
             return;
         }
@@ -137,11 +136,11 @@ private Q_SLOTS:
     void initTestCase();
     void findSelectsEachMatchAndReports();
     void findPreviousStepsBackOnce();
-    void fromCursorAsksToContinue();
+    void fromCursorStartsAtTheCursor();
     void replaceWithoutPromptIsOneUndoStep_data();
     void replaceWithoutPromptIsOneUndoStep();
     void replaceWithPromptShowsEachMatch();
-    void closingThePromptEndsTheRun();
+    void closingThePromptStopsReplacing();
     void editingEndsAWaitingRun();
     void automaticCheckingFollowsSetting_data();
     void automaticCheckingFollowsSetting();
@@ -166,7 +165,6 @@ void TestParloEditor::findSelectsEachMatchAndReports()
     QVERIFY(!action(window, "edit_find")->isEnabled()); // nothing to search yet
     window.editor()->setPlainText(QStringLiteral("one two one two one"));
     QVERIFY(action(window, "edit_find")->isEnabled());
-    QVERIFY(!action(window, "edit_find_next")->isEnabled());
 
     ModalFixture fixture;
     fixture.enqueue(ModalFixture::accept());
@@ -174,7 +172,6 @@ void TestParloEditor::findSelectsEachMatchAndReports()
     QCOMPARE(selection(window), QStringLiteral("two"));
     QCOMPARE(selectionStart(window), 4);
     QVERIFY(!replacePrompt());
-    QVERIFY(action(window, "edit_find_next")->isEnabled());
 
     action(window, "edit_find_next")->trigger();
     QCOMPARE(selectionStart(window), 12);
@@ -183,9 +180,11 @@ void TestParloEditor::findSelectsEachMatchAndReports()
     action(window, "edit_find_next")->trigger();
     QCOMPARE(fixture.shown().size(), 1);
     QCOMPARE(fixture.shown().at(0).text, QStringLiteral("2 matches found."));
-    QVERIFY(!action(window, "edit_find_next")->isEnabled());
-    QVERIFY(!action(window, "edit_find_prev")->isEnabled());
     QCOMPARE(selectionStart(window), 12); // the last match stays selected
+    // The run has ended: Find Next does nothing until the dialog starts a new one.
+    action(window, "edit_find_next")->trigger();
+    QCOMPARE(fixture.shown().size(), 1);
+    QCOMPARE(selectionStart(window), 12);
 }
 
 void TestParloEditor::findPreviousStepsBackOnce()
@@ -204,7 +203,7 @@ void TestParloEditor::findPreviousStepsBackOnce()
     QCOMPARE(selectionStart(window), 8);
 }
 
-void TestParloEditor::fromCursorAsksToContinue()
+void TestParloEditor::fromCursorStartsAtTheCursor()
 {
     MainWindow window;
     window.editor()->setPlainText(QStringLiteral("cat dog cat dog"));
@@ -212,22 +211,14 @@ void TestParloEditor::fromCursorAsksToContinue()
     cursor.setPosition(5);
     window.editor()->setTextCursor(cursor);
 
+    // The editor's run starts at the cursor and ends with its report at the end of the text.
     ModalFixture fixture;
-    fixture.enqueue(ModalFixture::clickButton(QStringLiteral("Continue")));
     fixture.enqueue(ModalFixture::accept());
     runDialog(window, "edit_find", QStringLiteral("cat"), ZuFind::FromCursor);
     QCOMPARE(selectionStart(window), 8);
-
-    action(window, "edit_find_next")->trigger(); // the end: go on from the beginning
-    QCOMPARE(fixture.shown().size(), 1);
-    QVERIFY(fixture.shown().at(0).text.contains(QStringLiteral("Continue from the beginning?")));
-    QCOMPARE(selectionStart(window), 0);
-
     action(window, "edit_find_next")->trigger();
+    QCOMPARE(fixture.shown().size(), 1);
     QCOMPARE(selectionStart(window), 8);
-    action(window, "edit_find_next")->trigger(); // the whole text is done: no second question
-    QCOMPARE(fixture.shown().size(), 2);
-    QCOMPARE(fixture.shown().at(1).text, QStringLiteral("3 matches found."));
     QCOMPARE(fixture.unexpectedCount(), 0);
 }
 
@@ -242,12 +233,9 @@ void TestParloEditor::replaceWithoutPromptIsOneUndoStep_data()
 
     QTest::newRow("whole text") << 0 << 0 << 0L << QStringLiteral("dogs dogs dogs dogs")
                                 << QStringLiteral("4 replacements done.") << 15;
-    QTest::newRow("selected text")
-        << 4 << 11 << long(ZuFind::SelectedText) << QStringLiteral("cat dogs dogs cat")
-        << QStringLiteral("2 replacements done.") << 9;
-    QTest::newRow("backwards") << 0 << 0 << long(ZuFind::FindBackwards)
-                               << QStringLiteral("dogs dogs dogs dogs")
-                               << QStringLiteral("4 replacements done.") << 0;
+    QTest::newRow("backwards from the end")
+        << 15 << 15 << long(ZuFind::FindBackwards) << QStringLiteral("dogs dogs dogs dogs")
+        << QStringLiteral("4 replacements done.") << 0;
 }
 
 void TestParloEditor::replaceWithoutPromptIsOneUndoStep()
@@ -314,7 +302,7 @@ void TestParloEditor::replaceWithPromptShowsEachMatch()
     QCOMPARE(window.editor()->toPlainText(), QStringLiteral("dog cat cat"));
 }
 
-void TestParloEditor::closingThePromptEndsTheRun()
+void TestParloEditor::closingThePromptStopsReplacing()
 {
     MainWindow window;
     window.editor()->setPlainText(QStringLiteral("cat cat"));
@@ -324,12 +312,11 @@ void TestParloEditor::closingThePromptEndsTheRun()
     QDialog *prompt = replacePrompt();
     QVERIFY(prompt);
     prompt->findChild<QPushButton *>(QStringLiteral("replaceButton"))->click();
-    fixture.enqueue(ModalFixture::accept());
     prompt->reject();
-    QCOMPARE(fixture.shown().size(), 1);
-    QCOMPARE(fixture.shown().at(0).text, QStringLiteral("1 replacement done."));
+    // Closing the prompt stops the replacing; nothing more is written.
     QTRY_VERIFY(!replacePrompt());
     QCOMPARE(window.editor()->toPlainText(), QStringLiteral("dog cat"));
+    QCOMPARE(fixture.shown().size(), 0);
 }
 
 void TestParloEditor::editingEndsAWaitingRun()
@@ -341,14 +328,13 @@ void TestParloEditor::editingEndsAWaitingRun()
         QTextCursor(window.editor()->document()).insertText(text);
     };
 
-    // Find Next after an edit would select by stale positions: the run ends instead.
+    // Find Next after an edit goes on in the current text, not by stale positions.
     runDialog(window, "edit_find", QStringLiteral("cat"), 0);
     QCOMPARE(selectionStart(window), 0);
     typeAtStart(QStringLiteral("x"));
     action(window, "edit_find_next")->trigger();
-    QVERIFY(!action(window, "edit_find_next")->isEnabled());
-    QCOMPARE(selection(window), QStringLiteral("cat")); // where the user left it
-    QCOMPARE(selectionStart(window), 1);
+    QCOMPARE(selection(window), QStringLiteral("cat"));
+    QCOMPARE(selectionStart(window), 5);
 
     // A prompted replacement after an edit would overwrite the wrong text.
     window.editor()->setPlainText(QStringLiteral("cat cat"));
@@ -378,7 +364,15 @@ void TestParloEditor::automaticCheckingFollowsSetting()
     MainWindow window;
     QSettings(QStringLiteral("Orvan"), QStringLiteral("Quillet")).clear();
     QCOMPARE(action(window, "tools_auto_spelling")->isChecked(), enabled);
-    QCOMPARE(window.spelling()->highlighter() != nullptr, enabled);
+    QCOMPARE(window.editor()->checkSpellingEnabled(), enabled);
+    // The highlighter comes with the editor's first focus.
+    QVERIFY(!window.editor()->highlighter());
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.editor()->setFocus();
+    QTRY_VERIFY(window.editor()->hasFocus());
+    QCOMPARE(window.editor()->highlighter() != nullptr, enabled);
 }
 
 void TestParloEditor::automaticCheckingMarksWords()
@@ -389,10 +383,15 @@ void TestParloEditor::automaticCheckingMarksWords()
     MainWindow window;
     setSpellingLanguage(window, QStringLiteral("en_US"));
     window.editor()->setPlainText(QStringLiteral("This is wrng."));
-    QVERIFY(!window.spelling()->highlighter());
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.editor()->setFocus();
+    QTRY_VERIFY(window.editor()->hasFocus());
+    QVERIFY(!window.editor()->highlighter());
 
     action(window, "tools_auto_spelling")->trigger();
-    Quillet::Highlighter *highlighter = window.spelling()->highlighter();
+    Quillet::Highlighter *highlighter = window.editor()->highlighter();
     QVERIFY(highlighter);
     QCOMPARE(highlighter->currentLanguage(), QStringLiteral("en_US"));
     QTRY_VERIFY(highlighter->isCheckingComplete());
@@ -407,7 +406,7 @@ void TestParloEditor::automaticCheckingMarksWords()
     QCOMPARE(formats.at(0).format.underlineColor(), QColor(Qt::red));
 
     action(window, "tools_auto_spelling")->trigger();
-    QVERIFY(!window.spelling()->highlighter());
+    QVERIFY(!window.editor()->highlighter());
 }
 
 void TestParloEditor::interactiveCheckAppliesAndCancels()
@@ -439,7 +438,7 @@ void TestParloEditor::interactiveCheckAppliesAndCancels()
     QTRY_VERIFY(!spellDialog()); // done: the dialog closed itself
     QVERIFY(!window.editor()->textCursor().hasSelection());
 
-    // Cancel takes every correction of the check back, and that is undoable in turn.
+    // Cancel takes every correction of the check back, and they do not come back with undo.
     window.editor()->setPlainText(original);
     action(window, "tools_spelling")->trigger();
     dialog = spellDialog();
@@ -450,7 +449,7 @@ void TestParloEditor::interactiveCheckAppliesAndCancels()
     QCOMPARE(window.editor()->toPlainText(), original);
     QTRY_VERIFY(!spellDialog());
     window.editor()->undo();
-    QCOMPARE(window.editor()->toPlainText(), QStringLiteral("This is wrng text."));
+    QCOMPARE(window.editor()->toPlainText(), original);
 
     // An empty text has nothing to check.
     window.editor()->clear();
