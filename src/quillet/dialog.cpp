@@ -194,10 +194,10 @@ void DialogPrivate::retranslateUi()
     q->setWindowTitle(zuI18nc("@title:window", "Check Spelling"));
     unknownLabel->setText(zuI18nc("@label", "Unknown word:"));
     replaceLabel->setText(zuI18nc("@label:textbox", "Replace &with:"));
-    suggestionsLabel->setText(zuI18nc("@label:listbox", "&Suggestions:"));
+    suggestionsLabel->setText(zuI18nc("@label:listbox", "Suggestio&ns:"));
     languageLabel->setText(zuI18nc("@label:listbox", "&Language:"));
     replaceButton->setText(zuI18nc("@action:button", "&Replace"));
-    replaceAllButton->setText(zuI18nc("@action:button", "Replace A&ll"));
+    replaceAllButton->setText(zuI18nc("@action:button", "R&eplace All"));
     ignoreButton->setText(zuI18nc("@action:button", "&Ignore"));
     ignoreAllButton->setText(zuI18nc("@action:button", "I&gnore All"));
     addButton->setText(zuI18nc("@action:button", "&Add to Dictionary"));

@@ -666,10 +666,10 @@ void TestZuReplace::translatedPlurals_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("de 1") << "de" << 1 << QString::fromUtf8("1 Ersetzung durchgeführt.");
     QTest::newRow("de 3") << "de" << 3 << QString::fromUtf8("3 Ersetzungen durchgeführt.");
-    QTest::newRow("pl 1") << "pl" << 1 << QString::fromUtf8("Wykonano 1 zamianę.");
-    QTest::newRow("pl 3") << "pl" << 3 << QString::fromUtf8("Wykonano 3 zamiany.");
-    QTest::newRow("pl 5") << "pl" << 5 << QString::fromUtf8("Wykonano 5 zamian.");
-    QTest::newRow("pl 22") << "pl" << 22 << QString::fromUtf8("Wykonano 22 zamiany.");
+    QTest::newRow("pl 1") << "pl" << 1 << QString::fromUtf8("Wykonano 1 zastąpienie.");
+    QTest::newRow("pl 3") << "pl" << 3 << QString::fromUtf8("Wykonano 3 zastąpienia.");
+    QTest::newRow("pl 5") << "pl" << 5 << QString::fromUtf8("Wykonano 5 zastąpień.");
+    QTest::newRow("pl 22") << "pl" << 22 << QString::fromUtf8("Wykonano 22 zastąpienia.");
 }
 
 void TestZuReplace::translatedPlurals()

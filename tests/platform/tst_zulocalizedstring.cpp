@@ -221,7 +221,7 @@ void TestZuLocalizedString::messageBoxTexts_data()
     QTest::addColumn<QStringList>("buttons");
     QTest::newRow("German") << "de"
                             << "Frage" << QString::fromUtf8("Änderungen speichern?")
-                            << QStringList {"&Fortsetzen", "&Anhalten"};
+                            << QStringList {"&Fortsetzen", "Anha&lten"};
     QTest::newRow("Polish") << "pl"
                             << "Pytanie"
                             << "Zapisać zmiany?" << QStringList {"&Kontynuuj", "Zatrzy&maj"};

@@ -136,7 +136,7 @@ void TestQuilletRetranslation::checkDialogKeepsTheWord()
         QCOMPARE(replaceButton->text(),
                  de ? QStringLiteral("&Ersetzen") : QStringLiteral("&Replace"));
         QCOMPARE(buddyLabelText(&dialog, suggestions),
-                 de ? QStringLiteral("&Vorschläge:") : QStringLiteral("&Suggestions:"));
+                 de ? QStringLiteral("&Vorschläge:") : QStringLiteral("Suggestio&ns:"));
         QCOMPARE(word->text(), QStringLiteral("qick"));
         QCOMPARE(itemTexts(suggestions), offered);
         QCOMPARE(replacement->text(), QStringLiteral("quick!"));
