@@ -19,6 +19,8 @@
 
 #ifdef PARLO_WALK_DEMO
 #include "mainwindow.h"
+
+#include <zutextedit.h>
 #endif
 
 #include <QAbstractButton>
