@@ -1041,7 +1041,7 @@ bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
             return handOver(); // a pair across the cut
         }
         if (!ZuFindEngine::locallyValidUtf16(model, cut - 1, cut + current.expanded.size() + 1)) {
-            break; // lone surrogates inserted: the checked search of the loop finds nothing
+            return handOver(); // lone surrogates inserted: the loop searches such a text its way
         }
         // The matches that stay, then the ones found again up to the cut.
         const auto stays = std::upper_bound(

@@ -259,6 +259,15 @@ void TestZuReplace::replaceLoop_data()
         << malformed << "b"
         << "c" << 0 << QString(QStringLiteral("ac") + QChar(0xDC00) + QStringLiteral("ac"))
         << Positions {1, 4};
+    // A replacement that leaves a lone surrogate: the rest is searched all the same.
+    const QString lone(QChar(0xD800));
+    for (int backwards : {0, B}) {
+        QTest::addRow("lone surrogate inserted, %s", backwards ? "backward" : "forward")
+            << "ab ab"
+            << "b" << lone << (R | backwards)
+            << QString(QStringLiteral("a") + lone + QStringLiteral(" a") + lone)
+            << (backwards ? Positions {4, 1} : Positions {1, 4});
+    }
     QTest::newRow("nothing") << "abc"
                              << "x"
                              << "y" << 0 << "abc" << Positions {};
