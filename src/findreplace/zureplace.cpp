@@ -542,11 +542,11 @@ public:
     {
         const qsizetype end = at + length;
         if (end <= m_boundary) {
-            push({QString(), end, m_boundary - end});
+            push({int(end), int(m_boundary - end), OriginalText});
         } else {
             dropReplaced(end - m_boundary);
         }
-        push({by, 0, by.size()});
+        push({0, int(by.size()), textIndex(by)});
         m_boundary = at;
     }
 
@@ -562,16 +562,28 @@ public:
     }
 
 private:
+    // Small, since a run may make millions of them: positions are ints, and the texts are kept
+    // once each in m_texts (a constant replacement is one text for the whole run).
     struct Piece
     {
-        QString text; // null: a piece of the original
-        qsizetype from;
-        qsizetype length;
+        int from;
+        int length;
+        int text; // index in m_texts, or OriginalText
     };
+    static constexpr int OriginalText = -1;
 
     QStringView view(const Piece &p) const
     {
-        return QStringView(p.text.isNull() ? m_original : p.text).mid(p.from, p.length);
+        const QString &source = p.text == OriginalText ? m_original : m_texts.at(p.text);
+        return QStringView(source).mid(p.from, p.length);
+    }
+    int textIndex(const QString &by)
+    {
+        if (m_texts.isEmpty() || m_texts.constLast().constData() != by.constData()
+            || m_texts.constLast().size() != by.size()) {
+            m_texts.append(by);
+        }
+        return int(m_texts.size() - 1);
     }
     void push(Piece piece)
     {
@@ -601,6 +613,7 @@ private:
     qsizetype m_boundary;
     qsizetype m_replacedSize = 0;
     QList<Piece> m_pieces;
+    QList<QString> m_texts;
 };
 
 // The last occurrence of `pattern` starting at or before `from` in the backward model.
@@ -876,24 +889,30 @@ void ZuReplacePrivate::replaceBackwardInOnePass()
 
 namespace {
 
+// Small, since a run may find millions: positions are ints, and the expanded replacements (with
+// placeholders only) are kept apart.
 struct ChainMatch
 {
-    qsizetype start;
-    qsizetype length;
+    int start;
+    int length;
     qsizetype readsBefore; // every attempt up to this one read only below this position
-    QString expanded; // the replacement for this match
+    int expansion; // index of its replacement among the expansions, or ConstantReplacement
 };
+constexpr int ConstantReplacement = -1;
 
 // Works out, from the global match over the original, the matches a backward run may use and
 // how far the attempts that found them read.
 class BackwardChain
 {
 public:
+    // @p expand, when given, makes the replacement of a match; the results go to @p expansions.
     BackwardChain(const QString &original, const QRegularExpression &re,
-                  const std::function<QString(const QRegularExpressionMatch &)> &expand)
+                  const std::function<QString(const QRegularExpressionMatch &)> &expand,
+                  QList<QString> *expansions)
         : m_original(original)
         , m_re(re)
         , m_expand(expand)
+        , m_expansions(expansions)
     { }
 
     QList<ChainMatch> build() const
@@ -912,7 +931,7 @@ public:
             const qsizetype bound =
                 normalAttempt && reads != Unbounded ? readBound(offset, start, length) : Unbounded;
             reads = bound == Unbounded ? Unbounded : std::max(reads, bound);
-            chain.append({start, length, reads, m_expand(m)});
+            chain.append({int(start), int(length), reads, expansionOf(m)});
             offset = start + length;
             normalAttempt = length > 0;
         }
@@ -937,7 +956,7 @@ public:
                 return false;
             }
             *found = true;
-            *current = {m.capturedStart(0), m.capturedLength(0), 0, m_expand(m)};
+            *current = {int(m.capturedStart(0)), int(m.capturedLength(0)), 0, expansionOf(m)};
             offset = current->start + current->length;
         }
     }
@@ -968,6 +987,15 @@ private:
         return Unbounded;
     }
 
+    int expansionOf(const QRegularExpressionMatch &m) const
+    {
+        if (!m_expand) {
+            return ConstantReplacement;
+        }
+        m_expansions->append(m_expand(m));
+        return int(m_expansions->size() - 1);
+    }
+
     qsizetype cutAt(qsizetype t) const
     {
         t = std::min(t, m_original.size());
@@ -977,6 +1005,7 @@ private:
     const QString &m_original;
     const QRegularExpression &m_re;
     const std::function<QString(const QRegularExpressionMatch &)> &m_expand;
+    QList<QString> *m_expansions;
 };
 
 } // namespace
@@ -1003,15 +1032,18 @@ bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
         matchedLength = 0;
         return true;
     }
-    const bool placeholders = options & ZuFind::UsePlaceholders;
-    const std::function<QString(const QRegularExpressionMatch &)> expandMatch =
-        [&](const QRegularExpressionMatch &m) {
-            return placeholders
-                ? expand(replacement, QString(), 0, options, &m, int(m.capturedLength(0)))
-                : replacement;
+    std::function<QString(const QRegularExpressionMatch &)> expandMatch;
+    if (options & ZuFind::UsePlaceholders) {
+        expandMatch = [this](const QRegularExpressionMatch &m) {
+            return expand(replacement, QString(), 0, options, &m, int(m.capturedLength(0)));
         };
-    const BackwardChain chainMaker(original, re, expandMatch);
+    }
+    QList<QString> expansions;
+    const BackwardChain chainMaker(original, re, expandMatch, &expansions);
     const QList<ChainMatch> chain = chainMaker.build();
+    auto replacementFor = [&](const ChainMatch &m) -> const QString & {
+        return m.expansion == ConstantReplacement ? replacement : expansions.at(m.expansion);
+    };
 
     BackwardText model(original);
     int replaced = 0;
@@ -1027,10 +1059,11 @@ bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
     auto last = std::lower_bound(chain.cbegin(), chain.cend(), i + 1,
                                  [](const ChainMatch &e, qsizetype pos) { return e.start < pos; });
     bool found = last != chain.cbegin();
-    ChainMatch current = found ? *(last - 1) : ChainMatch {-1, 0, 0, QString()};
+    ChainMatch current = found ? *(last - 1) : ChainMatch {-1, 0, 0, ConstantReplacement};
     while (found) {
-        model.replace(current.start, current.length, current.expanded);
-        recordEdit(current.start, current.length, current.expanded);
+        const QString &by = replacementFor(current);
+        model.replace(current.start, current.length, by);
+        recordEdit(current.start, current.length, by);
         ++replaced;
         i = current.start - 1;
         if (i == -1) {
@@ -1040,7 +1073,7 @@ bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
         if (original.at(cut - 1).isHighSurrogate()) {
             return handOver(); // a pair across the cut
         }
-        if (!ZuFindEngine::locallyValidUtf16(model, cut - 1, cut + current.expanded.size() + 1)) {
+        if (!ZuFindEngine::locallyValidUtf16(model, cut - 1, cut + by.size() + 1)) {
             return handOver(); // lone surrogates inserted: the loop searches such a text its way
         }
         // The matches that stay, then the ones found again up to the cut.
