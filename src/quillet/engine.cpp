@@ -135,8 +135,7 @@ void Language::remember(QStringView word, bool correct)
 
 QStringList Language::suggest(const QString &word)
 {
-    // Aspell's suggester aborts on some very long words; nobody needs suggestions for them.
-    if (word.isEmpty() || word.size() > maxWordLength) {
+    if (word.isEmpty()) {
         return {};
     }
     const QMutexLocker lock(&engineMutex());
@@ -207,7 +206,8 @@ bool acceptableWord(QStringView word)
         return false;
     }
     for (const QChar c : word) {
-        if (c.isSpace() || c.category() == QChar::Other_Control) {
+        // A byte-order mark at the start of the file is dropped on reload.
+        if (c.isSpace() || c.category() == QChar::Other_Control || c == QChar::ByteOrderMark) {
             return false;
         }
     }

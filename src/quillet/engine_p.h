@@ -68,17 +68,18 @@ QRecursiveMutex &engineMutex();
 
 /**
  * The longest word a personal dictionary takes, in UTF-16 code units. Measured on Enchant 2.3
- * with Debian's providers: Aspell aborts the process when a word of 1,014 bytes is added and
- * its suggester aborts on runs of 254 and more letters; Enchant's own word list drops lines of
- * 8 KiB and more on reload. 100 units are at most 300 bytes of UTF-8, far below the first two
- * and below the third, and longer than any real word of the installed languages.
+ * with Debian's providers: Aspell aborts the process when a word of 1,014 bytes is added, and
+ * once a word of 256 accented letters is in its own word list every later suggestion aborts;
+ * Enchant's word list drops lines of 8 KiB and more on reload. 100 units are at most 300 bytes
+ * of UTF-8, well below all three, and longer than any real word of the installed languages.
  */
 constexpr int maxWordLength = 100;
 
 /**
  * Whether @p word can go into a personal dictionary and come back unchanged on reload: one
- * word of valid UTF-16, not empty, at most maxWordLength units, without whitespace, control
- * or NUL characters, and not starting with '#' (which the word list reads as a comment).
+ * word of valid UTF-16, not empty, at most maxWordLength units, without whitespace, control,
+ * NUL or byte-order-mark characters, and not starting with '#' (which the word list reads as
+ * a comment).
  */
 bool acceptableWord(QStringView word);
 

@@ -50,7 +50,6 @@ private Q_SLOTS:
     void personalWordsAreValidated();
     void storedWordIsNotStoredAgain();
     void olderPersonalFilesStillLoad();
-    void longWordsGetNoSuggestions();
     void separateSpellersInSeparateThreads();
     void settingsStore();
 };
@@ -244,6 +243,7 @@ void TestSpeller::personalWordsAreValidated_data()
         row("nul", QString::fromUtf8("ab\0cd", 5), false);
         row("control", QStringLiteral("ab\x01zz"), false);
         row("comment mark", QStringLiteral("#hashword"), false);
+        row("byte-order mark", QStringLiteral("\ufeffword"), false);
         row("lone surrogate", QStringLiteral("ab") + QChar(0xD800), false);
         row("one over the limit", QString(101, u'q'), false);
         row("far over the limit", QString(1014, u'q'), false);
@@ -312,15 +312,6 @@ void TestSpeller::olderPersonalFilesStillLoad()
     for (const QString &w : expected) {
         QVERIFY2(speller.isCorrect(w), qPrintable(w));
     }
-}
-
-void TestSpeller::longWordsGetNoSuggestions()
-{
-    // Aspell's suggester aborts on runs like this one.
-    Speller speller(QStringLiteral("en_US"));
-    QVERIFY(speller.isMisspelled(QString(254, u'q')));
-    QVERIFY(speller.suggest(QString(254, u'q')).isEmpty());
-    QVERIFY(!speller.suggest(QStringLiteral("recieve")).isEmpty());
 }
 
 void TestSpeller::separateSpellersInSeparateThreads()

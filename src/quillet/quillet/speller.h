@@ -51,8 +51,8 @@ public:
     /**
      * Adds @p word to the personal dictionary of this language, which Enchant keeps on disk.
      * Refuses (returns false) anything that is not one word: empty, with whitespace, control
-     * or NUL characters, starting with '#', or longer than 100 UTF-16 code units. A word
-     * already stored is not stored again (and true is returned).
+     * or NUL characters or U+FEFF, starting with '#', or longer than 100 UTF-16 code units.
+     * A word already stored is not stored again (and true is returned).
      */
     bool addToPersonal(const QString &word);
     /** Removes @p word from the personal dictionary. */
