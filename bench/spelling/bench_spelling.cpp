@@ -434,6 +434,13 @@ void checkCases(const QString &big)
     print("interactive check 1 MB clean: longest block vs 50 ms", sparse.maxGap, 50.0, "ms");
     print("interactive check 1 MB clean: whole walk vs Speller loop", sparse.total,
           spellerLoop(clean), "ms");
+    // The same in a single paragraph.
+    QString line = clean;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const CheckResult oneLine = interactiveCheck(line);
+    print("interactive check 1 MB one line: longest block vs 50 ms", oneLine.maxGap, 50.0, "ms");
+    print("interactive check 1 MB one line: whole walk vs Speller loop", oneLine.total,
+          spellerLoop(line), "ms");
 }
 
 } // namespace

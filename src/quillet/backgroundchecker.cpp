@@ -24,6 +24,7 @@ public:
     void reset();
     Step findNext(const QElapsedTimer &slice);
     bool nextParagraph();
+    int pieceEnd(int start, int limit) const;
     void walk();
     int correctedPosition(int originalPosition) const
     {
@@ -60,6 +61,10 @@ namespace {
 // the window stall, and long enough that going back to the loop in between costs little.
 constexpr int sliceBudgetMs = 20;
 
+// Finding the words of a paragraph is done in one go: a 1 MB paragraph takes about 40 ms. In
+// pieces of this size it takes well under a millisecond, far within a slice.
+constexpr int maxPieceLength = 16384;
+
 bool isParagraphSeparator(QChar c)
 {
     return c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
@@ -81,21 +86,38 @@ void BackgroundCheckerPrivate::reset()
     resume.stop();
 }
 
+// Moves on to the next paragraph, or to the next piece of a long one.
 bool BackgroundCheckerPrivate::nextParagraph()
 {
     const int n = int(original.size());
     if (paraEnd >= n) {
         return false;
     }
-    paraStart = paraEnd + 1;
+    // A piece of a paragraph ends before a word, a paragraph at its separator.
+    paraStart = paraEnd < 0 ? 0 : paraEnd + (isParagraphSeparator(original.at(paraEnd)) ? 1 : 0);
+    const int limit = qMin(n, paraStart + maxPieceLength);
     paraEnd = paraStart;
-    while (paraEnd < n && !isParagraphSeparator(original.at(paraEnd))) {
+    while (paraEnd < limit && !isParagraphSeparator(original.at(paraEnd))) {
         ++paraEnd;
+    }
+    if (paraEnd == limit && limit < n && !isParagraphSeparator(original.at(limit))) {
+        paraEnd = pieceEnd(paraStart, limit);
     }
     correctedParaStart = correctedPosition(paraStart);
     words = findWords(original.mid(paraStart, paraEnd - paraStart));
     wordIndex = 0;
     return true;
+}
+
+// Cuts a long paragraph after its last space before @p limit, so that no word is split (a run
+// without spaces that long is no word; it is cut where it is).
+int BackgroundCheckerPrivate::pieceEnd(int start, int limit) const
+{
+    int cut = limit;
+    while (cut > start && !original.at(cut - 1).isSpace()) {
+        --cut;
+    }
+    return cut > start ? cut : limit;
 }
 
 BackgroundCheckerPrivate::Step BackgroundCheckerPrivate::findNext(const QElapsedTimer &slice)

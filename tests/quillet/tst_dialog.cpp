@@ -109,6 +109,7 @@ class TestDialog : public QObject
 private Q_SLOTS:
     void init();
     void walksWithReplacementsOfOtherLengths();
+    void positionsStayRightAcrossManyReplacements_data();
     void positionsStayRightAcrossManyReplacements();
     void ignoreAllAndAddToDictionary();
     void cancelEndsWithCancelOnly();
@@ -168,12 +169,23 @@ void TestDialog::walksWithReplacementsOfOtherLengths()
     QTRY_VERIFY(dialog.isNull()); // closed and deleted
 }
 
+void TestDialog::positionsStayRightAcrossManyReplacements_data()
+{
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<int>("count");
+    QTest::newRow("paragraphs") << "\n" << 200;
+    // Long enough to be walked in several pieces.
+    QTest::newRow("one long paragraph") << " " << 1000;
+}
+
 void TestDialog::positionsStayRightAcrossManyReplacements()
 {
-    // Replace All over many paragraphs, shrinking and growing words, several per line.
+    // Replace All over many sentences, shrinking and growing words, several per sentence.
+    QFETCH(QString, separator);
+    QFETCH(int, count);
     QString buffer;
-    for (int i = 0; i < 200; ++i)
-        buffer += QStringLiteral("A smal wrd, an enormus wrd and a smal one.\n");
+    for (int i = 0; i < count; ++i)
+        buffer += QStringLiteral("A smal wrd, an enormus wrd and a smal one.") + separator;
     QPointer<Dialog> dialog = makeDialog();
     Driver driver(dialog, buffer,
                   {{Step::ReplaceAll, QStringLiteral("small")},
@@ -184,10 +196,12 @@ void TestDialog::positionsStayRightAcrossManyReplacements()
     QVERIFY(QTest::qWaitFor([&] { return driver.finished(); }, 20000));
     QCOMPARE(driver.errors, QStringList());
     QCOMPARE(driver.shown, (QStringList {"smal", "wrd", "enormus"}));
-    QCOMPARE(driver.replaced.size(), 200 * 5);
+    QCOMPARE(driver.replaced.size(), count * 5);
     QString expected;
-    for (int i = 0; i < 200; ++i)
-        expected += QStringLiteral("A small w, an extraordinarily enormous w and a small one.\n");
+    for (int i = 0; i < count; ++i) {
+        expected +=
+            QStringLiteral("A small w, an extraordinarily enormous w and a small one.") + separator;
+    }
     QCOMPARE(driver.copy, expected);
     QCOMPARE(driver.doneText, expected);
 }
