@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <quillet/highlighter.h>
 #include <quillet/spellcheckdecorator.h>
+#include <quillet/speller.h>
 
 #include <zulocalizedstring.h>
 
@@ -68,6 +69,8 @@ bool SpellCheckDecoratorPrivate::handleContextMenu(QContextMenuEvent *event)
     menu->addSeparator();
     QAction *ignore = menu->addAction(zuI18nc("@action:inmenu", "Ignore"));
     QAction *add = menu->addAction(zuI18nc("@action:inmenu", "Add to Dictionary"));
+    // The personal dictionary would refuse it (a very long run of letters, say).
+    add->setEnabled(Speller::isAcceptableWord(word));
     const QPoint where = menuPosition(event, start + length);
     QAction *chosen = menu->exec(where);
     if (!alive || !menu) {

@@ -60,6 +60,8 @@ class TestDecorator : public QObject
 private Q_SLOTS:
     void suggestionWithAmpersandIsInsertedWhole();
     void editDeletedWhileMenuIsOpen();
+    void addToDictionaryOnlyForStorableWords_data();
+    void addToDictionaryOnlyForStorableWords();
 };
 
 void TestDecorator::suggestionWithAmpersandIsInsertedWhole()
@@ -110,6 +112,46 @@ void TestDecorator::editDeletedWhileMenuIsOpen()
     QCOMPARE(fixture.shown().size(), 1);
     QVERIFY(edit.isNull());
     QVERIFY(openMenu.isNull());
+}
+
+void TestDecorator::addToDictionaryOnlyForStorableWords_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("word") << "Zwonkified" << true;
+    // Once enough to abort the process inside Aspell when added.
+    QTest::newRow("long run") << QString(1014, u'q') << false;
+}
+
+void TestDecorator::addToDictionaryOnlyForStorableWords()
+{
+    QFETCH(QString, word);
+    QFETCH(bool, offered);
+    QScopedPointer<QTextEdit> edit(checkedEdit(word, QStringLiteral("en_US")));
+    auto *highlighter = edit->findChild<Quillet::Highlighter *>();
+    QTRY_VERIFY(highlighter->isCheckingComplete());
+    ModalFixture fixture;
+    bool enabled = !offered;
+    fixture.enqueue(ModalFixture::custom([&](QWidget *w) {
+        auto *menu = static_cast<QMenu *>(w);
+        const auto actions = menu->actions();
+        for (QAction *a : actions) {
+            if (a->text() == QLatin1String("Add to Dictionary")) {
+                enabled = a->isEnabled();
+                if (enabled) {
+                    menu->setActiveAction(a);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            }
+        }
+        menu->close();
+    }));
+    requestMenu(edit.data());
+    QCOMPARE(fixture.shown().size(), 1);
+    QCOMPARE(enabled, offered);
+    QCOMPARE(Quillet::Speller(QStringLiteral("en_US")).personalWords().contains(word), offered);
+    QCOMPARE(highlighter->isWordMisspelled(word), !offered);
 }
 
 QTEST_MAIN(TestDecorator)
