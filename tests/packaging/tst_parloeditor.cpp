@@ -472,7 +472,8 @@ void TestParloEditor::languageSwitchRetranslates()
     const auto menus = window.menuBar()->actions();
     QCOMPARE(menus.at(1)->text(), QStringLiteral("&Bearbeiten"));
     QCOMPARE(action(window, "edit_find")->text(), QStringLiteral("&Suchen..."));
-    QCOMPARE(action(window, "tools_spelling")->text(), QStringLiteral("&Rechtschreibprüfung..."));
+    QCOMPARE(action(window, "tools_spelling")->text(),
+             QStringLiteral("&Rechtschreibung prüfen..."));
 
     // The find dialog speaks German, with what the user entered.
     action(window, "edit_find")->trigger();
