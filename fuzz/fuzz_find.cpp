@@ -1,22 +1,31 @@
 // SPDX-License-Identifier: MIT
 // ZuFind::find on arbitrary text, patterns, starts and options, and a find object stepping
-// through the same text: every reported match lies inside the text, and the object (which
-// caches the compiled expression, the UTF-16 check and the backward chain) lands exactly where
-// a loop over the static function lands.
+// through the same text: every reported match lies inside the text, the object (which caches
+// the compiled expression, the UTF-16 check and the backward chain) lands exactly where a loop
+// over the static function lands, and both land where the oracle's loop over Qt's own searches
+// lands, wherever the oracle can judge.
 
+#include "findoracle.h"
 #include "fuzzcommon.h"
 
 #include <zufind.h>
 
+#include <QElapsedTimer>
 #include <QRegularExpressionMatch>
+
+namespace {
+// A step that took this long may have run into the engine's time bound, which Qt's searches do
+// not have: the oracle does not judge such a run.
+constexpr qint64 SlowStepMs = 300;
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider fdp(data, size);
     const long options = fdp.ConsumeIntegral<uint16_t>() & 0x03bf; // no incremental find
     const int start = fdp.ConsumeIntegralInRange<int>(-3, 80);
-    const QString pattern = fuzzText(fdp, 10);
-    const QString text = fuzzText(fdp, 160);
+    const QString pattern = fuzzText(fdp, 10, Alphabet::Wide);
+    const QString text = fuzzText(fdp, 160, Alphabet::Wide);
     const bool backwards = options & ZuFind::FindBackwards;
     const bool regExp = options & ZuFind::RegularExpression;
 
@@ -57,7 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     find.setData(text, start);
     int index = start == -1 ? (backwards ? int(text.size()) : 0) : start;
     bool lastWasMatch = false;
-    for (int step = 0; step < 64; ++step) {
+    QList<int> reported;
+    bool slow = false;
+    constexpr int Steps = 64;
+    for (int step = 0; step < Steps; ++step) {
         bool expectMatch = true;
         if (lastWasMatch) {
             if (backwards && index == 0) {
@@ -71,7 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             index = ZuFind::find(text, pattern, index, options, &expectedLength, nullptr);
             expectMatch = index >= 0;
         }
+        QElapsedTimer timer;
+        timer.start();
         const ZuFind::Result result = find.find();
+        slow = slow || timer.elapsed() > SlowStepMs;
         FUZZ_CHECK((result == ZuFind::Match) == expectMatch);
         if (!expectMatch) {
             FUZZ_CHECK(find.index() == -1 && find.needData());
@@ -79,7 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         FUZZ_CHECK(reportedAt == index && reportedLength == expectedLength);
         FUZZ_CHECK(find.index() == index);
+        reported.append(reportedAt);
         lastWasMatch = true;
+    }
+
+    // Negative starts other than -1 count from the end in Qt's searches, a rule of their own.
+    const FindOracle oracle(text, pattern, options);
+    if (start >= -1 && !slow && oracle.valid()) {
+        FUZZ_CHECK(reported == oracle.steps(start, Steps));
     }
     return 0;
 }

@@ -486,7 +486,7 @@ ZuFindPrivate::MatchRecord ZuFindPrivate::lastCleanRecord()
 {
     MatchRecord record;
     do {
-        pattern.chop(1);
+        pattern.chop(ZuFindEngine::lastCodePointLength(pattern));
         record = recordFor(pattern);
     } while (isUsable(record) && items.at(record.itemId).dirty && !pattern.isEmpty());
     return record;
@@ -517,7 +517,7 @@ ZuFindPrivate::Preparation ZuFindPrivate::prepareTyped()
         return NothingToDo;
     }
     // Search the typed characters one at a time, each from where the shorter prefix matched.
-    const qsizetype grown = lastPattern.size() + 1;
+    const qsizetype grown = ZuFindEngine::nextPrefixLength(pattern, lastPattern.size());
     lastPattern = pattern;
     pattern.truncate(grown);
     return SearchOn;
@@ -583,7 +583,7 @@ ZuFind::Result ZuFindPrivate::searchLoop()
             if (incremental) {
                 const QString failed = pattern;
                 pattern = lastPattern;
-                lastPattern = failed.left(std::max<qsizetype>(failed.size() - 1, 0));
+                lastPattern = failed.chopped(ZuFindEngine::lastCodePointLength(failed));
             }
             index = -1;
             lastWasMatch = false;
@@ -605,7 +605,8 @@ ZuFind::Result ZuFindPrivate::searchLoop()
                 history.insert(pattern, record);
             }
             if (pattern.size() < lastPattern.size()) {
-                pattern = lastPattern.left(pattern.size() + 1);
+                pattern =
+                    lastPattern.left(ZuFindEngine::nextPrefixLength(lastPattern, pattern.size()));
                 continue;
             }
         }

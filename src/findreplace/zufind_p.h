@@ -94,6 +94,24 @@ template<typename Text> bool locallyValidUtf16(const Text &text, qsizetype from,
     return true;
 }
 
+// The incremental search grows and shrinks its pattern one character at a time; a character
+// outside the BMP is one step, since half of it is no expression and matches nothing.
+inline qsizetype nextPrefixLength(const QString &target, qsizetype length)
+{
+    const bool pair = length + 1 < target.size() && target.at(length).isHighSurrogate()
+        && target.at(length + 1).isLowSurrogate();
+    return length + (pair ? 2 : 1);
+}
+
+inline qsizetype lastCodePointLength(const QString &s)
+{
+    if (s.isEmpty()) {
+        return 0;
+    }
+    const qsizetype n = s.size();
+    return n >= 2 && s.at(n - 1).isLowSurrogate() && s.at(n - 2).isHighSurrogate() ? 2 : 1;
+}
+
 bool isWordChar(QChar c);
 // Letters, decimal digits and the underscore, as isWordChar, and also combining marks, which
 // continue the word of the letter they belong to.

@@ -80,6 +80,8 @@ private Q_SLOTS:
 
     // Incremental
     void incrementalTyping();
+    void incrementalCharacterOutsideBmp_data();
+    void incrementalCharacterOutsideBmp();
     void incrementalFailureAndErasing();
     void incrementalDirtyItem();
     void incrementalItemsAndIds();
@@ -642,6 +644,42 @@ void TestZuFind::incrementalTyping()
     QCOMPARE(byId.last().at(1).toInt(), 9);
     QVERIFY(find.asked > asked);
     QCOMPARE(byText.count(), 0);
+}
+
+void TestZuFind::incrementalCharacterOutsideBmp_data()
+{
+    QTest::addColumn<int>("options");
+    QTest::newRow("plain") << int(ZuFind::IncrementalFind);
+    QTest::newRow("regexp") << int(ZuFind::IncrementalFind | ZuFind::RegularExpression);
+    QTest::newRow("regexp, backward")
+        << int(ZuFind::IncrementalFind | ZuFind::RegularExpression | ZuFind::FindBackwards);
+}
+
+// A character outside the BMP is typed and erased as one: half of it is no expression.
+void TestZuFind::incrementalCharacterOutsideBmp()
+{
+    QFETCH(int, options);
+    const QString smiley = QString::fromUtf8("\U0001F600");
+    ZuFind find(QString(), options, nullptr);
+    find.closeFindNextDialog();
+    QSignalSpy byId(&find, &ZuFind::textFoundAtId);
+    find.setData(
+        0, QStringLiteral("a ") + smiley + QStringLiteral("b ") + smiley + QStringLiteral("c"), -1);
+    QCOMPARE(find.find(), ZuFind::Match);
+    const bool backwards = options & ZuFind::FindBackwards;
+    find.setPattern(smiley);
+    QCOMPARE(find.find(), ZuFind::Match);
+    QCOMPARE(byId.last().at(1).toInt(), backwards ? 6 : 2);
+    find.setPattern(smiley + QStringLiteral("c"));
+    QCOMPARE(find.find(), ZuFind::Match);
+    QCOMPARE(byId.last().at(1).toInt(), 6);
+    QCOMPARE(byId.last().at(2).toInt(), 3);
+    // Both characters at once: the prefix grows by the pair, then by the letter.
+    find.setPattern(QString());
+    QCOMPARE(find.find(), ZuFind::Match);
+    find.setPattern(smiley + QStringLiteral("b"));
+    QCOMPARE(find.find(), ZuFind::Match);
+    QCOMPARE(byId.last().at(1).toInt(), 2);
 }
 
 void TestZuFind::incrementalFailureAndErasing()
