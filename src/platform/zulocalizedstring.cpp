@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
+#include <QThread>
 
 #include <clocale>
 #include <cstdlib>
@@ -269,8 +270,15 @@ void ZuLocalizedString::setLanguages(const QStringList &languages)
     textdomain(current.constData());
     // The same event QCoreApplication::installTranslator() sends: QApplication hands it on to
     // every window (posted), and each widget passes it to its children.
-    if (QCoreApplication *app = QCoreApplication::instance()) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        return;
+    }
+    // Events may only be sent to an object from its own thread; from elsewhere they are posted.
+    if (app->thread() == QThread::currentThread()) {
         QEvent event(QEvent::LanguageChange);
         QCoreApplication::sendEvent(app, &event);
+    } else {
+        QCoreApplication::postEvent(app, new QEvent(QEvent::LanguageChange));
     }
 }

@@ -10,8 +10,11 @@
 
 #include <QAction>
 #include <QTest>
+#include <QThread>
 
 #include <libintl.h>
+
+#include <memory>
 
 class TestZuLocalizedString : public QObject
 {
@@ -33,6 +36,7 @@ private Q_SLOTS:
     void messageBoxTexts_data();
     void messageBoxTexts();
     void languageFromEnvironment();
+    void switchIsAnnounced();
 };
 
 void TestZuLocalizedString::initTestCase()
@@ -259,6 +263,40 @@ void TestZuLocalizedString::languageFromEnvironment()
     QCOMPARE(zuI18np("%1 file", "%1 files", 22), QString::fromUtf8("22 pliki"));
     QCOMPARE(zuI18np("%1 file", "%1 files", 112), QString::fromUtf8("112 plików"));
     QCOMPARE(ZuStandardGuiItem::stop().text(), QStringLiteral("Zatrzy&maj"));
+}
+
+namespace {
+// Counts the QEvent::LanguageChange events that reach the application object.
+class LanguageChangeCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == QEvent::LanguageChange) {
+            ++count;
+        }
+        return false;
+    }
+    int count = 0;
+};
+} // namespace
+
+void TestZuLocalizedString::switchIsAnnounced()
+{
+    LanguageChangeCounter counter;
+    qApp->installEventFilter(&counter);
+    // At once on the application's thread, as installTranslator() does.
+    ZuLocalizedString::setLanguages({QStringLiteral("de")});
+    QCOMPARE(counter.count, 1);
+    // From another thread the event is posted to the application's.
+    std::unique_ptr<QThread> thread(
+        QThread::create([] { ZuLocalizedString::setLanguages({QStringLiteral("pl")}); }));
+    thread->start();
+    QVERIFY(thread->wait(5000));
+    QCOMPARE(counter.count, 1);
+    QCoreApplication::sendPostedEvents(qApp, QEvent::LanguageChange);
+    QCOMPARE(counter.count, 2);
+    qApp->removeEventFilter(&counter);
 }
 
 QTEST_MAIN(TestZuLocalizedString)
