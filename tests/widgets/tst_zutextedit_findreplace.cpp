@@ -4,7 +4,6 @@
 
 #include <zufind.h>
 #include <zufinddialog.h>
-#include <zureplace_p.h>
 #include <zureplacedialog.h>
 #include <zustandardshortcut.h>
 #include <zutextedit.h>
@@ -28,18 +27,27 @@ ZuFindDialog *plainFindDialog(ZuTextEdit &edit)
     return nullptr;
 }
 
-// The engine's replace prompt, a non-modal child of the editor.
-ZuReplaceNextDialog *replacePrompt(ZuTextEdit &edit)
+// The engine's replace prompt, a non-modal child of the editor. Found by class name and used as
+// a plain QDialog: the prompt's class is internal to the library and exports no type information.
+QDialog *replacePrompt(ZuTextEdit &edit)
 {
     const auto dialogs = edit.findChildren<QDialog *>();
     for (QDialog *d : dialogs) {
         if (d->isVisible()
             && QLatin1String(d->metaObject()->className())
                 == QLatin1String("ZuReplaceNextDialog")) {
-            return static_cast<ZuReplaceNextDialog *>(d);
+            return d;
         }
     }
     return nullptr;
+}
+
+void clickPromptButton(QDialog *prompt, const char *name)
+{
+    QVERIFY(prompt);
+    auto *button = prompt->findChild<QPushButton *>(QLatin1String(name));
+    QVERIFY(button);
+    button->click();
 }
 
 void clickOk(ZuFindDialog *dialog)
@@ -261,19 +269,19 @@ void TestZuTextEditFindReplace::replaceWithPrompting()
 {
     edit->setPlainText(QStringLiteral("a cat, a cat."));
     replace(QStringLiteral("cat"), QStringLiteral("tiger"), ZuFind::PromptOnReplace);
-    ZuReplaceNextDialog *prompt = replacePrompt(*edit);
+    QDialog *prompt = replacePrompt(*edit);
     QVERIFY(prompt);
     QCOMPARE(selectionOf(*edit).start, 2);
     QCOMPARE(selectionOf(*edit).text, QStringLiteral("cat"));
 
-    prompt->replaceButton->click();
+    clickPromptButton(prompt, "replaceButton");
     QCOMPARE(edit->toPlainText(), QStringLiteral("a tiger, a cat."));
     // The next match is selected at once; the prompt waits again.
     QCOMPARE(selectionOf(*edit).start, 11);
 
     fixture->enqueue(ModalFixture::accept());
     QVERIFY(replacePrompt(*edit));
-    replacePrompt(*edit)->replaceButton->click();
+    clickPromptButton(replacePrompt(*edit), "replaceButton");
     QCOMPARE(edit->toPlainText(), QStringLiteral("a tiger, a tiger."));
     // Just behind the last replacement, without selection.
     QCOMPARE(edit->textCursor().position(), 16);
@@ -288,9 +296,9 @@ void TestZuTextEditFindReplace::replaceAllFromThePrompt()
 {
     edit->setPlainText(QStringLiteral("cat cat cat cat"));
     replace(QStringLiteral("cat"), QStringLiteral("dog"), ZuFind::PromptOnReplace);
-    replacePrompt(*edit)->skipButton->click();
+    clickPromptButton(replacePrompt(*edit), "skipButton");
     fixture->enqueue(ModalFixture::accept());
-    replacePrompt(*edit)->allButton->click();
+    clickPromptButton(replacePrompt(*edit), "allButton");
     QCOMPARE(edit->toPlainText(), QStringLiteral("cat dog dog dog"));
     QCOMPARE(fixture->shown().size(), 1);
     // The rest after All is one step.
@@ -302,13 +310,13 @@ void TestZuTextEditFindReplace::editWhilePromptWaitsEndsTheRun()
 {
     edit->setPlainText(QStringLiteral("a cat, a cat."));
     replace(QStringLiteral("cat"), QStringLiteral("tiger"), ZuFind::PromptOnReplace);
-    QPointer<ZuReplaceNextDialog> prompt = replacePrompt(*edit);
+    QPointer<QDialog> prompt = replacePrompt(*edit);
     QVERIFY(prompt);
 
     // The user types before the match; the run's position 2 now holds "XX".
     QTextCursor(edit->document()).insertText(QStringLiteral("XX"));
     if (prompt) {
-        prompt->replaceButton->click();
+        clickPromptButton(prompt, "replaceButton");
     }
     QCOMPARE(edit->toPlainText(), QStringLiteral("XXa cat, a cat."));
     QVERIFY(!replacePrompt(*edit));
