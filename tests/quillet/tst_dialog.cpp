@@ -123,6 +123,7 @@ private Q_SLOTS:
     void longWalkLetsTheEventLoopRun();
     void configDialogSavesWhenAccepted();
     void configDialogRejectChangesNothing();
+    void configDialogKeepsOnlyStorableWords();
     void textsAreTranslated_data();
     void textsAreTranslated();
 };
@@ -470,6 +471,28 @@ void TestDialog::configDialogRejectChangesNothing()
     Quillet::Settings settings;
     QCOMPARE(settings.defaultLanguage(), QString());
     QCOMPARE(settings.checkerEnabledByDefault(), false);
+}
+
+void TestDialog::configDialogKeepsOnlyStorableWords()
+{
+    Quillet::ConfigDialog dialog(nullptr);
+    dialog.setLanguage(QStringLiteral("en_US"));
+    auto *entry = dialog.findChild<QLineEdit *>(QStringLiteral("personalDictionaryEntry"));
+    auto *add = dialog.findChild<QPushButton *>(QStringLiteral("personalDictionaryAdd"));
+    auto *list = dialog.findChild<QListWidget *>(QStringLiteral("personalDictionaryList"));
+    const int before = list->count();
+    for (const QString &typed : {QStringLiteral("two words"), QStringLiteral(" Plonkwert "),
+                                 QStringLiteral("#tag"), QString(101, u'q')}) {
+        entry->setText(typed);
+        add->click();
+    }
+    // Only the word is kept, without the spaces typed around it.
+    QCOMPARE(list->count(), before + 1);
+    QCOMPARE(list->findItems(QStringLiteral("Plonkwert"), Qt::MatchExactly).size(), 1);
+    dialog.accept();
+    QVERIFY(Quillet::Speller(QStringLiteral("en_US"))
+                .personalWords()
+                .contains(QStringLiteral("Plonkwert")));
 }
 
 void TestDialog::textsAreTranslated_data()
