@@ -187,6 +187,52 @@ int replaceAll(const QString &text, const QString &pattern, const QString &by, l
     return run.numReplacements();
 }
 
+void benchWholeWords(const QString &text, const QString &label)
+{
+    const QString word = QStringLiteral("needle");
+    const QRegularExpression re(QStringLiteral("\\bneedle\\b"),
+                                QRegularExpression::UseUnicodePropertiesOption
+                                    | QRegularExpression::CaseInsensitiveOption);
+    int a = 0, b = 0;
+    const double base = timeIt(3, [&] {
+        b = 0;
+        for (auto it = re.globalMatch(text); it.hasNext(); it.next()) {
+            ++b;
+        }
+    });
+    const double lib = timeIt(
+        3, [&] { a = stepFind(text, word, ZuFind::RegularExpression | ZuFind::WholeWordsOnly); });
+    report(QStringLiteral("find regexp whole words, %1").arg(label), lib, base,
+           QStringLiteral("%1 matches%2")
+               .arg(a)
+               .arg(a == b ? QString() : QStringLiteral(" MISMATCH")));
+}
+
+// An expression that backtracks without end: the library stops and says so, the baseline runs
+// the same search to its end (kept short enough to end at all).
+void benchRunaway()
+{
+    constexpr int Lines = 100; // the baseline needs seconds already
+    const QString text = (QString(22, QLatin1Char('a')) + QStringLiteral("b\n")).repeated(Lines)
+        + QStringLiteral("aa");
+    const QString pattern = QStringLiteral("(a+)+$");
+    int length = 0;
+    int pos = 0;
+    const double lib = timeIt(1, [&] {
+        pos = ZuFind::find(text, pattern, 0, ZuFind::RegularExpression, &length, nullptr);
+    });
+    const QRegularExpression re(pattern,
+                                QRegularExpression::UseUnicodePropertiesOption
+                                    | QRegularExpression::MultilineOption
+                                    | QRegularExpression::CaseInsensitiveOption);
+    qsizetype basePos = 0;
+    const double base = timeIt(1, [&] { basePos = re.match(text).capturedStart(0); });
+    report(QStringLiteral("find runaway expression, %1 lines").arg(Lines), lib, base,
+           QStringLiteral("library %1, baseline %2")
+               .arg(pos == -1 ? QStringLiteral("stopped") : QString::number(pos))
+               .arg(basePos));
+}
+
 void benchReplace(const QString &text, const QString &label, bool withWatched)
 {
     const QString word = QStringLiteral("needle");
@@ -308,7 +354,9 @@ int main(int argc, char **argv)
         const QString text = generateText(qsizetype(mb) * 1000 * 1000);
         const QString label = QStringLiteral("%1 MB").arg(mb);
         benchFind(text, label);
+        benchWholeWords(text, label);
         benchReplace(text, label, mb <= 4);
     }
+    benchRunaway();
     return 0;
 }
