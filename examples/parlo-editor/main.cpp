@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Parlo demo editor.
-//   parlo-editor [--language en|de|pl] [--screenshot FILE.png] [TEXTFILE]
+//   parlo-editor [--language en|de|pl] [--screenshot FILE.png] [FILE.html|FILE.txt]
 // --screenshot saves a picture of the window (works with QT_QPA_PLATFORM=offscreen) and quits.
+#include "documentsession.h"
 #include "mainwindow.h"
 
 #include <zulocalizedstring.h>
@@ -35,7 +36,8 @@ int main(int argc, char **argv)
         QStringLiteral("FILE"));
     parser.addOption(languageOption);
     parser.addOption(screenshotOption);
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A text file to open."));
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("An HTML or text file to open."));
     parser.process(app);
 
     // gettext ignores LANGUAGE under the C locale; choosing it through the library does not.
@@ -50,8 +52,18 @@ int main(int argc, char **argv)
         window.setLanguage(parser.value(languageOption));
     }
     window.show();
-    if (!parser.positionalArguments().isEmpty()) {
-        window.openFile(parser.positionalArguments().constFirst());
+    const QString fileName = parser.positionalArguments().value(0);
+    if (parser.isSet(screenshotOption)) {
+        if (!fileName.isEmpty()) {
+            window.openFile(fileName);
+        }
+    } else {
+        // Once the window is up: work an earlier session lost comes first, then the named file.
+        QTimer::singleShot(0, &window, [&window, fileName] {
+            if (!window.session()->offerRecovery() && !fileName.isEmpty()) {
+                window.openFile(fileName);
+            }
+        });
     }
 
     if (parser.isSet(screenshotOption)) {

@@ -1,29 +1,30 @@
 // SPDX-License-Identifier: MIT
 #include "mainwindow.h"
 
+#include "documentsession.h"
+
 #include <quillet/speller.h>
 #include <zuguiitem.h>
 #include <zulocalizedstring.h>
 #include <zumessagebox.h>
 #include <zupluralhandlingspinbox.h>
+#include <zurichtextwidget.h>
 #include <zustandardaction.h>
-#include <zutextedit.h>
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QTranslator>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace {
 struct Language
@@ -52,21 +53,26 @@ QString environmentLanguage()
     return QStringLiteral("en");
 }
 
+// Autosave starts on, so that a first-time user's work survives a crash.
+constexpr int DefaultAutosaveMinutes = 5;
+constexpr int MaximumAutosaveMinutes = 120;
+
 } // namespace
 
-// The editor's find slots are protected (its shortcuts and context menu reach them); the Edit
-// menu offers them too.
-class MainWindow::Editor : public ZuTextEdit
+// The editor's find and speech slots are protected (its shortcuts and context menu reach them);
+// the menus offer them too.
+class MainWindow::Editor : public ZuRichTextWidget
 {
 public:
-    using ZuTextEdit::slotFind;
-    using ZuTextEdit::slotFindNext;
-    using ZuTextEdit::slotFindPrevious;
-    using ZuTextEdit::slotReplace;
-    using ZuTextEdit::ZuTextEdit;
+    using ZuRichTextWidget::slotFind;
+    using ZuRichTextWidget::slotFindNext;
+    using ZuRichTextWidget::slotFindPrevious;
+    using ZuRichTextWidget::slotReplace;
+    using ZuRichTextWidget::slotSpeakText;
+    using ZuRichTextWidget::ZuRichTextWidget;
 };
 
-ZuTextEdit *MainWindow::editor() const
+ZuRichTextWidget *MainWindow::editor() const
 {
     return m_editor;
 }
@@ -76,19 +82,23 @@ MainWindow::MainWindow(QWidget *parent)
     , m_language(environmentLanguage())
 {
     createCentralArea();
+    m_session = new DocumentSession(m_editor, this);
+    connect(m_session, &DocumentSession::titleChanged, this, &MainWindow::updateTitle);
     createActions();
     createMenus();
+    createToolBars();
+    createStatusBar();
     loadQtTranslation();
     retranslate();
-    resize(720, 480);
+    updateAutosave(m_autosaveBox->value());
+    resize(900, 600);
 }
 
 void MainWindow::createActions()
 {
-    m_quitAction = new QAction(this);
-    m_quitAction->setShortcuts(QKeySequence::Quit);
-    m_quitAction->setIcon(QIcon::fromTheme(QStringLiteral("application-exit")));
-    connect(m_quitAction, &QAction::triggered, this, &QWidget::close);
+    createFileActions();
+    createEditActions();
+    createToolsActions();
 
     m_aboutAction = new QAction(this);
     m_aboutAction->setIcon(QIcon::fromTheme(QStringLiteral("help-about")));
@@ -104,7 +114,63 @@ void MainWindow::createActions()
     connect(m_languageGroup, &QActionGroup::triggered, this,
             [this](QAction *action) { setLanguage(action->data().toString()); });
 
-    // The Edit menu: the library's standard actions with the desktop's shortcuts.
+    // The formatting actions are the widget's; it keeps them showing the text at the cursor.
+    m_formatActions = m_editor->createActions();
+    m_editor->setActionsEnabled(true);
+}
+
+void MainWindow::createFileActions()
+{
+    const auto make = [this](const char *name, const char *icon, QKeySequence::StandardKey key) {
+        auto *action = new QAction(QIcon::fromTheme(QLatin1String(icon)), QString(), this);
+        action->setObjectName(QLatin1String(name));
+        if (key != QKeySequence::UnknownKey) {
+            action->setShortcuts(key);
+        }
+        return action;
+    };
+    m_newAction = make("file_new", "document-new", QKeySequence::New);
+    m_openAction = make("file_open", "document-open", QKeySequence::Open);
+    m_saveAction = make("file_save", "document-save", QKeySequence::Save);
+    m_saveAsAction = make("file_save_as", "document-save-as", QKeySequence::SaveAs);
+    m_exportAction = make("file_export_html", "document-export", QKeySequence::UnknownKey);
+    m_quitAction = make("file_quit", "application-exit", QKeySequence::Quit);
+    connect(m_newAction, &QAction::triggered, m_session, &DocumentSession::newDocument);
+    connect(m_openAction, &QAction::triggered, m_session, &DocumentSession::openWithDialog);
+    connect(m_saveAction, &QAction::triggered, m_session, &DocumentSession::save);
+    connect(m_saveAsAction, &QAction::triggered, m_session, &DocumentSession::saveAs);
+    connect(m_exportAction, &QAction::triggered, m_session, &DocumentSession::exportCleanHtml);
+    // Closing the window asks about unsaved changes (closeEvent), whichever way it is closed.
+    connect(m_quitAction, &QAction::triggered, this, &QWidget::close);
+}
+
+void MainWindow::createEditActions()
+{
+    const auto make = [this](const char *name, const char *icon, QKeySequence::StandardKey key,
+                             void (QTextEdit::*slot)()) {
+        auto *action = new QAction(QIcon::fromTheme(QLatin1String(icon)), QString(), this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcuts(key);
+        // The editor handles these keys itself; the shortcut is only shown in the menu.
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, m_editor, slot);
+        return action;
+    };
+    m_undoAction = make("edit_undo", "edit-undo", QKeySequence::Undo, &QTextEdit::undo);
+    m_redoAction = make("edit_redo", "edit-redo", QKeySequence::Redo, &QTextEdit::redo);
+    m_cutAction = make("edit_cut", "edit-cut", QKeySequence::Cut, &QTextEdit::cut);
+    m_copyAction = make("edit_copy", "edit-copy", QKeySequence::Copy, &QTextEdit::copy);
+    m_pasteAction = make("edit_paste", "edit-paste", QKeySequence::Paste, &QTextEdit::paste);
+    m_undoAction->setEnabled(false);
+    m_redoAction->setEnabled(false);
+    m_cutAction->setEnabled(false);
+    m_copyAction->setEnabled(false);
+    connect(m_editor, &QTextEdit::undoAvailable, m_undoAction, &QAction::setEnabled);
+    connect(m_editor, &QTextEdit::redoAvailable, m_redoAction, &QAction::setEnabled);
+    connect(m_editor, &QTextEdit::copyAvailable, m_cutAction, &QAction::setEnabled);
+    connect(m_editor, &QTextEdit::copyAvailable, m_copyAction, &QAction::setEnabled);
+
+    // Find and replace: the library's standard actions with the desktop's shortcuts.
     m_findAction = ZuStandardAction::find(this);
     m_findNextAction = ZuStandardAction::findNext(this);
     m_findPrevAction = ZuStandardAction::findPrev(this);
@@ -115,12 +181,14 @@ void MainWindow::createActions()
     connect(m_replaceAction, &QAction::triggered, m_editor, &Editor::slotReplace);
     connect(m_editor, &QTextEdit::textChanged, this, &MainWindow::updateEditActions);
     updateEditActions();
+}
 
-    // The Tools menu: spell checking.
+void MainWindow::createToolsActions()
+{
     m_checkSpellingAction = new QAction(this);
     m_checkSpellingAction->setObjectName(QStringLiteral("tools_spelling"));
     m_checkSpellingAction->setIcon(QIcon::fromTheme(QStringLiteral("tools-check-spelling")));
-    connect(m_checkSpellingAction, &QAction::triggered, m_editor, &ZuTextEdit::checkSpelling);
+    connect(m_checkSpellingAction, &QAction::triggered, m_editor, &ZuRichTextWidget::checkSpelling);
 
     m_autoSpellingAction = new QAction(this);
     m_autoSpellingAction->setObjectName(QStringLiteral("tools_auto_spelling"));
@@ -128,7 +196,7 @@ void MainWindow::createActions()
     // The editor reads the spelling service's setting; its context menu can switch it too.
     m_autoSpellingAction->setChecked(m_editor->checkSpellingEnabled());
     connect(m_autoSpellingAction, &QAction::toggled, m_editor,
-            &ZuTextEdit::setCheckSpellingEnabled);
+            &ZuRichTextWidget::setCheckSpellingEnabled);
     connect(m_editor, &ZuTextEdit::checkSpellingChanged, m_autoSpellingAction,
             &QAction::setChecked);
 
@@ -137,6 +205,11 @@ void MainWindow::createActions()
     m_configureSpellingAction->setIcon(QIcon::fromTheme(QStringLiteral("configure")));
     connect(m_configureSpellingAction, &QAction::triggered, m_editor,
             [this] { m_editor->showSpellConfigDialog(); });
+
+    m_speakAction = new QAction(this);
+    m_speakAction->setObjectName(QStringLiteral("tools_speak"));
+    m_speakAction->setIcon(QIcon::fromTheme(QStringLiteral("text-speak")));
+    connect(m_speakAction, &QAction::triggered, m_editor, &Editor::slotSpeakText);
 
     m_spellingLanguageGroup = new QActionGroup(this);
     m_spellingLanguageGroup->setExclusive(true);
@@ -147,19 +220,42 @@ void MainWindow::createActions()
     connect(m_editor, &ZuTextEdit::languageChanged, this, &MainWindow::checkSpellingLanguage);
     connect(m_editor, &ZuTextEdit::spellCheckStatus, this,
             [this](const QString &text) { statusBar()->showMessage(text); });
+    // The signal comes before the editor stores the new state: take the state from it.
+    connect(m_editor, &ZuTextEdit::checkSpellingChanged, this, &MainWindow::updateSpellingStatus);
+    connect(m_editor, &ZuTextEdit::languageChanged, this,
+            [this] { updateSpellingStatus(m_editor->checkSpellingEnabled()); });
+}
+
+QAction *MainWindow::formatAction(const char *objectName) const
+{
+    for (QAction *action : m_formatActions) {
+        if (action->objectName() == QLatin1String(objectName)) {
+            return action;
+        }
+    }
+    return nullptr;
 }
 
 void MainWindow::createMenus()
 {
     m_fileMenu = menuBar()->addMenu(QString());
+    m_fileMenu->addActions({m_newAction, m_openAction, m_saveAction, m_saveAsAction});
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(m_exportAction);
+    m_fileMenu->addSeparator();
     m_fileMenu->addAction(m_quitAction);
 
     m_editMenu = menuBar()->addMenu(QString());
+    m_editMenu->addActions({m_undoAction, m_redoAction});
+    m_editMenu->addSeparator();
+    m_editMenu->addActions({m_cutAction, m_copyAction, m_pasteAction});
+    m_editMenu->addSeparator();
     m_editMenu->addAction(m_findAction);
     m_editMenu->addAction(m_findNextAction);
     m_editMenu->addAction(m_findPrevAction);
-    m_editMenu->addSeparator();
     m_editMenu->addAction(m_replaceAction);
+
+    createFormatMenus();
 
     m_toolsMenu = menuBar()->addMenu(QString());
     m_toolsMenu->addAction(m_checkSpellingAction);
@@ -168,6 +264,8 @@ void MainWindow::createMenus()
     m_spellingLanguageMenu->setObjectName(QStringLiteral("tools_spelling_language"));
     m_toolsMenu->addSeparator();
     m_toolsMenu->addAction(m_configureSpellingAction);
+    m_toolsMenu->addSeparator();
+    m_toolsMenu->addAction(m_speakAction);
 
     m_settingsMenu = menuBar()->addMenu(QString());
     m_languageMenu = m_settingsMenu->addMenu(QString());
@@ -177,23 +275,89 @@ void MainWindow::createMenus()
     m_helpMenu->addAction(m_aboutAction);
 }
 
+void MainWindow::createFormatMenus()
+{
+    // The widget's actions by object name, as a layout file would place them; a null entry
+    // is a separator.
+    const auto fill = [this](QMenu *menu, std::initializer_list<const char *> names) {
+        for (const char *name : names) {
+            if (!name) {
+                menu->addSeparator();
+            } else if (QAction *action = formatAction(name)) {
+                menu->addAction(action);
+            }
+        }
+    };
+    m_textMenu = menuBar()->addMenu(QString());
+    fill(m_textMenu,
+         {"format_text_bold", "format_text_italic", "format_text_underline",
+          "format_text_strikeout", nullptr, "format_text_superscript", "format_text_subscript",
+          nullptr, "format_text_foreground_color", "format_text_background_color", nullptr,
+          "format_painter"});
+    m_formatMenu = menuBar()->addMenu(QString());
+    fill(m_formatMenu,
+         {"format_font_family", "format_font_size", nullptr, "format_align_left",
+          "format_align_center", "format_align_right", "format_align_justify", nullptr,
+          "direction_ltr", "direction_rtl", nullptr, "format_heading_level", "format_list_style",
+          "format_list_indent_more", "format_list_indent_less", nullptr, "action_to_plain_text"});
+    m_insertMenu = menuBar()->addMenu(QString());
+    fill(m_insertMenu, {"manage_link", "insert_horizontal_rule"});
+}
+
+void MainWindow::createToolBars()
+{
+    // Three rows, so that every button stays visible in the longer languages too (the theme may
+    // have no icons, and then the buttons show their texts).
+    const auto bar = [this](const char *name) {
+        QToolBar *toolBar = addToolBar(QString());
+        toolBar->setObjectName(QLatin1String(name));
+        return toolBar;
+    };
+    const auto add = [this](QToolBar *toolBar, std::initializer_list<const char *> names) {
+        for (const char *name : names) {
+            if (!name) {
+                toolBar->addSeparator();
+            } else if (QAction *action = formatAction(name)) {
+                toolBar->addAction(action);
+            }
+        }
+    };
+    m_textToolBar = bar("toolbar_text");
+    m_textToolBar->addActions({m_newAction, m_openAction, m_saveAction});
+    m_textToolBar->addSeparator();
+    add(m_textToolBar,
+        {"format_text_bold", "format_text_italic", "format_text_underline", "format_text_strikeout",
+         nullptr, "format_text_foreground_color", "format_text_background_color",
+         "format_painter"});
+    addToolBarBreak();
+    // The select actions show as combo boxes here.
+    m_formatToolBar = bar("toolbar_format");
+    add(m_formatToolBar,
+        {"format_font_family", "format_font_size", "format_heading_level", "format_list_style"});
+    addToolBarBreak();
+    m_paragraphToolBar = bar("toolbar_paragraph");
+    add(m_paragraphToolBar,
+        {"format_align_left", "format_align_center", "format_align_right", "format_align_justify",
+         nullptr, "format_list_indent_less", "format_list_indent_more", nullptr,
+         "insert_horizontal_rule", "manage_link"});
+}
+
 void MainWindow::createCentralArea()
 {
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
 
     m_editor = new Editor(central);
-    m_editor->setAcceptRichText(false);
     layout->addWidget(m_editor, 1);
 
     auto *settingsRow = new QHBoxLayout;
     m_autosaveLabel = new QLabel(central);
     m_autosaveBox = new ZuPluralHandlingSpinBox(central);
-    m_autosaveBox->setRange(1, 120);
-    m_autosaveBox->setValue(5);
+    m_autosaveBox->setRange(0, MaximumAutosaveMinutes);
+    m_autosaveBox->setValue(DefaultAutosaveMinutes);
     m_autosaveBox->setSuffix(zuLocalizedPlural(" minute", " minutes"));
     m_autosaveLabel->setBuddy(m_autosaveBox);
-    connect(m_autosaveBox, &QSpinBox::valueChanged, this, &MainWindow::updateAutosaveStatus);
+    connect(m_autosaveBox, &QSpinBox::valueChanged, this, &MainWindow::updateAutosave);
     m_clearButton = new QPushButton(central);
     connect(m_clearButton, &QPushButton::clicked, this, &MainWindow::clearText);
     settingsRow->addWidget(m_autosaveLabel);
@@ -203,6 +367,14 @@ void MainWindow::createCentralArea()
     layout->addLayout(settingsRow);
 
     setCentralWidget(central);
+}
+
+void MainWindow::createStatusBar()
+{
+    m_spellingStatus = new QLabel(this);
+    m_autosaveStatus = new QLabel(this);
+    statusBar()->addPermanentWidget(m_spellingStatus);
+    statusBar()->addPermanentWidget(m_autosaveStatus);
 }
 
 void MainWindow::fillSpellingLanguageMenu()
@@ -241,6 +413,34 @@ void MainWindow::updateEditActions()
     m_replaceAction->setEnabled(hasText);
 }
 
+void MainWindow::updateTitle()
+{
+    // "[*]" is where Qt shows the modified mark.
+    setWindowTitle(zuI18nc("@title:window document name, application name", "%1[*] - %2",
+                           m_session->displayName(), zuI18nc("@title:window", "Parlo Editor")));
+    setWindowModified(m_editor->document()->isModified());
+}
+
+void MainWindow::updateSpellingStatus(bool on)
+{
+    if (!on) {
+        m_spellingStatus->setText(zuI18nc("@info:status", "Spell checking off"));
+        return;
+    }
+    const QString language = m_editor->spellCheckingLanguage().isEmpty()
+        ? Quillet::Speller().defaultLanguage()
+        : m_editor->spellCheckingLanguage();
+    m_spellingStatus->setText(zuI18nc("@info:status", "Spell checking on (%1)", language));
+}
+
+void MainWindow::updateAutosave(int minutes)
+{
+    m_session->setAutosaveMinutes(minutes);
+    m_autosaveStatus->setText(minutes == 0 ? zuI18nc("@info:status", "Autosave off")
+                                           : zuI18ncp("@info:status", "Autosave every %1 minute",
+                                                      "Autosave every %1 minutes", minutes));
+}
+
 void MainWindow::setLanguage(const QString &language)
 {
     m_language = language;
@@ -267,41 +467,54 @@ void MainWindow::loadQtTranslation()
 
 bool MainWindow::openFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        ZuMessageBox::error(this, zuI18n("Cannot open \"%1\": %2", fileName, file.errorString()));
-        return false;
-    }
-    m_editor->setPlainText(QString::fromUtf8(file.readAll()));
-    return true;
+    return m_session->open(fileName);
 }
 
 void MainWindow::retranslate()
 {
-    setWindowTitle(zuI18nc("@title:window", "Parlo Editor"));
+    updateTitle();
     m_fileMenu->setTitle(zuI18nc("@title:menu", "&File"));
     m_editMenu->setTitle(zuI18nc("@title:menu", "&Edit"));
+    m_textMenu->setTitle(zuI18nc("@title:menu", "Te&xt"));
+    m_formatMenu->setTitle(zuI18nc("@title:menu", "F&ormat"));
+    m_insertMenu->setTitle(zuI18nc("@title:menu", "&Insert"));
     m_toolsMenu->setTitle(zuI18nc("@title:menu", "&Tools"));
     m_spellingLanguageMenu->setTitle(zuI18nc("@title:menu", "Spell Checking &Language"));
     m_settingsMenu->setTitle(zuI18nc("@title:menu", "&Settings"));
     m_languageMenu->setTitle(zuI18nc("@title:menu", "&Language"));
     m_helpMenu->setTitle(zuI18nc("@title:menu", "&Help"));
+    m_textToolBar->setWindowTitle(zuI18nc("@title:window", "Text Toolbar"));
+    m_formatToolBar->setWindowTitle(zuI18nc("@title:window", "Format Toolbar"));
+    m_paragraphToolBar->setWindowTitle(zuI18nc("@title:window", "Paragraph Toolbar"));
+    m_newAction->setText(zuI18nc("@action:inmenu", "&New"));
+    m_openAction->setText(zuI18nc("@action:inmenu", "&Open..."));
+    m_saveAction->setText(zuI18nc("@action:inmenu", "&Save"));
+    m_saveAsAction->setText(zuI18nc("@action:inmenu", "Save &As..."));
+    m_exportAction->setText(zuI18nc("@action:inmenu", "&Export Clean HTML..."));
     m_quitAction->setText(zuI18nc("@action:inmenu", "&Quit"));
+    m_undoAction->setText(zuI18nc("@action:inmenu", "&Undo"));
+    m_redoAction->setText(zuI18nc("@action:inmenu", "Re&do"));
+    m_cutAction->setText(zuI18nc("@action:inmenu", "Cu&t"));
+    m_copyAction->setText(zuI18nc("@action:inmenu", "&Copy"));
+    m_pasteAction->setText(zuI18nc("@action:inmenu", "&Paste"));
     m_aboutAction->setText(zuI18nc("@action:inmenu", "&About Parlo Editor"));
     m_checkSpellingAction->setText(zuI18nc("@action:inmenu", "Check &Spelling..."));
     m_autoSpellingAction->setText(zuI18nc("@action:inmenu", "&Automatic Spell Checking"));
     m_configureSpellingAction->setText(zuI18nc("@action:inmenu", "&Configure Spelling..."));
+    m_speakAction->setText(zuI18nc("@action:inmenu", "Spea&k Text"));
 
     for (QAction *action : m_languageGroup->actions()) {
         action->setChecked(action->data().toString() == m_language);
     }
 
-    m_editor->setPlaceholderText(zuI18n("Type or paste some text here, then try Edit and Tools: "
-                                        "find and replace, and spell checking."));
+    m_editor->setPlaceholderText(zuI18n("Type here. Format with the Text and Format menus or the "
+                                        "tool bars; File saves as HTML or plain text."));
     m_autosaveLabel->setText(zuI18nc("@label:spinbox", "&Autosave every"));
+    m_autosaveBox->setSpecialValueText(zuI18nc("@item:inlistbox autosave", "Never"));
     m_clearButton->setText(zuI18nc("@action:button", "C&lear Text..."));
     m_clearButton->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear")));
-    updateAutosaveStatus(m_autosaveBox->value());
+    updateAutosave(m_autosaveBox->value());
+    updateSpellingStatus(m_editor->checkSpellingEnabled());
     fillSpellingLanguageMenu();
 }
 
@@ -315,10 +528,13 @@ void MainWindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
 }
 
-void MainWindow::updateAutosaveStatus(int minutes)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
-    statusBar()->showMessage(
-        zuI18ncp("@info:status", "Autosave every %1 minute", "Autosave every %1 minutes", minutes));
+    if (!m_session->maybeSave()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::clearText()

@@ -4,19 +4,23 @@
 
 #include <QMainWindow>
 
+class DocumentSession;
 class QActionGroup;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QToolBar;
 class QTranslator;
 class ZuPluralHandlingSpinBox;
-class ZuTextEdit;
+class ZuRichTextWidget;
 
 /**
- * The demo's window: a ZuTextEdit, a settings row and the menus. The editor does find and
- * replace, spell checking and speech itself (through its shortcuts and context menu); the
- * menus here only give the same operations a place in the menu bar. Every visible text of its
- * own is set in retranslate(), which a language switch calls again.
+ * The demo's window: a small word processor on a ZuRichTextWidget. Its formatting menus and
+ * tool bars are the widget's own actions (createActions()), found by their object names; the
+ * editor does find and replace, spell checking and speech itself, and the menus give those a
+ * place in the menu bar. The file, its modified state and autosave are the DocumentSession's.
+ * Every visible text of the window's own is set in retranslate(), which a language switch calls
+ * again.
  */
 class MainWindow : public QMainWindow
 {
@@ -28,24 +32,36 @@ public:
     void setLanguage(const QString &language);
     QString language() const { return m_language; }
 
-    /** Loads a UTF-8 text file into the editor; says so in a message box when it cannot. */
+    /** Loads an HTML or text file into the editor; says so in a message box when it cannot. */
     bool openFile(const QString &fileName);
 
-    ZuTextEdit *editor() const;
+    ZuRichTextWidget *editor() const;
+    DocumentSession *session() const { return m_session; }
 
 protected:
     void changeEvent(QEvent *event) override;
+    /** Asks before unsaved changes are lost; the window stays open when the user cancels. */
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createActions();
+    void createFileActions();
+    void createEditActions();
+    void createToolsActions();
     void createMenus();
+    void createFormatMenus();
+    void createToolBars();
     void createCentralArea();
+    void createStatusBar();
     void retranslate();
     void loadQtTranslation();
     void fillSpellingLanguageMenu();
     void checkSpellingLanguage(const QString &language);
     void updateEditActions();
-    void updateAutosaveStatus(int minutes);
+    void updateTitle();
+    void updateSpellingStatus(bool on);
+    void updateAutosave(int minutes);
+    QAction *formatAction(const char *objectName) const;
 
     void clearText();
     void showAbout();
@@ -54,18 +70,39 @@ private:
     QTranslator *m_qtTranslator = nullptr;
     class Editor;
     Editor *m_editor = nullptr;
+    DocumentSession *m_session = nullptr;
+    QList<QAction *> m_formatActions;
     QLabel *m_autosaveLabel = nullptr;
     ZuPluralHandlingSpinBox *m_autosaveBox = nullptr;
     QPushButton *m_clearButton = nullptr;
+    QLabel *m_spellingStatus = nullptr;
+    QLabel *m_autosaveStatus = nullptr;
 
     QMenu *m_fileMenu = nullptr;
     QMenu *m_editMenu = nullptr;
+    QMenu *m_textMenu = nullptr;
+    QMenu *m_formatMenu = nullptr;
+    QMenu *m_insertMenu = nullptr;
     QMenu *m_toolsMenu = nullptr;
     QMenu *m_spellingLanguageMenu = nullptr;
     QMenu *m_settingsMenu = nullptr;
     QMenu *m_languageMenu = nullptr;
     QMenu *m_helpMenu = nullptr;
+    QToolBar *m_textToolBar = nullptr;
+    QToolBar *m_formatToolBar = nullptr;
+    QToolBar *m_paragraphToolBar = nullptr;
+
+    QAction *m_newAction = nullptr;
+    QAction *m_openAction = nullptr;
+    QAction *m_saveAction = nullptr;
+    QAction *m_saveAsAction = nullptr;
+    QAction *m_exportAction = nullptr;
     QAction *m_quitAction = nullptr;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
+    QAction *m_cutAction = nullptr;
+    QAction *m_copyAction = nullptr;
+    QAction *m_pasteAction = nullptr;
     QAction *m_aboutAction = nullptr;
     QActionGroup *m_languageGroup = nullptr;
     QAction *m_findAction = nullptr;
@@ -75,6 +112,7 @@ private:
     QAction *m_checkSpellingAction = nullptr;
     QAction *m_autoSpellingAction = nullptr;
     QAction *m_configureSpellingAction = nullptr;
+    QAction *m_speakAction = nullptr;
     QActionGroup *m_spellingLanguageGroup = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #ifdef PARLO_WALK_DEMO
 #include "mainwindow.h"
 
+#include <zurichtextwidget.h>
 #include <zutextedit.h>
 #endif
 

@@ -12,7 +12,7 @@
 #include <zufinddialog.h>
 #include <zulocalizedstring.h>
 #include <zureplacedialog.h>
-#include <zutextedit.h>
+#include <zurichtextwidget.h>
 
 #include <QAction>
 #include <QApplication>

@@ -1,0 +1,360 @@
+// SPDX-License-Identifier: MIT
+// The demo as a word processor: its menus and tool bars made from the rich-text widget's
+// actions, saving and reopening, the modified mark, the question before changes are lost, and
+// autosave with its recovery copy at the next start.
+
+#include "documentsession.h"
+#include "mainwindow.h"
+#include "modalfixture.h"
+
+#include <zulocalizedstring.h>
+#include <zurichtextwidget.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolBar>
+
+#include <libintl.h>
+
+namespace {
+
+QAction *action(const MainWindow &window, const char *name)
+{
+    auto *a = window.findChild<QAction *>(QLatin1String(name));
+    if (!a) {
+        qFatal("no action %s", name);
+    }
+    return a;
+}
+
+void collectMenuActions(const QMenu *menu, QList<QAction *> *out)
+{
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *a : actions) {
+        out->append(a);
+        // A select action's own entries are its items, not further actions of the window.
+        if (a->menu() && a->objectName().isEmpty()) {
+            collectMenuActions(a->menu(), out);
+        }
+    }
+}
+
+// Types "hello world" and makes "world" bold with Ctrl+B, as a user does.
+void typeAndBold(MainWindow &window)
+{
+    // Shortcuts work only in the active window.
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ZuRichTextWidget *edit = window.editor();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("hello world"));
+    QTest::keyClick(edit, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(edit->textCursor().selectedText(), QStringLiteral("world"));
+    QTest::keyClick(edit, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_End);
+}
+
+int weightAt(const ZuRichTextWidget *edit, int position)
+{
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(position + 1);
+    return cursor.charFormat().fontWeight();
+}
+
+QByteArray contents(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestWordProcessor : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init() { QFile::remove(DocumentSession::recoveryPath()); }
+    void menusAndToolBarsHoldTheActions();
+    void saveAndReopen_data();
+    void saveAndReopen();
+    void closingAsks_data();
+    void closingAsks();
+    void newDocumentAsks();
+    void autosaveOnlyWhenModified();
+    void recoveryAtNextStart_data();
+    void recoveryAtNextStart();
+    void autosaveBoxSwitchesAutosave();
+    void exportCleanHtml();
+    void statusBarShowsSpelling();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestWordProcessor::initTestCase()
+{
+    bindtextdomain("parlo-editor", PARLO_BUILD_LOCALEDIR);
+    ZuLocalizedString::setLanguages({});
+    QVERIFY(m_dir.isValid());
+}
+
+void TestWordProcessor::menusAndToolBarsHoldTheActions()
+{
+    MainWindow window;
+    QList<QAction *> inMenus;
+    const QList<QAction *> titles = window.menuBar()->actions();
+    for (const QAction *title : titles) {
+        collectMenuActions(title->menu(), &inMenus);
+    }
+    const QList<QAction *> formatting =
+        window.editor()->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(formatting.size(), 24);
+    for (QAction *a : formatting) {
+        QVERIFY2(inMenus.contains(a), qPrintable(a->objectName()));
+    }
+
+    auto *bar = window.findChild<QToolBar *>(QStringLiteral("toolbar_format"));
+    QVERIFY(bar);
+    for (const char *name :
+         {"format_font_family", "format_font_size", "format_heading_level", "format_list_style"}) {
+        QVERIFY2(qobject_cast<QComboBox *>(bar->widgetForAction(action(window, name))), name);
+    }
+    // Choosing "Title" in the tool bar's heading box formats the paragraph.
+    window.editor()->setPlainText(QStringLiteral("heading"));
+    auto *heading =
+        qobject_cast<QComboBox *>(bar->widgetForAction(action(window, "format_heading_level")));
+    heading->setCurrentIndex(1);
+    Q_EMIT heading->activated(1);
+    QCOMPARE(window.editor()->textCursor().blockFormat().headingLevel(), 1);
+}
+
+void TestWordProcessor::saveAndReopen_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("keepsBold");
+    QTest::newRow("html") << QStringLiteral("letter.html") << true;
+    QTest::newRow("text") << QStringLiteral("letter.txt") << false;
+}
+
+void TestWordProcessor::saveAndReopen()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, keepsBold);
+    const QString path = m_dir.filePath(fileName);
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.isWindowModified());
+        typeAndBold(window);
+        QVERIFY(window.isWindowModified());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Untitled[*] - Parlo Editor"));
+        QVERIFY(window.session()->saveTo(path));
+        QVERIFY(!window.isWindowModified());
+        QCOMPARE(window.windowTitle(), fileName + QStringLiteral("[*] - Parlo Editor"));
+    }
+    if (!keepsBold) {
+        QCOMPARE(contents(path), QByteArray("hello world"));
+    }
+    MainWindow reopened;
+    QVERIFY(reopened.openFile(path));
+    QCOMPARE(reopened.editor()->toPlainText(), QStringLiteral("hello world"));
+    QVERIFY(!reopened.isWindowModified());
+    QCOMPARE(weightAt(reopened.editor(), 7) == QFont::Bold, keepsBold);
+    QCOMPARE(weightAt(reopened.editor(), 1) == QFont::Bold, false);
+    QCOMPARE(reopened.editor()->textMode(),
+             keepsBold ? ZuRichTextEdit::Rich : ZuRichTextEdit::Plain);
+}
+
+void TestWordProcessor::closingAsks_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("cancel") << QStringLiteral("Cancel") << false << false;
+    QTest::newRow("discard") << QStringLiteral("Discard") << true << false;
+    QTest::newRow("save") << QStringLiteral("Save") << true << true;
+}
+
+void TestWordProcessor::closingAsks()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    const QString path = m_dir.filePath(QStringLiteral("closing-%1.html").arg(answer));
+    MainWindow window;
+    QVERIFY(window.openFile(QStringLiteral(PARLO_EDITOR_SAMPLE)));
+    window.session()->saveTo(path);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    typeAndBold(window);
+
+    ModalFixture fixture;
+    fixture.enqueue(ModalFixture::clickButton(answer));
+    action(window, "file_quit")->trigger();
+    QCOMPARE(fixture.shown().size(), 1);
+    QCOMPARE(fixture.unexpectedCount(), 0);
+    QVERIFY(fixture.shown().first().text.contains(QStringLiteral("closing-")));
+    QCOMPARE(window.isVisible(), !closed);
+    QCOMPARE(contents(path) == window.editor()->textOrHtml().toUtf8(), saved);
+
+    // Without changes the window closes at once.
+    if (!closed) {
+        window.editor()->document()->setModified(false);
+        action(window, "file_quit")->trigger();
+        QCOMPARE(fixture.shown().size(), 1);
+        QVERIFY(!window.isVisible());
+    }
+}
+
+void TestWordProcessor::newDocumentAsks()
+{
+    MainWindow window;
+    typeAndBold(window);
+    ModalFixture fixture;
+    fixture.enqueue(ModalFixture::clickButton(QStringLiteral("Cancel")));
+    action(window, "file_new")->trigger();
+    QCOMPARE(window.editor()->toPlainText(), QStringLiteral("hello world"));
+    fixture.enqueue(ModalFixture::clickButton(QStringLiteral("Discard")));
+    action(window, "file_new")->trigger();
+    QCOMPARE(fixture.shown().size(), 2);
+    QVERIFY(window.editor()->document()->isEmpty());
+    QVERIFY(!window.isWindowModified());
+    QCOMPARE(window.editor()->textMode(), ZuRichTextEdit::Plain);
+}
+
+void TestWordProcessor::autosaveOnlyWhenModified()
+{
+    MainWindow window;
+    window.session()->autosave();
+    QVERIFY(!QFile::exists(DocumentSession::recoveryPath()));
+    typeAndBold(window);
+    window.session()->autosave();
+    QVERIFY(QFile::exists(DocumentSession::recoveryPath()));
+    QVERIFY(contents(DocumentSession::recoveryPath()).contains("world"));
+    // Saving makes the copy needless.
+    QVERIFY(window.session()->saveTo(m_dir.filePath(QStringLiteral("autosaved.html"))));
+    QVERIFY(!QFile::exists(DocumentSession::recoveryPath()));
+}
+
+void TestWordProcessor::recoveryAtNextStart_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("restore") << QStringLiteral("Restore") << true;
+    QTest::newRow("discard") << QStringLiteral("Discard") << false;
+}
+
+void TestWordProcessor::recoveryAtNextStart()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, restored);
+    {
+        MainWindow crashed;
+        typeAndBold(crashed);
+        crashed.session()->autosave();
+        // The window goes away without closing, as in a crash.
+    }
+    MainWindow next;
+    ModalFixture fixture;
+    fixture.enqueue(ModalFixture::clickButton(answer));
+    QCOMPARE(next.session()->offerRecovery(), restored);
+    QCOMPARE(fixture.shown().size(), 1);
+    QCOMPARE(fixture.unexpectedCount(), 0);
+    QCOMPARE(fixture.shown().first().title, QStringLiteral("Restore Unsaved Work"));
+    QCOMPARE(next.editor()->toPlainText(), restored ? QStringLiteral("hello world") : QString());
+    QCOMPARE(next.isWindowModified(), restored);
+    if (restored) {
+        QCOMPARE(weightAt(next.editor(), 7), int(QFont::Bold));
+        // Kept until the restored work is saved.
+        QVERIFY(QFile::exists(DocumentSession::recoveryPath()));
+    } else {
+        QVERIFY(!QFile::exists(DocumentSession::recoveryPath()));
+    }
+    // Nothing is offered twice once it was answered with discard; nothing at all without a copy.
+    if (!restored) {
+        QVERIFY(!next.session()->offerRecovery());
+        QCOMPARE(fixture.shown().size(), 1);
+    }
+}
+
+void TestWordProcessor::autosaveBoxSwitchesAutosave()
+{
+    MainWindow window;
+    auto *box = window.findChild<QSpinBox *>();
+    QVERIFY(box);
+    QCOMPARE(window.session()->autosaveMinutes(), box->value());
+    QVERIFY(box->value() > 0);
+    box->setValue(0);
+    QCOMPARE(window.session()->autosaveMinutes(), 0);
+    QCOMPARE(box->text(), QStringLiteral("Never"));
+    const QList<QLabel *> labels = window.statusBar()->findChildren<QLabel *>();
+    bool saysOff = false;
+    for (const QLabel *label : labels) {
+        saysOff = saysOff || label->text() == QStringLiteral("Autosave off");
+    }
+    QVERIFY(saysOff);
+    box->setValue(2);
+    QCOMPARE(window.session()->autosaveMinutes(), 2);
+    QCOMPARE(box->text(), QStringLiteral("2 minutes"));
+}
+
+void TestWordProcessor::exportCleanHtml()
+{
+    MainWindow window;
+    typeAndBold(window);
+    const QString path = m_dir.filePath(QStringLiteral("export.html"));
+    ModalFixture fixture;
+    fixture.enqueue(ModalFixture::custom([&path](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        QVERIFY(dialog);
+        // Typed into the name field, as the user does.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        static_cast<QDialog *>(dialog)->accept();
+    }));
+    action(window, "file_export_html")->trigger();
+    QCOMPARE(fixture.shown().size(), 1);
+    QCOMPARE(QString::fromUtf8(contents(path)), window.editor()->toCleanHtml());
+    // Exporting is not saving: the document keeps its changes and its name.
+    QVERIFY(window.isWindowModified());
+    QVERIFY(window.session()->fileName().isEmpty());
+}
+
+void TestWordProcessor::statusBarShowsSpelling()
+{
+    MainWindow window;
+    const auto spellingText = [&window]() {
+        const QList<QLabel *> labels = window.statusBar()->findChildren<QLabel *>();
+        for (const QLabel *label : labels) {
+            if (label->text().startsWith(QLatin1String("Spell checking"))) {
+                return label->text();
+            }
+        }
+        return QString();
+    };
+    QAction *automatic = action(window, "tools_auto_spelling");
+    automatic->setChecked(false);
+    QCOMPARE(spellingText(), QStringLiteral("Spell checking off"));
+    automatic->setChecked(true);
+    QVERIFY2(spellingText().startsWith(QLatin1String("Spell checking on")),
+             qPrintable(spellingText()));
+}
+
+QTEST_MAIN(TestWordProcessor)
+#include "tst_wordprocessor.moc"
