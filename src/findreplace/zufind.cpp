@@ -21,7 +21,7 @@
 
 bool ZuFind::isWordChar(QChar c)
 {
-    return ZuFindEngine::isWordChar(c);
+    return ZuFindEngine::isWordCodePoint(c.unicode());
 }
 
 bool ZuFind::isWholeWordMatch(const QString &text, int start, int length, long options)
@@ -40,11 +40,6 @@ bool splitsSurrogatePair(const QString &text, qsizetype offset)
 {
     return offset > 0 && offset < text.size() && text.at(offset).isLowSurrogate()
         && text.at(offset - 1).isHighSurrogate();
-}
-
-bool isWordChar(QChar c)
-{
-    return c.isLetter() || c.category() == QChar::Number_DecimalDigit || c == QLatin1Char('_');
 }
 
 bool isWordCodePoint(char32_t c)

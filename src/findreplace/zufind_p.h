@@ -112,9 +112,8 @@ inline qsizetype lastCodePointLength(const QString &s)
     return n >= 2 && s.at(n - 1).isLowSurrogate() && s.at(n - 2).isHighSurrogate() ? 2 : 1;
 }
 
-bool isWordChar(QChar c);
-// Letters, decimal digits and the underscore, as isWordChar, and also combining marks, which
-// continue the word of the letter they belong to.
+// Letters, decimal digits, the underscore, and combining marks, which continue the word of the
+// letter they belong to.
 bool isWordCodePoint(char32_t c);
 
 // The code point that ends right before @p i; a lone surrogate stands for itself.

@@ -323,6 +323,9 @@ void TestZuFind::unicodeAndLineEnds_data()
         QTest::newRow("b$ before " + name) << text << "b$" << R << Positions {1, 4};
         QTest::newRow("^c after " + name) << text << "^c" << R << Positions {3};
     }
+    // The dot stops at every line end too, as it always stopped at LF.
+    QTest::newRow("dot and CR") << "a\rb a\tb"
+                                << "a.b" << R << Positions {4};
     QTest::newRow("b$ before CRLF") << "ab\r\ncb"
                                     << "b$" << R << Positions {1, 5};
     QTest::newRow("^c after CRLF") << "ab\r\ncb"
