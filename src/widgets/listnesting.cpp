@@ -211,6 +211,24 @@ void ListNesting::applyListStyle(int styleIndex)
     cursor.endEditBlock();
 }
 
+void ListNesting::regroupAroundCursor()
+{
+    QTextCursor cursor = textEdit->textCursor();
+    const QTextBlock block = cursor.block();
+    const QTextDocument *document = textEdit->document();
+    // Positions, not blocks: a regrouping leaves the blocks but may delete their lists.
+    const int positions[] = {block.previous().isValid() ? block.previous().position() : -1,
+                             block.position(),
+                             block.next().isValid() ? block.next().position() : -1};
+    cursor.beginEditBlock();
+    for (int position : positions) {
+        if (position >= 0) {
+            reformatItemSpan(document->findBlock(position));
+        }
+    }
+    cursor.endEditBlock();
+}
+
 void ListNesting::reformatList()
 {
     reformatItemSpan(textEdit->textCursor().block());

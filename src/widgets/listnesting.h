@@ -30,6 +30,11 @@ public:
     void changeIndent(int delta);
     /** A QTextListFormat::Style for the current list, or 0 to take the blocks out of lists. */
     void applyListStyle(int styleIndex);
+    /**
+     * Regroups the lists next to the cursor's block, after an edit that joined, split or
+     * unlisted blocks there.
+     */
+    void regroupAroundCursor();
 
 private:
     void reformatList();

@@ -117,6 +117,49 @@ bool ZuRichTextEditPrivate::mergeHeadingsOnDelete(const QKeyEvent *event)
     return true;
 }
 
+// Whether the text edit's own handling of the key may join, split or unlist blocks.
+static bool mayChangeBlocks(const QKeyEvent *event, const QTextCursor &cursor)
+{
+    if (cursor.hasSelection()) {
+        const QTextDocument *document = cursor.document();
+        return document->findBlock(cursor.selectionStart())
+            != document->findBlock(cursor.selectionEnd());
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    case Qt::Key_Backspace:
+        return cursor.atBlockStart();
+    case Qt::Key_Delete:
+        return cursor.atBlockEnd();
+    default:
+        return false;
+    }
+}
+
+// The text edit's own handling of a key may join two lists, split one or take an item out of
+// its list (Backspace at the start of an item); the lists there are regrouped afterwards, in
+// the key's undo step. Other keys go on as they are, so typing still merges into one undo step.
+void ZuRichTextEditPrivate::passKeyOn(QKeyEvent *event)
+{
+    Q_Q(ZuRichTextEdit);
+    QTextCursor cursor = q->textCursor();
+    if (!mayChangeBlocks(event, cursor)) {
+        q->ZuTextEdit::keyPressEvent(event);
+        return;
+    }
+    const int blocksBefore = q->document()->blockCount();
+    const QTextList *listBefore = cursor.currentList();
+    cursor.beginEditBlock();
+    q->ZuTextEdit::keyPressEvent(event);
+    if (q->document()->blockCount() != blocksBefore
+        || q->textCursor().currentList() != listBefore) {
+        listNesting->regroupAroundCursor();
+    }
+    cursor.endEditBlock();
+}
+
 ZuRichTextEdit::ZuRichTextEdit(const QString &text, QWidget *parent)
     : ZuRichTextEdit(*new ZuRichTextEditPrivate(this), text, parent)
 { }
@@ -428,7 +471,7 @@ void ZuRichTextEdit::keyPressEvent(QKeyEvent *event)
     const int level = textCursor().blockFormat().headingLevel();
     const int blockBefore = textCursor().blockNumber();
     if (!handled) {
-        ZuTextEdit::keyPressEvent(event);
+        d->passKeyOn(event);
     }
     // Only a Return that really started a new line: a line separator typed into a heading
     // leaves the heading as it is.

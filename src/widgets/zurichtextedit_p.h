@@ -8,6 +8,7 @@
 #include <memory>
 
 class ListNesting;
+class QKeyEvent;
 class QTextCharFormat;
 
 class ZuRichTextEditPrivate : public ZuTextEditPrivate
@@ -24,6 +25,7 @@ public:
     void align(Qt::Alignment alignment);
     void setDirection(Qt::LayoutDirection direction);
     bool mergeHeadingsOnDelete(const QKeyEvent *event);
+    void passKeyOn(QKeyEvent *event);
 
     ZuRichTextEdit::Mode mode = ZuRichTextEdit::Plain;
     const std::unique_ptr<ListNesting> listNesting;

@@ -100,6 +100,8 @@ private Q_SLOTS:
     void everyKeyReportsCursor();
     void listKeysGoToTheList();
     void listKeyDoesNotAlsoJoinHeadings();
+    void editKeysRegroupLists_data();
+    void editKeysRegroupLists();
     void horizontalRule();
 };
 
@@ -542,6 +544,41 @@ void TestZuRichTextEdit::listKeyDoesNotAlsoJoinHeadings()
     QCOMPARE(edit.document()->blockCount(), 2);
     QVERIFY(!edit.document()->lastBlock().textList());
     QCOMPARE(edit.document()->firstBlock().blockFormat().headingLevel(), 1);
+}
+
+void TestZuRichTextEdit::editKeysRegroupLists_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("block");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("joining two lists") << "a1 pe b1" << 1 << int(Qt::Key_Backspace) << "a1 a1";
+    QTest::newRow("item taken out before a deeper one")
+        << "a1 a1 b2" << 1 << int(Qt::Key_Backspace) << "a1 p b2";
+    QTest::newRow("deleting the line between")
+        << "a1 b2 pe c2" << 1 << int(Qt::Key_Delete) << "a1 b2 b2";
+}
+
+void TestZuRichTextEdit::editKeysRegroupLists()
+{
+    QFETCH(QString, before);
+    QFETCH(int, block);
+    QFETCH(int, key);
+    QFETCH(QString, after);
+
+    ZuRichTextEdit edit;
+    ListFixture::build(edit.document(), before);
+    edit.document()->clearUndoRedoStacks();
+    const QString html = edit.toHtml();
+    const QTextBlock b = edit.document()->findBlockByNumber(block);
+    cursorAt(edit, key == Qt::Key_Delete ? b.position() + b.length() - 1 : b.position());
+    QTest::keyClick(&edit, Qt::Key(key));
+    QCOMPARE(ListFixture::describe(edit.document()), after);
+    QCOMPARE(ListFixture::wellFormedFault(edit.document()), QString());
+    edit.undo();
+    QCOMPARE(ListFixture::describe(edit.document()), before.remove(QLatin1Char('e')));
+    QCOMPARE(edit.toHtml(), html);
 }
 
 void TestZuRichTextEdit::horizontalRule()
