@@ -6,6 +6,9 @@
 #include <QTextEdit>
 #include <QTextList>
 
+#include <QSet>
+
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -149,21 +152,14 @@ void ListNesting::changeIndent(int delta)
     const int bottom = qMax(cursor.position(), cursor.anchor());
     cursor.beginEditBlock();
     cursor.setPosition(top);
-    std::optional<int> minIndent;
-    int minIndentPosition = top;
-    bool leftList = false;
-    QTextBlock block;
+    int last = top;
     for (;;) {
-        block = cursor.block();
+        const QTextBlock block = cursor.block();
+        last = block.position();
         const std::optional<QTextListFormat> format = shiftedFormat(block, delta);
         if (format && format->indent() >= 1) {
             cursor.createList(*format);
-            if (!minIndent || format->indent() < *minIndent) {
-                minIndent = format->indent();
-                minIndentPosition = block.position();
-            }
         } else {
-            leftList = leftList || block.textList();
             leaveList(cursor);
         }
         if (!block.next().isValid()) {
@@ -174,14 +170,7 @@ void ListNesting::changeIndent(int delta)
             break;
         }
     }
-    if (minIndent) {
-        reformatItemSpan(textEdit->document()->findBlock(minIndentPosition));
-    }
-    reformatItemSpan(textEdit->document()->findBlock(top));
-    if (leftList) {
-        // The items after a block that left its list no longer continue the list before it.
-        reformatItemSpan(block.next());
-    }
+    regroupBlocks(top, last);
     cursor.endEditBlock();
 }
 
@@ -200,14 +189,12 @@ void ListNesting::applyListStyle(int styleIndex)
             format.setStyle(QTextListFormat::Style(styleIndex));
             cursor.createList(format);
         }
-        reformatList();
     } else {
         QTextBlockFormat plain;
         plain.setObjectIndex(-1);
         cursor.setBlockFormat(plain);
-        const int bottom = qMax(cursor.position(), cursor.anchor());
-        reformatItemSpan(textEdit->document()->findBlock(bottom).next());
     }
+    reformatList();
     cursor.endEditBlock();
 }
 
@@ -215,76 +202,92 @@ void ListNesting::regroupAroundCursor()
 {
     QTextCursor cursor = textEdit->textCursor();
     const QTextBlock block = cursor.block();
-    const QTextDocument *document = textEdit->document();
-    // Positions, not blocks: a regrouping leaves the blocks but may delete their lists.
-    const int positions[] = {block.previous().isValid() ? block.previous().position() : -1,
-                             block.position(),
-                             block.next().isValid() ? block.next().position() : -1};
     cursor.beginEditBlock();
-    for (int position : positions) {
-        if (position >= 0) {
-            reformatItemSpan(document->findBlock(position));
-        }
-    }
+    regroupBlocks(block.previous().isValid() ? block.previous().position() : block.position(),
+                  block.position());
     cursor.endEditBlock();
 }
 
 void ListNesting::reformatList()
 {
-    reformatItemSpan(textEdit->textCursor().block());
+    const QTextCursor cursor = textEdit->textCursor();
+    regroupBlocks(cursor.selectionStart(), cursor.selectionEnd());
 }
 
-void ListNesting::reformatItemSpan(QTextBlock block)
+// Every run of list items that a change from the block at from to the block at to can have
+// touched: those that hold one of these blocks, and the one after them, which a block that left
+// its list has parted from the items before it.
+void ListNesting::regroupBlocks(int from, int to)
 {
-    if (!inList(block)) {
-        return;
-    }
-    const int indent = indentOf(block);
-    while (inList(block.previous()) && indentOf(block.previous()) >= indent) {
-        block = block.previous();
-    }
-    rebuildList(block);
-}
-
-// Regroups the run that starts at first: its items at first's depth join one list, and each
-// deeper run inside it is regrouped in turn. The list first already has is kept when it holds
-// exactly the run's items at that depth, so that a change to one item of a long list rewrites
-// only the items whose list really changes.
-void ListNesting::rebuildList(const QTextBlock &first)
-{
-    QTextList *const current = first.textList();
-    const int indent = current->format().indent();
-    QList<QTextBlock> items {first};
-    QList<int> deeperRuns;
-    int inCurrent = 1;
-    bool deeper = false;
-    for (QTextBlock block = first.next(); inList(block); block = block.next()) {
-        const int blockIndent = indentOf(block);
-        if (blockIndent < indent) {
+    const QTextDocument *document = textEdit->document();
+    const QTextBlock end = document->findBlock(to).next();
+    int covered = -1;
+    for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+        if (block.position() >= covered) {
+            covered = reformatItemSpan(block);
+        }
+        if (block == end) {
             break;
         }
-        if (blockIndent == indent) {
-            items.append(block);
-            inCurrent += block.textList() == current ? 1 : 0;
-            deeper = false;
-        } else if (!deeper) {
-            deeperRuns.append(block.position());
-            deeper = true;
+    }
+}
+
+// Positions rather than blocks are kept by the callers: a regrouping leaves the blocks but may
+// delete the lists they were in.
+int ListNesting::reformatItemSpan(QTextBlock block)
+{
+    if (!inList(block)) {
+        return block.position() + 1;
+    }
+    while (inList(block.previous())) {
+        block = block.previous();
+    }
+    return rebuildList(block);
+}
+
+// Regroups the run of list blocks that starts at first. The items of one depth that follow each
+// other (only deeper items between) form a group and share one list; a shallower item ends the
+// groups below it. A group keeps the list of its first item when that list holds exactly the
+// group, so a change to one item of a long list rewrites only the items whose list really
+// changes. Returns the position just after the run.
+int ListNesting::rebuildList(const QTextBlock &first)
+{
+    QList<QList<QTextBlock>> groups;
+    QList<qsizetype> openGroupAtDepth;
+    int after = first.position();
+    for (QTextBlock block = first; inList(block); block = block.next()) {
+        after = block.position() + block.length();
+        // Imported HTML can carry a list indent of 0; it groups with the top level.
+        const int blockDepth = qMax(1, indentOf(block));
+        openGroupAtDepth.resize(qMin<qsizetype>(openGroupAtDepth.size(), blockDepth));
+        while (openGroupAtDepth.size() < blockDepth) {
+            openGroupAtDepth.append(-1);
         }
+        qsizetype &group = openGroupAtDepth[blockDepth - 1];
+        if (group < 0) {
+            group = groups.size();
+            groups.append(QList<QTextBlock>());
+        }
+        groups[group].append(block);
     }
 
-    QTextList *target = current;
-    if (current->item(0) != first || current->count() != inCurrent) {
-        QTextCursor cursor(first);
-        target = cursor.createList(current->format());
-    }
-    for (qsizetype i = 1; i < items.size(); ++i) {
-        if (items.at(i).textList() != target) {
-            target->add(items.at(i));
+    QSet<const QTextList *> taken;
+    for (const QList<QTextBlock> &group : std::as_const(groups)) {
+        const QTextBlock head = group.first();
+        QTextList *list = head.textList();
+        const auto inHeadList =
+            std::count_if(group.cbegin(), group.cend(),
+                          [list](const QTextBlock &b) { return b.textList() == list; });
+        if (taken.contains(list) || list->item(0) != head || list->count() != inHeadList) {
+            QTextCursor cursor(head);
+            list = cursor.createList(list->format());
+        }
+        taken.insert(list);
+        for (qsizetype i = 1; i < group.size(); ++i) {
+            if (group.at(i).textList() != list) {
+                list->add(group.at(i));
+            }
         }
     }
-    const QTextDocument *document = first.document();
-    for (int position : std::as_const(deeperRuns)) {
-        rebuildList(document->findBlock(position));
-    }
+    return after;
 }

@@ -38,8 +38,9 @@ public:
 
 private:
     void reformatList();
-    void reformatItemSpan(QTextBlock block);
-    void rebuildList(const QTextBlock &first);
+    void regroupBlocks(int from, int to);
+    int reformatItemSpan(QTextBlock block);
+    int rebuildList(const QTextBlock &first);
     QTextCursor topOfSelection() const;
     QTextCursor bottomOfSelection() const;
 

@@ -113,6 +113,8 @@ bool ZuRichTextEditPrivate::mergeHeadingsOnDelete(const QKeyEvent *event)
         cursor.deleteChar();
     }
     q->setHeadingLevel(cursor.blockFormat().headingLevel());
+    // The join may have brought two lists together.
+    listNesting->regroupAroundCursor();
     cursor.endEditBlock();
     return true;
 }
@@ -149,14 +151,9 @@ void ZuRichTextEditPrivate::passKeyOn(QKeyEvent *event)
         q->ZuTextEdit::keyPressEvent(event);
         return;
     }
-    const int blocksBefore = q->document()->blockCount();
-    const QTextList *listBefore = cursor.currentList();
     cursor.beginEditBlock();
     q->ZuTextEdit::keyPressEvent(event);
-    if (q->document()->blockCount() != blocksBefore
-        || q->textCursor().currentList() != listBefore) {
-        listNesting->regroupAroundCursor();
-    }
+    listNesting->regroupAroundCursor();
     cursor.endEditBlock();
 }
 

@@ -163,6 +163,9 @@ void TestListNesting::changeIndent_data()
     QTest::newRow("dedent out of the list") << "a1 a1" << 1 << -1 << -1 << "a1 p";
     QTest::newRow("dedent plain paragraph stays plain") << "p a1" << 0 << -1 << -1 << "p a1";
     QTest::newRow("dedent first item parts the list") << "a1 a1 a1" << 0 << -1 << -1 << "p a1 a1";
+    QTest::newRow("indent under a deeper start") << "a1 p b1" << 0 << 1 << 1 << "a2 b1 b1";
+    QTest::newRow("dedent regroups every run of the selection")
+        << "a2 b3 c1 d2 d2 p e2 f3" << 0 << 6 << -1 << "a1 b2 p c1 c1 p d1 e3";
     QTest::newRow("dedent joins lists that were apart")
         << "a1 b2 c1 c1" << 1 << -1 << -1 << "a1 a1 a1 a1";
 }

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: MIT
+// Times the rich text edit against the plain Qt work it builds on, in one run, and prints one line
+// per case: case, library time, baseline time, ratio.
+//
+//   clean html N MB      toCleanHtml() against toHtml() alone, on a document with many empty
+//                        paragraphs and lists
+//   tab / backspace      nesting an item of a long list and back, against the same keys on an
+//                        equally long document without lists (where they type and erase a tab)
+//   keystroke            typing and erasing a letter inside an item of a long list, against the
+//                        same in an equally long plain document
+//   set html N MB        setTextOrHtml() against QTextEdit::setHtml()
+//
+// Usage: bench_richtext [megabytes...]   (default: 1 10)
+
+#include <zurichtextedit.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+double timeIt(int runs, const std::function<void()> &f)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+void report(const QString &name, double library, double baseline)
+{
+    std::printf("%-44s library %10.3f ms  baseline %10.3f ms  ratio %6.2f\n", qPrintable(name),
+                library, baseline, library / baseline);
+    std::fflush(stdout);
+}
+
+// About @p size characters of text: paragraphs, one empty paragraph in four, and every tenth
+// stretch a numbered list with a nested bullet list.
+QString richHtml(qsizetype size)
+{
+    static const QString sentence =
+        QStringLiteral("Lorem <b>ipsum</b> dolor sit amet, <i>consectetur</i> adipiscing elit. ");
+    QString html;
+    qsizetype text = 0;
+    for (int i = 0; text < size; ++i) {
+        if (i % 10 == 9) {
+            html += QStringLiteral("<ol><li>one</li><li>two<ul><li>inner</li><li>inner</li>"
+                                   "</ul></li><li>three</li></ol>");
+            text += 25;
+        } else if (i % 4 == 3) {
+            html += QStringLiteral("<p></p>");
+        } else {
+            html += QStringLiteral("<p>") + sentence + sentence + QStringLiteral("</p>");
+            text += 2 * 58;
+        }
+    }
+    return html;
+}
+
+void press(QWidget *widget, int key, const QString &text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::processEvents();
+}
+
+// An edit holding @p items blocks, in one numbered list or as plain paragraphs.
+void fillBlocks(ZuRichTextEdit &edit, int items, bool list)
+{
+    edit.clear();
+    QTextCursor cursor(edit.document());
+    cursor.beginEditBlock();
+    for (int i = 0; i < items; ++i) {
+        if (i > 0) {
+            cursor.insertBlock();
+        }
+        cursor.insertText(QStringLiteral("item number %1 of the list").arg(i));
+    }
+    if (list) {
+        cursor.select(QTextCursor::Document);
+        QTextListFormat format;
+        format.setStyle(QTextListFormat::ListDecimal);
+        cursor.createList(format);
+    }
+    cursor.endEditBlock();
+    edit.document()->clearUndoRedoStacks();
+}
+
+void placeAt(ZuRichTextEdit &edit, int block, int offset)
+{
+    QTextCursor cursor(edit.document()->findBlockByNumber(block));
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, offset);
+    edit.setTextCursor(cursor);
+}
+
+void benchCleanHtml(qsizetype megabytes)
+{
+    ZuRichTextEdit edit;
+    edit.setTextOrHtml(richHtml(megabytes << 20));
+    QString clean;
+    QString plain;
+    const int runs = megabytes > 2 ? 2 : 5;
+    const double library = timeIt(runs, [&] { clean = edit.toCleanHtml(); });
+    const double baseline = timeIt(runs, [&] { plain = edit.toHtml(); });
+    report(QStringLiteral("clean html %1 MB").arg(megabytes), library, baseline);
+}
+
+void benchListKeys(ZuRichTextEdit &edit, int items)
+{
+    constexpr int rounds = 20;
+    const int middle = items / 2;
+    double keys[2][2];
+    for (int list = 0; list < 2; ++list) {
+        fillBlocks(edit, items, list == 1);
+        double tab = 0;
+        double backspace = 0;
+        for (int i = 0; i < rounds; ++i) {
+            placeAt(edit, middle, 0);
+            tab += timeIt(1, [&] { press(&edit, Qt::Key_Tab, QStringLiteral("\t")); });
+            if (list == 0) {
+                placeAt(edit, middle, 1);
+            }
+            backspace += timeIt(1, [&] { press(&edit, Qt::Key_Backspace); });
+        }
+        keys[list][0] = tab / rounds;
+        keys[list][1] = backspace / rounds;
+    }
+    report(QStringLiteral("tab in a %1-item list").arg(items), keys[1][0], keys[0][0]);
+    report(QStringLiteral("backspace in a %1-item list").arg(items), keys[1][1], keys[0][1]);
+}
+
+void benchKeystroke(ZuRichTextEdit &edit, int items)
+{
+    constexpr int rounds = 50;
+    double typed[2];
+    for (int list = 0; list < 2; ++list) {
+        fillBlocks(edit, items, list == 1);
+        placeAt(edit, items / 2, 5);
+        typed[list] = timeIt(rounds, [&] {
+            press(&edit, Qt::Key_X, QStringLiteral("x"));
+            press(&edit, Qt::Key_Backspace);
+        });
+    }
+    report(QStringLiteral("keystroke in a %1-item list").arg(items), typed[1], typed[0]);
+}
+
+void benchSetHtml(qsizetype megabytes)
+{
+    const QString html = richHtml(megabytes << 20);
+    ZuRichTextEdit edit;
+    QTextEdit plain;
+    const double library = timeIt(2, [&] { edit.setTextOrHtml(html); });
+    const double baseline = timeIt(2, [&] { plain.setHtml(html); });
+    report(QStringLiteral("set html %1 MB").arg(megabytes), library, baseline);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QList<qsizetype> sizes;
+    for (int i = 1; i < argc; ++i) {
+        sizes << QByteArray(argv[i]).toLongLong();
+    }
+    if (sizes.isEmpty()) {
+        sizes = {1, 10};
+    }
+    for (qsizetype mb : std::as_const(sizes)) {
+        benchCleanHtml(mb);
+    }
+    ZuRichTextEdit edit;
+    edit.resize(600, 400);
+    edit.show();
+    for (int items : {1000, 5000}) {
+        benchListKeys(edit, items);
+        benchKeystroke(edit, items);
+    }
+    for (qsizetype mb : std::as_const(sizes)) {
+        benchSetHtml(mb);
+    }
+    return 0;
+}

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+// Arbitrary text through setTextOrHtml() and the clean export: nothing crashes or hangs, and the
+// clean HTML reads back with the same text as QTextEdit's own HTML.
+
+#include "fuzzcommon.h"
+
+#include <zurichtextedit.h>
+
+#include <QApplication>
+#include <QTextDocument>
+
+#include <cstring>
+
+namespace {
+
+ZuRichTextEdit &fuzzEdit()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_html";
+    static char *argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // Kept for the whole run and never destroyed: tearing the application down in the exit
+    // handlers crashes inside Qt, after the platform plugin is gone.
+    static auto *app = new QApplication(argc, argv);
+    static auto *edit = new ZuRichTextEdit;
+    Q_UNUSED(app);
+    return *edit;
+}
+
+QString plainTextOf(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    ZuRichTextEdit &edit = fuzzEdit();
+    // Raw bytes as UTF-8 (markup, entities, anything), or as UTF-16 with lone surrogates.
+    const bool wide = size > 0 && data[0] == 0xff;
+    const QString text = wide
+        ? QString(reinterpret_cast<const QChar *>(data + 1), (size - 1) / 2)
+        : QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    edit.setTextOrHtml(text);
+    const QString clean = edit.toCleanHtml();
+    FUZZ_CHECK(clean == edit.toCleanHtml());
+    FUZZ_CHECK(plainTextOf(clean) == plainTextOf(edit.toHtml()));
+    FUZZ_CHECK(edit.textOrHtml()
+               == (edit.textMode() == ZuRichTextEdit::Rich ? clean : edit.toPlainText()));
+    return 0;
+}

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+// Random list operations, heading changes and the list keys on small documents whose lists start
+// out well formed: after every step, each list's items lie at one depth of at least 1 and
+// consecutive items of one depth share one list; undoing every step gives the first document back.
+
+#include "fuzzcommon.h"
+
+#include <zurichtextedit.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+namespace {
+
+ZuRichTextEdit &fuzzEdit()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_lists";
+    static char *argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // Kept for the whole run and never destroyed: tearing the application down in the exit
+    // handlers crashes inside Qt, after the platform plugin is gone.
+    static auto *app = new QApplication(argc, argv);
+    static auto *edit = new ZuRichTextEdit;
+    Q_UNUSED(app);
+    return *edit;
+}
+
+// Depths 0 (plain) to 3, grouped as the regrouping would group them.
+void buildDocument(FuzzedDataProvider &fdp, QTextDocument *document)
+{
+    document->clear();
+    QTextCursor cursor(document);
+    QList<QTextList *> open;
+    const int blocks = fdp.ConsumeIntegralInRange<int>(1, 8);
+    for (int i = 0; i < blocks; ++i) {
+        if (i > 0) {
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        }
+        cursor.insertText(fuzzText(fdp, 3));
+        const int depth = fdp.ConsumeIntegralInRange<int>(0, 3);
+        while (open.size() > depth) {
+            open.removeLast();
+        }
+        if (depth == 0) {
+            open.clear();
+            continue;
+        }
+        while (open.size() < depth) {
+            open.append(nullptr);
+        }
+        if (QTextList *list = open.at(depth - 1)) {
+            list->add(cursor.block());
+        } else {
+            QTextListFormat format;
+            format.setStyle(QTextListFormat::Style(-fdp.ConsumeIntegralInRange<int>(1, 8)));
+            format.setIndent(depth);
+            open[depth - 1] = cursor.createList(format);
+        }
+    }
+}
+
+void checkWellFormed(const QTextDocument *document)
+{
+    QList<const QTextList *> openAtDepth;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextList *list = block.textList();
+        if (!list) {
+            openAtDepth.clear();
+            continue;
+        }
+        const int depth = list->format().indent();
+        FUZZ_CHECK(depth >= 1);
+        openAtDepth.resize(qMin<qsizetype>(openAtDepth.size(), depth));
+        while (openAtDepth.size() < depth) {
+            openAtDepth.append(nullptr);
+        }
+        const QTextList *open = openAtDepth.at(depth - 1);
+        FUZZ_CHECK(!open || open == list);
+        openAtDepth[depth - 1] = list;
+    }
+}
+
+void placeCursor(FuzzedDataProvider &fdp, ZuRichTextEdit &edit)
+{
+    const int end = edit.document()->characterCount() - 1;
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(fdp.ConsumeIntegralInRange<int>(0, end));
+    if (fdp.ConsumeBool()) {
+        cursor.setPosition(fdp.ConsumeIntegralInRange<int>(0, end), QTextCursor::KeepAnchor);
+    }
+    edit.setTextCursor(cursor);
+}
+
+void pressKey(ZuRichTextEdit &edit, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&edit, &event);
+}
+
+void runStep(FuzzedDataProvider &fdp, ZuRichTextEdit &edit)
+{
+    switch (fdp.ConsumeIntegralInRange<int>(0, 7)) {
+    case 0:
+        edit.indentListMore();
+        break;
+    case 1:
+        edit.indentListLess();
+        break;
+    case 2:
+        edit.setListStyle(fdp.ConsumeIntegralInRange<int>(0, 8));
+        break;
+    case 3:
+        edit.setHeadingLevel(fdp.ConsumeIntegralInRange<int>(-1, 7));
+        break;
+    case 4:
+        pressKey(edit, Qt::Key_Tab);
+        break;
+    case 5:
+        pressKey(edit, Qt::Key_Backspace);
+        break;
+    case 6:
+        pressKey(edit, Qt::Key_Return);
+        break;
+    default:
+        pressKey(edit, Qt::Key_Delete);
+        break;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzedDataProvider fdp(data, size);
+    ZuRichTextEdit &edit = fuzzEdit();
+    QTextDocument *document = edit.document();
+    buildDocument(fdp, document);
+    document->clearUndoRedoStacks();
+    checkWellFormed(document);
+    const QString start = document->toHtml();
+    const QTextCharFormat firstLineFormat = document->firstBlock().charFormat();
+
+    for (int step = 0; step < 24 && fdp.remaining_bytes() > 0; ++step) {
+        placeCursor(fdp, edit);
+        runStep(fdp, edit);
+        checkWellFormed(document);
+    }
+    while (document->isUndoAvailable()) {
+        document->undo();
+    }
+    // QTextDocument's undo does not restore the first block's own character format (a heading
+    // change sets it); put it back by hand so that the comparison sees everything else.
+    QTextCursor(document).setBlockCharFormat(firstLineFormat);
+    FUZZ_CHECK(document->toHtml() == start);
+    return 0;
+}
