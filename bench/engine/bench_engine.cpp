@@ -261,6 +261,17 @@ void benchReplace(const QString &text, const QString &label, bool withWatched)
     report(QStringLiteral("replace-all regexp, %1").arg(label), libRe, baseRe,
            QStringLiteral("%1 replacements").arg(n));
 
+    const QRegularExpression wordRe(QStringLiteral("\\bne+dle\\b"),
+                                    QRegularExpression::UseUnicodePropertiesOption
+                                        | QRegularExpression::CaseInsensitiveOption);
+    const double baseWords = timeIt(3, [&] { expected = rebuildRegExp(text, wordRe, by); });
+    const double libWords = timeIt(3, [&] {
+        n = replaceAll(text, QStringLiteral("ne+dle"), by,
+                       ZuFind::RegularExpression | ZuFind::WholeWordsOnly, false, nullptr);
+    });
+    report(QStringLiteral("replace-all regexp whole words, %1").arg(label), libWords, baseWords,
+           QStringLiteral("%1 replacements").arg(n));
+
     expected = plainExpected;
     {
         const double libReBack = timeIt(1, [&] {

@@ -695,10 +695,8 @@ bool ZuReplacePrivate::canReplaceInOnePass() const
         return true; // checks what each step reads as it goes
     }
     if (options & ZuFind::RegularExpression) {
-        if (!(pattern.startsWith(QLatin1Char('^')) || pattern.endsWith(QLatin1Char('$')))
-            && (options & ZuFind::WholeWordsOnly)) {
-            return false; // wrapped in word boundaries
-        }
+        // The word boundaries of whole words look back from the start; the forward search
+        // puts the current text there.
         return readsOnlyForward(pattern);
     }
     return (options & ZuFind::CaseSensitive) || !hasSurrogates(pattern);
@@ -716,10 +714,9 @@ bool ZuReplacePrivate::replaceInOnePass()
     }
     if (options & ZuFind::FindBackwards) {
         replaceBackwardInOnePass();
-    } else {
-        replaceForwardInOnePass();
+        return true;
     }
-    return true;
+    return replaceForwardInOnePass();
 }
 
 namespace {
@@ -740,8 +737,17 @@ public:
     {
         if (options & ZuFind::RegularExpression) {
             m_expression = ZuFindEngine::regExp(pattern, options);
+            m_readsBack = (options & ZuFind::WholeWordsOnly)
+                && !(pattern.startsWith(QLatin1Char('^')) || pattern.endsWith(QLatin1Char('$')));
+            if (m_readsBack) {
+                m_work = model.original;
+                m_work.detach();
+            }
         }
     }
+
+    // True when a search could not be made on the model: the rest is the loop's.
+    bool handsOver() const { return m_handOver; }
 
     // The next match at or after `from`, or -1; `length` gets its length.
     qsizetype next(qsizetype from, qsizetype *length)
@@ -755,19 +761,55 @@ public:
     }
 
 private:
+    // Whole words begin with a look one code point back from where an attempt starts, which in
+    // the current text may be the end of a replacement. The search then runs on a copy of the
+    // original with that code point of the current text written just before the start (nothing
+    // at or after the start is ever written). False where the two cannot be made to agree:
+    // the original has no room before the start, or surrogates that pair differently.
+    bool placeContext(qsizetype from, qsizetype o)
+    {
+        if (from == 0) {
+            return true;
+        }
+        const QChar last = m_model.at(from - 1);
+        const bool pairEnds =
+            last.isLowSurrogate() && from >= 2 && m_model.at(from - 2).isHighSurrogate();
+        const bool pairStarts =
+            last.isHighSurrogate() && o < m_work.size() && m_work.at(o).isLowSurrogate();
+        if ((last.isSurrogate() && !pairEnds && !pairStarts)
+            || (!last.isHighSurrogate() && o < m_work.size() && m_work.at(o).isLowSurrogate())) {
+            return false;
+        }
+        const qsizetype units = pairEnds ? 2 : 1;
+        if (o < units) {
+            return false;
+        }
+        // A match object shares the copy; writing would copy it whole.
+        *m_lastMatch = QRegularExpressionMatch();
+        for (qsizetype k = 1; k <= units; ++k) {
+            m_work[o - k] = m_model.at(from - k);
+        }
+        return true;
+    }
+
     // The part of the current text from `from` on is the original's from the same place on.
     qsizetype nextRegExp(qsizetype from, qsizetype *length)
     {
+        const qsizetype o = m_model.toOriginal(from);
+        if (m_readsBack && !placeContext(from, o)) {
+            m_handOver = true;
+            return -1;
+        }
+        const QString &subject = m_readsBack ? m_work : m_model.original;
         ZuFindEngine::Deadline deadline;
         ZuFindEngine::Span span;
-        const ZuFindEngine::Outcome outcome =
-            m_expression->search(m_model.original, m_model.toOriginal(from), deadline, &span);
+        const ZuFindEngine::Outcome outcome = m_expression->search(subject, o, deadline, &span);
         *m_tooComplex = outcome == ZuFindEngine::Outcome::TooComplex;
         if (outcome != ZuFindEngine::Outcome::Found) {
             return -1;
         }
         if (m_options & ZuFind::UsePlaceholders) {
-            *m_lastMatch = m_expression->matchObject(m_model.original, span);
+            *m_lastMatch = m_expression->matchObject(subject, span);
             if (m_lastMatch->capturedStart(0) != span.start
                 || m_lastMatch->capturedLength(0) != span.length) {
                 *m_tooComplex = true;
@@ -811,11 +853,14 @@ private:
     QRegularExpressionMatch *m_lastMatch;
     bool *m_tooComplex;
     std::shared_ptr<const ZuFindEngine::RegExp> m_expression;
+    bool m_readsBack = false;
+    QString m_work;
+    bool m_handOver = false;
 };
 
 } // namespace
 
-void ZuReplacePrivate::replaceForwardInOnePass()
+bool ZuReplacePrivate::replaceForwardInOnePass()
 {
     const QString original = text;
     ForwardText model {original, QString(), 0};
@@ -826,6 +871,12 @@ void ZuReplacePrivate::replaceForwardInOnePass()
     for (;;) {
         qsizetype length = 0;
         const qsizetype s = search.next(p, &length);
+        if (search.handsOver()) {
+            setText(model.built + original.mid(model.rest));
+            replacementCount += replaced;
+            index = int(p);
+            return false;
+        }
         if (s < 0) {
             break;
         }
@@ -845,6 +896,7 @@ void ZuReplacePrivate::replaceForwardInOnePass()
         setText(std::move(model).toString());
     }
     endOnePassRun(replaced);
+    return true;
 }
 
 void ZuReplacePrivate::replaceBackwardInOnePass()

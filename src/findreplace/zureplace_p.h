@@ -50,7 +50,7 @@ public:
     bool canReplaceInOnePass() const;
     // False when it handed the rest of the run over to the step-by-step loop.
     bool replaceInOnePass();
-    void replaceForwardInOnePass();
+    bool replaceForwardInOnePass();
     void replaceBackwardInOnePass();
     bool replaceBackwardRegExpInOnePass();
     // True when the expression backtracks too much over @p original to be searched.

@@ -201,6 +201,15 @@ void TestZuReplace::replaceLoop_data()
     QTest::newRow("neighbour inserted") << "--"
                                         << "-"
                                         << "a" << W << "a-" << Positions {0};
+    // Whole words of an expression look back at the replacement just inserted.
+    QTest::newRow("regexp whole words beside a replacement")
+        << "a-b"
+        << "a|-"
+        << "+" << (R | W) << "+-b" << Positions {0};
+    QTest::newRow("regexp whole words after a letter outside the BMP")
+        << "a-b"
+        << "a|-" << QString::fromUtf8("\U0001D400") << (R | W)
+        << QString::fromUtf8("\U0001D400\U0001D400b") << Positions {0, 2};
     QTest::newRow("groups") << "ab ab"
                             << "a(b)"
                             << "\\1\\0" << (R | P) << "bab bab" << Positions {0, 4};

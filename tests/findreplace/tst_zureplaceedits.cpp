@@ -121,6 +121,11 @@ void TestZuReplaceEdits::sameAsTheLoop_data()
                                           << "xa" << (W | B) << "4+1:xa 2+1:xa 0+1:xa";
     QTest::newRow("backward placeholders") << "abAB" << -1 << "ab"
                                            << "<\\0>" << (P | B) << "2+2:<AB> 0+2:<ab>";
+    QTest::newRow("regexp whole words beside a replacement") << "a-b" << -1 << "a|-"
+                                                             << "+" << (R | W) << "0+1:+";
+    QTest::newRow("regexp whole words, handed over")
+        << "a-b" << -1 << "a|-" << QString::fromUtf8("\U0001D400") << (R | W)
+        << QString::fromUtf8("0+1:\U0001D400 2+1:\U0001D400");
     QTest::newRow("groups") << "ab ab" << -1 << "a(b)"
                             << "\\1\\0" << (R | P) << "0+2:bab 4+2:bab";
     QTest::newRow("look-behind, step by step") << "abbb" << -1 << "(?<=a)b"
