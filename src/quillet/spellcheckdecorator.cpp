@@ -21,9 +21,17 @@ public:
         : q_ptr(q)
     { }
 
+    struct MenuChoice
+    {
+        enum Kind { None, Ignore, Add, Replace } kind = None;
+        QString replacement;
+    };
+
     bool handleContextMenu(QContextMenuEvent *event);
     QPoint menuPosition(const QContextMenuEvent *event, int wordEnd) const;
-    void replaceWord(int start, int length, const QString &word);
+    MenuChoice runMenu(const QString &word, const QPoint &where);
+    void applyChoice(const MenuChoice &choice, const QString &word, int start, int length);
+    void replaceWord(int start, int length, const QString &oldWord, const QString &newWord);
 
     SpellCheckDecorator *const q_ptr;
     QPointer<QTextEdit> edit;
@@ -52,9 +60,23 @@ bool SpellCheckDecoratorPrivate::handleContextMenu(QContextMenuEvent *event)
     cursor.setPosition(start + length, QTextCursor::KeepAnchor);
     const QString word = cursor.selectedText();
 
-    // On the heap and watched: the edit (and with it this decorator) may be deleted while the
-    // menu's own event loop runs, and it would delete a stack menu a second time.
+    // The edit, and with it this decorator, may be deleted while the menu runs its own loop.
     const QPointer<SpellCheckDecorator> alive(q_func());
+    const MenuChoice choice = runMenu(word, menuPosition(event, start + length));
+    if (!alive || !highlighter || !edit) {
+        return true;
+    }
+    applyChoice(choice, word, start, length);
+    return true;
+}
+
+// Shows the suggestions for @p word and returns what was chosen. Touches nothing of the
+// decorator once the menu has returned: it may be gone by then.
+SpellCheckDecoratorPrivate::MenuChoice SpellCheckDecoratorPrivate::runMenu(const QString &word,
+                                                                           const QPoint &where)
+{
+    // On the heap and watched: were the edit deleted during exec(), it would delete a stack
+    // menu a second time.
     const QPointer<QMenu> menu = new QMenu(edit);
     const QStringList suggestions = highlighter->suggestionsForWord(word, 10);
     for (const QString &s : suggestions) {
@@ -71,27 +93,39 @@ bool SpellCheckDecoratorPrivate::handleContextMenu(QContextMenuEvent *event)
     QAction *add = menu->addAction(zuI18nc("@action:inmenu", "Add to Dictionary"));
     // The personal dictionary would refuse it (a very long run of letters, say).
     add->setEnabled(Speller::isAcceptableWord(word));
-    const QPoint where = menuPosition(event, start + length);
     QAction *chosen = menu->exec(where);
-    if (!alive || !menu) {
-        return true;
+    MenuChoice choice;
+    if (!menu) {
+        return choice;
     }
-    // Read what was chosen before the menu and its actions go.
-    const bool ignoreChosen = chosen == ignore;
-    const bool addChosen = chosen == add;
-    const QVariant replacement = chosen ? chosen->data() : QVariant();
+    if (chosen == ignore) {
+        choice.kind = MenuChoice::Ignore;
+    } else if (chosen == add) {
+        choice.kind = MenuChoice::Add;
+    } else if (chosen && chosen->data().isValid()) {
+        choice.kind = MenuChoice::Replace;
+        choice.replacement = chosen->data().toString();
+    }
     delete menu.data();
-    if (!highlighter || !edit) {
-        return true;
-    }
-    if (ignoreChosen) {
+    return choice;
+}
+
+void SpellCheckDecoratorPrivate::applyChoice(const MenuChoice &choice, const QString &word,
+                                             int start, int length)
+{
+    switch (choice.kind) {
+    case MenuChoice::Ignore:
         highlighter->ignoreWord(word);
-    } else if (addChosen) {
+        break;
+    case MenuChoice::Add:
         highlighter->addWordToDictionary(word);
-    } else if (replacement.isValid()) {
-        replaceWord(start, length, replacement.toString());
+        break;
+    case MenuChoice::Replace:
+        replaceWord(start, length, word, choice.replacement);
+        break;
+    case MenuChoice::None:
+        break;
     }
-    return true;
 }
 
 // Where the keyboard asks, the menu opens at the word.
@@ -105,13 +139,22 @@ QPoint SpellCheckDecoratorPrivate::menuPosition(const QContextMenuEvent *event, 
     return edit->viewport()->mapToGlobal(edit->cursorRect(c).bottomLeft());
 }
 
-void SpellCheckDecoratorPrivate::replaceWord(int start, int length, const QString &word)
+// Replaces @p oldWord at @p start, if it is still there: the document may have changed while
+// the menu was open, and another text must never be overwritten.
+void SpellCheckDecoratorPrivate::replaceWord(int start, int length, const QString &oldWord,
+                                             const QString &newWord)
 {
     QTextCursor cursor(edit->document());
-    cursor.beginEditBlock();
+    if (start + length >= edit->document()->characterCount()) {
+        return;
+    }
     cursor.setPosition(start);
     cursor.setPosition(start + length, QTextCursor::KeepAnchor);
-    cursor.insertText(word);
+    if (cursor.selectedText() != oldWord) {
+        return;
+    }
+    cursor.beginEditBlock();
+    cursor.insertText(newWord);
     cursor.endEditBlock();
     edit->setTextCursor(cursor);
 }

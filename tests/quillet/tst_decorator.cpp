@@ -60,6 +60,7 @@ class TestDecorator : public QObject
 private Q_SLOTS:
     void suggestionWithAmpersandIsInsertedWhole();
     void editDeletedWhileMenuIsOpen();
+    void textChangedWhileMenuIsOpen();
     void addToDictionaryOnlyForStorableWords_data();
     void addToDictionaryOnlyForStorableWords();
 };
@@ -112,6 +113,29 @@ void TestDecorator::editDeletedWhileMenuIsOpen()
     QCOMPARE(fixture.shown().size(), 1);
     QVERIFY(edit.isNull());
     QVERIFY(openMenu.isNull());
+}
+
+void TestDecorator::textChangedWhileMenuIsOpen()
+{
+    QScopedPointer<QTextEdit> edit(
+        checkedEdit(QStringLiteral("wrnog words"), QStringLiteral("en_US")));
+    auto *highlighter = edit->findChild<Quillet::Highlighter *>();
+    QTRY_VERIFY(highlighter->isCheckingComplete());
+    ModalFixture fixture;
+    QString picked;
+    fixture.enqueue(ModalFixture::custom([&](QWidget *w) {
+        auto *menu = static_cast<QMenu *>(w);
+        // Something else (a timer, another window) rewrites the text meanwhile.
+        edit->setPlainText(QStringLiteral("other words"));
+        QAction *first = menu->actions().value(0);
+        picked = first->data().toString();
+        menu->setActiveAction(first);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }));
+    requestMenu(edit.data());
+    QCOMPARE(fixture.shown().size(), 1);
+    QVERIFY(!picked.isEmpty());
+    QCOMPARE(edit->toPlainText(), QStringLiteral("other words"));
 }
 
 void TestDecorator::addToDictionaryOnlyForStorableWords_data()
