@@ -13,6 +13,7 @@
 #include <quillet/spellcheckdecorator.h>
 #include <zufind.h>
 #include <zufinddialog.h>
+#include <zulinkdialog.h>
 #include <zulocalizedstring.h>
 #include <zureplace.h>
 #include <zureplacedialog.h>
@@ -234,6 +235,14 @@ QList<Scope> spellingDialog()
     return {dialogScope(QStringLiteral("spelling dialog"), &dialog)};
 }
 
+QList<Scope> linkDialog()
+{
+    ZuLinkDialog dialog;
+    dialog.setLinkText(QStringLiteral("Parlo"));
+    dialog.show();
+    return {dialogScope(QStringLiteral("link dialog"), &dialog)};
+}
+
 QList<Scope> spellingConfiguration()
 {
     Quillet::ConfigDialog dialog(nullptr);
@@ -303,6 +312,7 @@ const QList<Subject> &subjects()
         {"spelling dialog", spellingDialog},
         {"spelling configuration", spellingConfiguration},
         {"suggestions menu", suggestionsMenu},
+        {"link dialog", linkDialog},
 #ifdef PARLO_WALK_DEMO
         {"demo", demoWindow},
 #endif
