@@ -49,6 +49,10 @@ Q_SIGNALS:
     /**
      * @p text is the whole current text after the replacement; the replaced span starts at
      * @p replacementIndex and had @p matchedLength characters, and now has @p replacedLength.
+     *
+     * Since every receiver is handed the whole text as it stands after each replacement, a
+     * replace-all with a receiver edits the text step by step, moving the rest of it each time:
+     * without one, the run is worked out in one pass.
      */
     void textReplaced(const QString &text, int replacementIndex, int replacedLength,
                       int matchedLength);
