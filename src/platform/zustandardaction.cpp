@@ -52,7 +52,7 @@ QString textFor(StandardAction id)
     case FindPrev:
         return zuI18nc("@action", "Find Pre&vious");
     case Replace:
-        return zuI18nc("@action", "&Replace...");
+        return zuI18nc("@action", "R&eplace...");
     case Clear:
         return zuI18nc("@action", "C&lear");
     case ActionNone:

@@ -17,6 +17,7 @@
 #include <zulocalizedstring.h>
 #include <zureplace.h>
 #include <zureplacedialog.h>
+#include <zutextedit.h>
 
 #ifdef PARLO_WALK_DEMO
 #include "mainwindow.h"
@@ -271,6 +272,16 @@ QList<Scope> suggestionsMenu()
     });
 }
 
+QList<Scope> textEditMenu()
+{
+    ZuTextEdit edit;
+    edit.setPlainText(QStringLiteral("Some text."));
+    edit.selectAll();
+    const std::unique_ptr<QMenu> menu(edit.mousePopupMenu());
+    return menu ? menuScopes(QStringLiteral("text edit menu"), menu.get())
+                : QList<Scope> {{QStringLiteral("text edit menu (not shown)"), {}}};
+}
+
 #ifdef PARLO_WALK_DEMO
 QList<Scope> demoWindow()
 {
@@ -313,6 +324,7 @@ const QList<Subject> &subjects()
         {"spelling configuration", spellingConfiguration},
         {"suggestions menu", suggestionsMenu},
         {"link dialog", linkDialog},
+        {"text edit menu", textEditMenu},
 #ifdef PARLO_WALK_DEMO
         {"demo", demoWindow},
 #endif

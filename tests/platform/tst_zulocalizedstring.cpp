@@ -119,7 +119,7 @@ void TestZuLocalizedString::domainOfTheMaker_data()
                             << "&Suchen...";
     QTest::newRow("Polish") << "pl"
                             << "&Wyszukaj" << QString::fromUtf8("&Znajdź")
-                            << QString::fromUtf8("&Znajdź...");
+                            << QString::fromUtf8("Znaj&dź...");
     QTest::newRow("no catalogue") << "fr"
                                   << "&Find"
                                   << "&Find"

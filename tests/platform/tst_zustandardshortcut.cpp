@@ -216,7 +216,7 @@ void TestZuStandardShortcut::actions_data()
                                    << "Find Pre&vious"
                                    << "go-up-search" << S::FindPrev;
     QTest::newRow("replace") << A::Replace << 22 << "edit_replace"
-                             << "&Replace..."
+                             << "R&eplace..."
                              << "edit-find-replace" << S::Replace;
     QTest::newRow("clear") << A::Clear << 60 << "edit_clear"
                            << "C&lear"
