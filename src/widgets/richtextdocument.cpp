@@ -19,13 +19,11 @@ struct CleanRules
         QStringLiteral("<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; "
                        "margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; "
                        "\">&nbsp;</p>");
-    // Rules 2 and 3: lists without the zero left margin.
-    QString orderedList =
-        QStringLiteral("<ol style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;");
-    QString orderedListClean = QStringLiteral("<ol style=\"margin-top: 0px; margin-bottom: 0px;");
-    QString unorderedList =
-        QStringLiteral("<ul style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;");
-    QString unorderedListClean = QStringLiteral("<ul style=\"margin-top: 0px; margin-bottom: 0px;");
+    // Rules 2 and 3: ordered and unordered lists without the zero left margin, as the style
+    // attribute after the tag name (and type) reads.
+    QString zeroMarginStyle =
+        QStringLiteral(" style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;");
+    QString cleanStyle = QStringLiteral(" style=\"margin-top: 0px; margin-bottom: 0px;");
 };
 
 const CleanRules &cleanRules()
@@ -34,30 +32,45 @@ const CleanRules &cleanRules()
     return rules;
 }
 
+// The length of a list start tag's name and type attribute ("<ol", "<ul type=\"circle\"") at the
+// start of text, or 0 when text does not start a list.
+qsizetype listTagHead(QStringView text)
+{
+    if (!text.startsWith(u"<ol") && !text.startsWith(u"<ul")) {
+        return 0;
+    }
+    constexpr qsizetype tagLength = 3;
+    const QStringView type = u" type=\"";
+    if (!text.mid(tagLength).startsWith(type)) {
+        return tagLength;
+    }
+    const qsizetype close = text.indexOf(u'"', tagLength + type.size());
+    return close < 0 ? 0 : close + 1;
+}
+
 // Rules 2 and 3 on a stretch of text that rule 1 left alone. Neither search text can start
 // inside a fixed paragraph or reach into one, so applying them stretch by stretch gives what
-// applying them to the whole text after rule 1 gives.
+// applying them to the whole text after rule 1 gives. Lists of another marker style carry a type
+// attribute before the style ("<ol type=\"a\" style=..."); they lose the zero margin as well, or
+// other readers would indent them differently from the lists around them.
 void appendWithCleanLists(QString &out, QStringView text)
 {
     const CleanRules &rules = cleanRules();
     qsizetype from = 0;
     for (;;) {
-        const qsizetype list = text.indexOf(u"<", from);
-        if (list < 0) {
+        const qsizetype tag = text.indexOf(u"<", from);
+        if (tag < 0) {
             break;
         }
-        const QStringView rest = text.mid(list);
-        if (rest.startsWith(rules.orderedList)) {
-            out += text.mid(from, list - from);
-            out += rules.orderedListClean;
-            from = list + rules.orderedList.size();
-        } else if (rest.startsWith(rules.unorderedList)) {
-            out += text.mid(from, list - from);
-            out += rules.unorderedListClean;
-            from = list + rules.unorderedList.size();
+        const QStringView rest = text.mid(tag);
+        const qsizetype head = listTagHead(rest);
+        if (head > 0 && rest.mid(head).startsWith(rules.zeroMarginStyle)) {
+            out += text.mid(from, tag + head - from);
+            out += rules.cleanStyle;
+            from = tag + head + rules.zeroMarginStyle.size();
         } else {
-            out += text.mid(from, list + 1 - from);
-            from = list + 1;
+            out += text.mid(from, tag + 1 - from);
+            from = tag + 1;
         }
     }
     out += text.mid(from);

@@ -23,19 +23,17 @@ const QString fixedParagraph = QStringLiteral(
     "<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; "
     "margin-right:0px; -qt-block-indent:0; text-indent:0px; \">&nbsp;</p>");
 
-// The three rules applied one after the other as the plain description gives them: an
-// independent account of what the one-pass export must produce.
+// The rules applied one after the other with expressions: an independent account of what the
+// one-pass export must produce.
 QString cleanedStepByStep(QString html)
 {
     static const QRegularExpression empty(
         QStringLiteral("<p style=\"-qt-paragraph-type:empty;(.*?)</p>"));
     html.replace(empty, fixedParagraph);
-    html.replace(
-        QStringLiteral("<ol style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;"),
-        QStringLiteral("<ol style=\"margin-top: 0px; margin-bottom: 0px;"));
-    html.replace(
-        QStringLiteral("<ul style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;"),
-        QStringLiteral("<ul style=\"margin-top: 0px; margin-bottom: 0px;"));
+    static const QRegularExpression list(
+        QStringLiteral("<(ol|ul)( type=\"[^\"]*\")? style=\"margin-top: 0px; margin-bottom: 0px; "
+                       "margin-left: 0px;"));
+    html.replace(list, QStringLiteral("<\\1\\2 style=\"margin-top: 0px; margin-bottom: 0px;"));
     return html;
 }
 
@@ -196,6 +194,12 @@ void TestZuRichTextEditHtml::cleanRules_data()
         << "<ul style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px; "
            "-qt-list-indent: 2;\">"
         << "<ul style=\"margin-top: 0px; margin-bottom: 0px; -qt-list-indent: 2;\">";
+    QTest::newRow("typed list")
+        << "<ol type=\"a\" style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px; x;\">"
+        << "<ol type=\"a\" style=\"margin-top: 0px; margin-bottom: 0px; x;\">";
+    QTest::newRow("typed list with its own margin")
+        << "<ul type=\"square\" style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 2px;\">"
+        << "<ul type=\"square\" style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 2px;\">";
     QTest::newRow("list with its own margin")
         << "<ol style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 5px;\">"
         << "<ol style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 5px;\">";
@@ -221,6 +225,9 @@ void TestZuRichTextEditHtml::cleanDocuments_data()
     QTest::newRow("two empty paragraphs between text") << "<p>a</p><p></p><p></p><p>b</p>";
     QTest::newRow("nested lists")
         << "<ol><li>one<ul><li>inner</li><li>inner</li></ul></li><li>two</li></ol><p></p>";
+    QTest::newRow("lists of every style")
+        << "<ol type=\"a\"><li>a<ol type=\"I\"><li>I</li></ol></li></ol><ul type=\"circle\">"
+           "<li>o<ul type=\"square\"><li>s</li></ul></li></ul><p><br /></p>";
     QTest::newRow("empty list item and heading")
         << "<h1>Title</h1><ul><li></li><li>x</li></ul><p><br/></p><hr/>";
     QTest::newRow("escaped markup in text")
@@ -236,9 +243,7 @@ void TestZuRichTextEditHtml::cleanDocuments()
     const QString clean = edit.toCleanHtml();
     QCOMPARE(clean, cleanedStepByStep(edit.toHtml()));
     QVERIFY(!clean.contains(
-        QLatin1String("<ol style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;")));
-    QVERIFY(!clean.contains(
-        QLatin1String("<ul style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;")));
+        QLatin1String("style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;")));
     QCOMPARE(clean.count(fixedParagraph),
              edit.toHtml().count(QLatin1String("<p style=\"-qt-paragraph-type:empty;")));
     // Another reader sees the same text (QTextDocument keeps a paragraph marked empty empty).
