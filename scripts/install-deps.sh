@@ -30,6 +30,7 @@ clang-format
 libclang-rt-14-dev
 xvfb
 xdotool
+netpbm
 x11-apps
 xauth
 fonts-dejavu-core
@@ -41,8 +42,8 @@ libxml2-dev
 # libxml2-dev: an HTML parser that reads the rich-text export back in the tests.
 # libxml2-dev: an HTML parser that reads the rich text export back in the tests.
 # iso-codes: language and country names, and their translations, for the dictionary names.
-# xdotool, x11-apps: real key and mouse events and screenshots (xwd) when driving the demo
-# under Xvfb.
+# xdotool, x11-apps, netpbm: real key and mouse events, screenshots (xwd) and their PNGs when
+# driving the demo under Xvfb.
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "install-deps: this script knows Debian's packages only; install the equivalents of:" >&2
