@@ -6,6 +6,8 @@
 //                        paragraphs and lists
 //   tab / backspace      nesting an item of a long list and back, against the same keys on an
 //                        equally long document without lists (where they type and erase a tab)
+//   tab / bare nesting   the same Tab against QTextCursor::createList() for that one item on a
+//                        plain QTextEdit: the relayout and renumbering any nesting costs
 //   keystroke            typing and erasing a letter inside an item of a long list, against the
 //                        same in an equally long plain document
 //   set html N MB        setTextOrHtml() against QTextEdit::setHtml()
@@ -116,6 +118,32 @@ void benchCleanHtml(qsizetype megabytes)
     report(QStringLiteral("clean html %1 MB").arg(megabytes), library, baseline);
 }
 
+// What nesting one item costs in Qt alone: the item gets a list of its own, the items after it
+// are renumbered and laid out again.
+double bareNesting(int items)
+{
+    constexpr int rounds = 20;
+    ZuRichTextEdit shape;
+    QTextEdit plain;
+    plain.resize(600, 400);
+    plain.show();
+    fillBlocks(shape, items, true);
+    plain.setDocument(shape.document()->clone(&plain));
+    double total = 0;
+    for (int i = 0; i < rounds; ++i) {
+        QTextCursor cursor(plain.document()->findBlockByNumber(items / 2));
+        QTextListFormat format = cursor.currentList()->format();
+        format.setIndent(2);
+        total += timeIt(1, [&] {
+            cursor.createList(format);
+            QCoreApplication::processEvents();
+        });
+        plain.document()->undo();
+        QCoreApplication::processEvents();
+    }
+    return total / rounds;
+}
+
 void benchListKeys(ZuRichTextEdit &edit, int items)
 {
     constexpr int rounds = 20;
@@ -137,6 +165,8 @@ void benchListKeys(ZuRichTextEdit &edit, int items)
         keys[list][1] = backspace / rounds;
     }
     report(QStringLiteral("tab in a %1-item list").arg(items), keys[1][0], keys[0][0]);
+    report(QStringLiteral("tab / bare nesting, %1 items").arg(items), keys[1][0],
+           bareNesting(items));
     report(QStringLiteral("backspace in a %1-item list").arg(items), keys[1][1], keys[0][1]);
 }
 
