@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -443,10 +445,188 @@ void checkCases(const QString &big)
           spellerLoop(line), "ms");
 }
 
+struct PathResult
+{
+    double maxBlock = 0; // longest stretch without a turn of the event loop, the call included
+    double total = 0; // from the call until the highlighter has nothing left to do
+};
+
+// Runs @p action, then the event loop until @p finished, with a 1 ms timer measuring how long
+// the loop is kept from turning. A short settling time afterwards catches deferred work.
+PathResult measurePath(const std::function<void()> &action, const std::function<bool()> &finished)
+{
+    PathResult r;
+    QElapsedTimer gap;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        r.maxBlock = std::max(r.maxBlock, double(gap.nsecsElapsed()) / 1e6);
+        gap.restart();
+    });
+    QElapsedTimer total;
+    total.start();
+    gap.start();
+    action();
+    tick.start();
+    while (!finished()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    r.total = double(total.nsecsElapsed()) / 1e6;
+    // Qt's own deferred work after the change, e.g. a lazy relayout.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    r.maxBlock = std::max(r.maxBlock, double(gap.nsecsElapsed()) / 1e6);
+    return r;
+}
+
+// Words put into every paragraph, so that ignoring or adding one touches every block; each size
+// has its own, since an added word stays in the personal dictionary.
+QString ignoredWord(const char *size)
+{
+    return QStringLiteral("Wrdlbrmpfd") + QLatin1Char(size[0] == '1' ? 'a' : 'b');
+}
+
+QString addedWord(const char *size)
+{
+    return QStringLiteral("Xqzzlefrob") + QLatin1Char(size[0] == '1' ? 'a' : 'b');
+}
+
+QString withRepeatedTypos(const QString &text, const char *size)
+{
+    QStringList paragraphs = text.split(QLatin1Char('\n'));
+    const QString typos = QLatin1Char(' ') + ignoredWord(size) + QLatin1Char(' ') + addedWord(size);
+    for (QString &p : paragraphs) {
+        p += typos + QLatin1Char('.');
+    }
+    return paragraphs.join(QLatin1Char('\n'));
+}
+
+int markCount(const QTextDocument *doc)
+{
+    int marked = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        marked += int(b.layout()->formats().size());
+    }
+    return marked;
+}
+
+// A shown edit holding @p text, laid out to the end, with a highlighter that has marked it all.
+struct CheckedEdit
+{
+    explicit CheckedEdit(const QString &text)
+    {
+        edit.resize(800, 600);
+        edit.show();
+        edit.setPlainText(text);
+        edit.document()->documentLayout()->blockBoundingRect(edit.document()->lastBlock());
+        QTextCursor middle(edit.document()->findBlockByNumber(edit.document()->blockCount() / 2));
+        edit.setTextCursor(middle);
+        edit.ensureCursorVisible();
+        QCoreApplication::processEvents();
+        attach();
+        waitUntilChecked(*h);
+    }
+    void attach()
+    {
+        h.reset(new Quillet::Highlighter(&edit, QColor()));
+        h->setCurrentLanguage(QStringLiteral("en_US"));
+    }
+    QTextEdit edit;
+    std::unique_ptr<Quillet::Highlighter> h;
+};
+
+void printPath(const QString &name, const PathResult &r, const QTextDocument *doc)
+{
+    const int marks = markCount(doc);
+    std::printf("  (%s: %d marks at the end)\n", qPrintable(name), marks);
+    print(qPrintable(name + QStringLiteral(": longest block vs 50 ms")), r.maxBlock, 50.0, "ms");
+    print(qPrintable(name + QStringLiteral(": until all marked vs 50 ms")), r.total, 50.0, "ms");
+}
+
+// Every path that rechecks or unmarks the whole document, on a shown edit.
+void pathCases(const QString &text, const char *size)
+{
+    const QString label = QLatin1String(size) + QLatin1Char(' ');
+    {
+        QTextEdit edit;
+        edit.resize(800, 600);
+        edit.show();
+        edit.setPlainText(text);
+        edit.document()->documentLayout()->blockBoundingRect(edit.document()->lastBlock());
+        QCoreApplication::processEvents();
+        std::unique_ptr<Quillet::Highlighter> h;
+        const PathResult r = measurePath(
+            [&] {
+                h.reset(new Quillet::Highlighter(&edit, QColor()));
+                h->setCurrentLanguage(QStringLiteral("en_US"));
+            },
+            [&] { return h->isCheckingComplete(); });
+        printPath(label + QStringLiteral("attach"), r, edit.document());
+    }
+    {
+        CheckedEdit c(text);
+        const PathResult r = measurePath([&] { c.h.reset(); }, [] { return true; });
+        printPath(label + QStringLiteral("detach"), r, c.edit.document());
+    }
+    CheckedEdit c(text);
+    auto complete = [&] { return c.h->isCheckingComplete(); };
+    const std::pair<const char *, std::function<void()>> paths[] = {
+        {"setCurrentLanguage de_DE", [&] { c.h->setCurrentLanguage(QStringLiteral("de_DE")); }},
+        {"setCurrentLanguage en_US", [&] { c.h->setCurrentLanguage(QStringLiteral("en_US")); }},
+        {"ignoreWord", [&] { c.h->ignoreWord(ignoredWord(size)); }},
+        {"addWordToDictionary", [&] { c.h->addWordToDictionary(addedWord(size)); }},
+        {"rehighlight", [&] { c.h->rehighlight(); }},
+        {"setActive(false)", [&] { c.h->setActive(false); }},
+        {"setActive(true)", [&] { c.h->setActive(true); }},
+    };
+    for (const auto &path : paths) {
+        const PathResult r = measurePath(path.second, complete);
+        printPath(label + QLatin1String(path.first), r, c.edit.document());
+    }
+}
+
+// One paragraph of @p size characters: keystrokes in its middle with and without highlighter.
+void longLineCases(const QString &text, const char *size)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const int keys = keyCount;
+    keyCount = 6;
+    const int middle = 0;
+    auto keystrokeAt = [&](Checking check) { return keystroke(line, middle, check).keystroke; };
+    const double checked = keystrokeAt(Checking::On);
+    const double plain = keystrokeAt(Checking::NoHighlighter);
+    print(qPrintable(QLatin1String(size)
+                     + QStringLiteral(" in one line: keystroke, checked vs plain")),
+          checked, plain, "ms");
+    keyCount = keys;
+    QTextEdit edit;
+    edit.resize(800, 600);
+    edit.show();
+    edit.setPlainText(line);
+    QCoreApplication::processEvents();
+    std::unique_ptr<Quillet::Highlighter> h;
+    const PathResult r = measurePath(
+        [&] {
+            h.reset(new Quillet::Highlighter(&edit, QColor()));
+            h->setCurrentLanguage(QStringLiteral("en_US"));
+        },
+        [&] { return h->isCheckingComplete(); });
+    printPath(QLatin1String(size) + QStringLiteral(" in one line: attach"), r, edit.document());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The personal dictionary the "add" case writes to is a throw-away one.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     QApplication app(argc, argv);
     const QString big = makeText(1 << 20);
     QString small = big.left(10 * 1024);
@@ -455,7 +635,8 @@ int main(int argc, char **argv)
                 qlonglong(big.size()), int(big.count(QLatin1Char('\n'))) + 1,
                 qlonglong(small.size()));
 
-    // Optional arguments choose the groups of cases: full, keystroke, check, load, lines;
+    // Optional arguments choose the groups of cases: full, keystroke, check, paths, longline,
+    // load, lines;
     // "profile-big" and "profile-small" only type keys (for a profiler), without printing
     // anything; with "plain" into an edit without highlighter, with "off" with an inactive one.
     const QStringList args = app.arguments().mid(1);
@@ -523,6 +704,15 @@ int main(int argc, char **argv)
 
     if (wanted("check"))
         checkCases(big);
+
+    if (wanted("paths")) {
+        pathCases(withRepeatedTypos(big, "1 MB"), "1 MB");
+        pathCases(withRepeatedTypos(makeText(5 << 20), "5 MB"), "5 MB");
+    }
+    if (wanted("longline")) {
+        longLineCases(big, "1 MB");
+        longLineCases(makeText(5 << 20), "5 MB");
+    }
 
     if (!wanted("load") && !wanted("lines"))
         return 0;

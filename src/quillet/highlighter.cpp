@@ -15,11 +15,21 @@ namespace Quillet {
 
 namespace {
 
-// Milliseconds of checking allowed between two turns of the event loop.
+// Milliseconds of checking allowed between two turns of the event loop: well under the 50 ms
+// at which a pause in typing or scrolling becomes noticeable, with room for Qt's own work.
 constexpr int syncBudgetMs = 12;
 constexpr int sliceBudgetMs = 12;
-// How far one slice reaches into text that is not laid out yet.
+// How far one slice reaches into text that is not laid out yet: laying out this much takes a
+// few milliseconds.
 constexpr int layoutAheadChars = 16000;
+// A block this long is checked a piece at a time, and after an edit only around the edit.
+// Checking this many characters with a cold cache takes about a slice's budget.
+constexpr int pieceChars = 8000;
+// An edit whose neighbourhood reaches further is rechecked in slices like any long block.
+constexpr int maxEditWindowChars = 4 * pieceChars;
+// Marks changed in more text than this are relaid out before more are changed: relaying out
+// costs about 150 ms per megabyte, and a slice that only removes marks changes them fast.
+constexpr int maxDirtyChars = 16000;
 
 quint64 nextGeneration()
 {
@@ -30,6 +40,34 @@ quint64 nextGeneration()
 BlockResult *resultOf(QTextBlockUserData *data)
 {
     return dynamic_cast<BlockResult *>(data);
+}
+
+BlockResult *ensureResult(QTextBlock &block)
+{
+    BlockResult *r = resultOf(block.userData());
+    if (!r) {
+        r = new BlockResult;
+        block.setUserData(r);
+    }
+    return r;
+}
+
+int commonPrefix(const QString &a, const QString &b)
+{
+    const int n = int(qMin(a.size(), b.size()));
+    const QChar *pa = a.constData();
+    return int(std::mismatch(pa, pa + n, b.constData()).first - pa);
+}
+
+int commonSuffix(const QString &a, const QString &b, int limit)
+{
+    int k = 0;
+    const QChar *ea = a.constData() + a.size();
+    const QChar *eb = b.constData() + b.size();
+    while (k < limit && ea[-k - 1] == eb[-k - 1]) {
+        ++k;
+    }
+    return k;
 }
 
 } // namespace
@@ -48,6 +86,19 @@ void HighlighterPrivate::init(QTextEdit *e, const QColor &c)
     QObject::connect(&burstEnd, &QTimer::timeout, q, [this] { burstActive = false; });
     idle.setInterval(0);
     QObject::connect(&idle, &QTimer::timeout, q, [this] { checkSlice(); });
+    scheduleFirstCheck();
+}
+
+// QSyntaxHighlighter answers a new document with one walk through every block on the next turn of
+// the event loop, and ignores edits until then. The walk only finds blocks never checked, which
+// it leaves to the slices, so it costs no more than QSyntaxHighlighter's own loop.
+void HighlighterPrivate::scheduleFirstCheck()
+{
+    Q_Q(Highlighter);
+    QTextDocument *doc = q->document();
+    if (doc && !doc->isEmpty()) {
+        schedule();
+    }
 }
 
 void HighlighterPrivate::takeDictionary()
@@ -55,6 +106,114 @@ void HighlighterPrivate::takeDictionary()
     // The same shared object the speller holds, while it holds one.
     dict = speller.isValid() ? Engine::acquire(speller.language())
                              : QSharedPointer<Engine::Language>();
+}
+
+bool HighlighterPrivate::wantsChecking(const QString &text) const
+{
+    return active && speller.isValid() && (!decorator || decorator->blockNeedsChecking(text));
+}
+
+bool HighlighterPrivate::isCurrent(const BlockResult *r, const QString &text) const
+{
+    return r && r->generation == generation && r->text == text;
+}
+
+// Blocks never checked have no user data; the others wait while their generation is old.
+bool HighlighterPrivate::isPending(const QTextBlock &block) const
+{
+    const BlockResult *r = resultOf(block.userData());
+    return !r || r->generation != generation;
+}
+
+QList<WordRange> HighlighterPrivate::misspeltIn(const QString &text, int from, int to) const
+{
+    QList<WordRange> out;
+    if (!dict) {
+        return out;
+    }
+    const QList<WordRange> words = findWords(text, from, to);
+    for (const WordRange &w : words) {
+        if (!dict->isCorrect(QStringView(text).mid(w.start, w.length))) {
+            out.append(w);
+        }
+    }
+    return out;
+}
+
+void HighlighterPrivate::checkWhole(BlockResult &r, const QString &text) const
+{
+    r.checked = wantsChecking(text);
+    r.misspelt = r.checked ? misspeltIn(text, 0, int(text.size())) : QList<WordRange>();
+    r.text = text;
+    r.generation = generation;
+    r.progress = BlockResult::Progress();
+}
+
+// One piece of a long block; true when the block is done and its result is current.
+bool HighlighterPrivate::checkNextPiece(BlockResult &r, const QString &text) const
+{
+    if (!wantsChecking(text)) {
+        checkWhole(r, text);
+        return true;
+    }
+    BlockResult::Progress &p = r.progress;
+    if (p.generation != generation || p.text != text) {
+        p = BlockResult::Progress {generation, text, 0, {}};
+    }
+    const int to = pieceBoundary(text, p.checkedTo + pieceChars);
+    p.misspelt += misspeltIn(text, p.checkedTo, to);
+    p.checkedTo = to;
+    if (to < text.size()) {
+        return false;
+    }
+    r.misspelt = std::move(p.misspelt);
+    r.text = text;
+    r.generation = generation;
+    r.checked = true;
+    r.progress = BlockResult::Progress();
+    return true;
+}
+
+// After an edit in a long block whose result is current, only the words around the edit are
+// looked at again; the marks before it stay and those after it move with the text.
+bool HighlighterPrivate::recheckAroundEdit(BlockResult &r, const QString &text) const
+{
+    if (text.size() < pieceChars || r.generation != generation) {
+        return false;
+    }
+    const bool wanted = wantsChecking(text);
+    if (!wanted) {
+        checkWhole(r, text);
+        return true;
+    }
+    if (!r.checked) {
+        return false;
+    }
+    const QString &old = r.text;
+    const int prefix = commonPrefix(old, text);
+    const int suffix = commonSuffix(old, text, int(qMin(old.size(), text.size())) - prefix);
+    // Both cuts lie in text the edit left alone, so they cut the old text the same way.
+    const int from = pieceBoundaryBefore(text, prefix);
+    const int to = pieceBoundary(text, int(text.size()) - suffix + 1);
+    if (to - from > maxEditWindowChars) {
+        return false;
+    }
+    const int delta = int(text.size() - old.size());
+    QList<WordRange> marks;
+    for (const WordRange &w : std::as_const(r.misspelt)) {
+        if (w.start + w.length <= from) {
+            marks.append(w);
+        }
+    }
+    marks += misspeltIn(text, from, to);
+    for (const WordRange &w : std::as_const(r.misspelt)) {
+        if (w.start >= to - delta) {
+            marks.append(WordRange {w.start + delta, w.length});
+        }
+    }
+    r.misspelt = std::move(marks);
+    r.text = text;
+    return true;
 }
 
 bool HighlighterPrivate::withinBudget()
@@ -80,14 +239,11 @@ void HighlighterPrivate::schedule()
     visibleDirty = true;
 }
 
-// A block without user data has not been checked yet (its first check was left for later).
-bool HighlighterPrivate::isPending(const QTextBlock &block)
+// What fits in the budget at once (the visible blocks first), the rest in idle-time slices.
+void HighlighterPrivate::recheckSoon()
 {
-    QTextBlockUserData *data = block.userData();
-    if (!data)
-        return true;
-    const BlockResult *r = resultOf(data);
-    return r && r->pending;
+    schedule();
+    checkSlice();
 }
 
 void HighlighterPrivate::checkNow(const QTextBlock &block)
@@ -98,162 +254,193 @@ void HighlighterPrivate::checkNow(const QTextBlock &block)
     forceCheck = false;
 }
 
-// Checks a pending block outside QSyntaxHighlighter and hands its marks straight to the block's
-// layout. The changed blocks of a slice are then relaid out together: one layout pass per
-// slice instead of one per block, which is what dominates the cost of marking a large document.
-void HighlighterPrivate::checkPending(QTextBlock block, DirtyRun &run)
+// Checks a pending block outside QSyntaxHighlighter (a long block one piece at a time) and
+// hands its marks straight to the block's layout. Returns false while a long block has pieces
+// left.
+bool HighlighterPrivate::checkPending(QTextBlock block, DirtyRun &run)
 {
     QTextLayout *layout = block.layout();
     if (!layout || !layout->preeditAreaText().isEmpty()) {
         // Text being composed: QSyntaxHighlighter keeps the composition's formats.
         flush(run);
         checkNow(block);
-        if (!block.userData())
-            block.setUserData(new BlockResult);
-        return;
+        ensureResult(block)->generation = generation;
+        return true;
     }
-    BlockResult *r = resultOf(block.userData());
-    if (!r) {
-        r = new BlockResult;
-        block.setUserData(r);
-    }
+    BlockResult *r = ensureResult(block);
     const QString text = block.text();
-    r->text = text;
-    r->generation = generation;
-    r->pending = false;
-    if (active && speller.isValid() && (!decorator || decorator->blockNeedsChecking(text)))
-        r->misspelt = check(text);
-    else
-        r->misspelt.clear();
+    if (text.size() >= pieceChars) {
+        if (!checkNextPiece(*r, text)) {
+            return false;
+        }
+    } else {
+        checkWhole(*r, text);
+    }
+    setLayoutMarks(block, r->misspelt, run);
+    return true;
+}
+
+// The changed blocks of a slice are relaid out together: one layout pass per slice instead of
+// one per block, which is what dominates the cost of marking a large document.
+void HighlighterPrivate::setLayoutMarks(QTextBlock block, const QList<WordRange> &misspelt,
+                                        DirtyRun &run)
+{
+    QTextLayout *layout = block.layout();
     QList<QTextLayout::FormatRange> ranges;
-    ranges.reserve(r->misspelt.size());
-    for (const WordRange &w : std::as_const(r->misspelt))
+    ranges.reserve(misspelt.size());
+    for (const WordRange &w : misspelt) {
         ranges.append(QTextLayout::FormatRange {w.start, w.length, format});
-    if (ranges == layout->formats())
+    }
+    if (ranges == layout->formats()) {
         return;
-    // One span per slice: each relayout call walks the document's layout, so few large calls
-    // beat many small ones.
+    }
     const int from = block.position();
+    const int to = from + block.length();
+    if (run.from >= 0 && qMax(run.to, to) - qMin(run.from, from) > maxDirtyChars) {
+        flush(run);
+    }
     run.from = run.from < 0 ? from : qMin(run.from, from);
-    run.to = qMax(run.to, from + block.length());
+    run.to = qMax(run.to, to);
     layout->setFormats(ranges);
 }
 
 void HighlighterPrivate::flush(DirtyRun &run)
 {
     Q_Q(Highlighter);
-    if (run.from < 0)
+    if (run.from < 0) {
         return;
-    if (QTextDocument *doc = q->document())
+    }
+    if (QTextDocument *doc = q->document()) {
         doc->markContentsDirty(run.from, run.to - run.from);
+    }
     run.from = run.to = -1;
 }
 
 void HighlighterPrivate::checkSlice()
 {
     Q_Q(Highlighter);
-    QTextDocument *doc = q->document();
-    if (!doc) {
+    if (!q->document()) {
         idle.stop();
         return;
     }
     QElapsedTimer timer;
     timer.start();
     DirtyRun run;
-    // What the user sees first; the hit test walks the document, so only when the view moved or
-    // new work came in.
-    if (edit && edit->isVisible()) {
-        QWidget *vp = edit->viewport();
-        const QRect view(edit->horizontalScrollBar()->value(), edit->verticalScrollBar()->value(),
-                         vp->width(), vp->height());
-        if (visibleDirty || view != lastView) {
-            visibleDirty = false;
-            lastView = view;
-            const QTextBlock first = edit->cursorForPosition(QPoint(0, 0)).block();
-            const QTextBlock last =
-                edit->cursorForPosition(QPoint(vp->width() - 1, vp->height() - 1)).block();
-            for (QTextBlock b = first; b.isValid() && timer.elapsed() < sliceBudgetMs;
-                 b = b.next()) {
-                if (isPending(b))
-                    checkPending(b, run);
-                if (b == last)
-                    break;
-            }
-            flush(run);
-        }
+    checkVisibleBlocks(timer, run);
+    flush(run);
+    scanPendingBlocks(timer, run);
+    flush(run);
+}
+
+// What the user sees first; the hit test walks the document, so only when the view moved or new
+// work came in.
+void HighlighterPrivate::checkVisibleBlocks(const QElapsedTimer &timer, DirtyRun &run)
+{
+    if (!edit || !edit->isVisible()) {
+        return;
     }
-    // Marks in text the document layout has not reached make it lay out everything up to them
-    // when they are applied. The scan goes only a short way into such text per slice and has
-    // it laid out that far, so no slice forces a long layout.
+    QWidget *vp = edit->viewport();
+    const QRect view(edit->horizontalScrollBar()->value(), edit->verticalScrollBar()->value(),
+                     vp->width(), vp->height());
+    if (!visibleDirty && view == lastView) {
+        return;
+    }
+    visibleDirty = false;
+    lastView = view;
+    const QTextBlock first = edit->cursorForPosition(QPoint(0, 0)).block();
+    const QTextBlock last =
+        edit->cursorForPosition(QPoint(vp->width() - 1, vp->height() - 1)).block();
+    for (QTextBlock b = first; b.isValid() && timer.elapsed() < sliceBudgetMs;) {
+        if (isPending(b) && !checkPending(b, run)) {
+            // A long block with pieces left: the next slice goes on with it.
+            visibleDirty = true;
+            continue;
+        }
+        if (b == last) {
+            break;
+        }
+        b = b.next();
+    }
+}
+
+// Marks in text the document layout has not reached make it lay out everything up to them when
+// they are applied. The scan goes only a short way into such text per slice and has it laid out
+// that far, so no slice forces a long layout.
+void HighlighterPrivate::scanPendingBlocks(const QElapsedTimer &timer, DirtyRun &run)
+{
+    Q_Q(Highlighter);
+    QTextDocument *doc = q->document();
     int unlaidStart = -1;
     while (timer.elapsed() < sliceBudgetMs) {
         QTextBlock b = doc->findBlockByNumber(scanBlock);
         if (!b.isValid()) {
-            if (passFromStart && !foundInPass) {
-                idle.stop();
-                break;
+            if (endPassIfDone()) {
+                return;
             }
-            scanBlock = 0;
-            passFromStart = true;
-            foundInPass = false;
             continue;
         }
-        bool wall = false;
         for (; b.isValid() && timer.elapsed() < sliceBudgetMs; b = b.next(), ++scanBlock) {
             if (b.layout() && b.layout()->lineCount() == 0) {
                 if (unlaidStart < 0) {
                     unlaidStart = b.position();
                 } else if (b.position() - unlaidStart > layoutAheadChars) {
-                    wall = true;
-                    break;
+                    flush(run);
+                    if (QAbstractTextDocumentLayout *documentLayout = doc->documentLayout()) {
+                        documentLayout->blockBoundingRect(b);
+                    }
+                    return;
                 }
             }
             if (isPending(b)) {
-                checkPending(b, run);
                 foundInPass = true;
+                if (!checkPending(b, run)) {
+                    // Stay on the long block until its last piece.
+                    return;
+                }
             }
         }
-        if (wall) {
-            flush(run);
-            if (QAbstractTextDocumentLayout *documentLayout = doc->documentLayout())
-                documentLayout->blockBoundingRect(b);
-            break;
-        }
     }
-    flush(run);
 }
 
-QList<WordRange> HighlighterPrivate::check(const QString &text) const
+// At the end of the document: done when a whole pass from the start found nothing to check,
+// else another pass from the start.
+bool HighlighterPrivate::endPassIfDone()
 {
-    QList<WordRange> out;
-    if (!dict)
-        return out;
-    const QList<WordRange> words = findWords(text);
-    for (const WordRange &w : words) {
-        if (!dict->isCorrect(QStringView(text).mid(w.start, w.length)))
-            out.append(w);
+    if (passFromStart && !foundInPass) {
+        idle.stop();
+        return true;
     }
-    return out;
+    scanBlock = 0;
+    passFromStart = true;
+    foundInPass = false;
+    return false;
 }
 
-void HighlighterPrivate::refreshBlocksWith(const QString &word)
+// Marks the blocks showing @p word as misspelt for a recheck; true when there was one.
+bool HighlighterPrivate::staleBlocksWith(const QString &word)
 {
     Q_Q(Highlighter);
     QTextDocument *doc = q->document();
-    if (!doc)
-        return;
+    if (!doc) {
+        return false;
+    }
+    bool found = false;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         BlockResult *r = resultOf(b.userData());
-        if (!r)
+        if (!r) {
             continue;
+        }
+        // A long block half way through its check starts again with the new word list.
+        r->progress.generation = 0;
         for (const WordRange &w : std::as_const(r->misspelt)) {
             if (QStringView(r->text).mid(w.start, w.length) == word) {
                 r->generation = 0;
-                checkNow(b);
+                found = true;
                 break;
             }
         }
     }
+    return found;
 }
 
 Highlighter::Highlighter(QTextEdit *edit, const QColor &color)
@@ -275,8 +462,9 @@ Highlighter::~Highlighter()
     // The marks go with QSyntaxHighlighter's detaching; the kept results go here.
     if (QTextDocument *doc = document()) {
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-            if (resultOf(b.userData()))
+            if (resultOf(b.userData())) {
                 b.setUserData(nullptr);
+            }
         }
     }
 }
@@ -290,8 +478,9 @@ QString Highlighter::currentLanguage() const
 void Highlighter::setCurrentLanguage(const QString &language)
 {
     Q_D(Highlighter);
-    if (language == d->language && d->speller.isValid())
+    if (language == d->language && d->speller.isValid()) {
         return;
+    }
     d->language = language;
     d->speller.setLanguage(language);
     d->takeDictionary();
@@ -304,11 +493,15 @@ bool Highlighter::spellCheckerFound() const
     return d->speller.isValid();
 }
 
+// Not QSyntaxHighlighter::rehighlight(), which walks every block at once: a new generation
+// makes every block wait for its recheck, and the old marks stay until it comes.
 void Highlighter::rehighlight()
 {
     Q_D(Highlighter);
     d->generation = nextGeneration();
-    QSyntaxHighlighter::rehighlight();
+    if (document()) {
+        d->recheckSoon();
+    }
 }
 
 bool Highlighter::isActive() const
@@ -320,8 +513,9 @@ bool Highlighter::isActive() const
 void Highlighter::setActive(bool active)
 {
     Q_D(Highlighter);
-    if (active == d->active)
+    if (active == d->active) {
         return;
+    }
     d->active = active;
     rehighlight();
 }
@@ -342,8 +536,9 @@ QStringList Highlighter::suggestionsForWord(const QString &word, int max) const
 {
     Q_D(const Highlighter);
     QStringList s = d->speller.suggest(word);
-    if (max >= 0 && s.size() > max)
+    if (max >= 0 && s.size() > max) {
         s = s.mid(0, max);
+    }
     return s;
 }
 
@@ -351,39 +546,50 @@ void Highlighter::ignoreWord(const QString &word)
 {
     Q_D(Highlighter);
     d->speller.addToSession(word);
-    d->refreshBlocksWith(word);
+    if (d->staleBlocksWith(word)) {
+        d->recheckSoon();
+    }
 }
 
 void Highlighter::addWordToDictionary(const QString &word)
 {
     Q_D(Highlighter);
     d->speller.addToPersonal(word);
-    d->refreshBlocksWith(word);
+    if (d->staleBlocksWith(word)) {
+        d->recheckSoon();
+    }
 }
 
 bool Highlighter::misspelledWordAt(int position, int *start, int *length) const
 {
     Q_D(const Highlighter);
     QTextDocument *doc = document();
-    if (!doc || !d->active || !d->speller.isValid())
+    if (!doc || !d->active || !d->speller.isValid()) {
         return false;
+    }
     const QTextBlock block = doc->findBlock(position);
-    if (!block.isValid())
+    if (!block.isValid()) {
         return false;
+    }
     const QString text = block.text();
-    if (d->decorator && !d->decorator->blockNeedsChecking(text))
+    if (d->decorator && !d->decorator->blockNeedsChecking(text)) {
         return false;
+    }
     const int offset = position - block.position();
     const QList<WordRange> words = findWords(text);
     for (const WordRange &w : words) {
-        if (offset < w.start || offset > w.start + w.length)
+        if (offset < w.start || offset > w.start + w.length) {
             continue;
-        if (!d->speller.isMisspelled(text.mid(w.start, w.length)))
+        }
+        if (!d->speller.isMisspelled(text.mid(w.start, w.length))) {
             continue;
-        if (start)
+        }
+        if (start) {
             *start = block.position() + w.start;
-        if (length)
+        }
+        if (length) {
             *length = w.length;
+        }
         return true;
     }
     return false;
@@ -411,48 +617,40 @@ void Highlighter::highlightBlock(const QString &text)
 {
     Q_D(Highlighter);
     BlockResult *r = resultOf(currentBlockUserData());
-    if (!d->active || !d->speller.isValid()
-        || (d->decorator && !d->decorator->blockNeedsChecking(text))) {
-        // Nothing to mark, and nothing left to do later.
-        if (r) {
-            r->pending = false;
-            r->generation = 0;
-            r->text.clear();
-            r->misspelt.clear();
-        }
-        return;
-    }
-    if (r && !r->pending && r->generation == d->generation && r->text == text) {
-        for (const WordRange &w : std::as_const(r->misspelt))
+    const auto mark = [this, d](const QList<WordRange> &misspelt) {
+        for (const WordRange &w : misspelt) {
             setFormat(w.start, w.length, d->format);
+        }
+    };
+    if (d->isCurrent(r, text) || (r && d->recheckAroundEdit(*r, text))) {
+        mark(r->misspelt);
         return;
     }
-    if (!d->forceCheck && !d->withinBudget()) {
+    // A block never checked is left to the slices, which begin with the visible ones, and a
+    // long block is checked in pieces only.
+    const bool checkNow = r && text.size() < pieceChars && d->withinBudget();
+    if (!d->forceCheck && !checkNow) {
         d->schedule();
         // A block never checked stays without user data until its turn comes.
-        if (!r)
+        if (!r) {
             return;
+        }
         // Keep showing the old marks while the text is the same.
         if (r->text == text) {
-            for (const WordRange &w : std::as_const(r->misspelt))
-                setFormat(w.start, w.length, d->format);
+            mark(r->misspelt);
         } else {
             r->text.clear();
             r->misspelt.clear();
         }
-        r->pending = true;
+        r->generation = 0;
         return;
     }
     if (!r) {
         r = new BlockResult;
         setCurrentBlockUserData(r);
     }
-    r->misspelt = d->check(text);
-    r->text = text;
-    r->generation = d->generation;
-    r->pending = false;
-    for (const WordRange &w : std::as_const(r->misspelt))
-        setFormat(w.start, w.length, d->format);
+    d->checkWhole(*r, text);
+    mark(r->misspelt);
 }
 
 } // namespace Quillet

@@ -20,10 +20,21 @@ namespace Quillet {
 class BlockResult : public QTextBlockUserData
 {
 public:
+    // The highlighter's generation the marks belong to; 0 while they wait for a recheck.
     quint64 generation = 0;
     QString text;
     QList<WordRange> misspelt;
-    bool pending = false;
+    // Whether the words were looked at (false: the block was not to be checked).
+    bool checked = false;
+
+    // A long block is checked a piece per slice; this is how far that has come.
+    struct Progress
+    {
+        quint64 generation = 0;
+        QString text;
+        int checkedTo = 0;
+        QList<WordRange> misspelt;
+    } progress;
 };
 
 class HighlighterPrivate
@@ -36,20 +47,36 @@ public:
     virtual ~HighlighterPrivate() = default;
 
     void init(QTextEdit *edit, const QColor &color);
+    void takeDictionary();
+    void scheduleFirstCheck();
+
+    // Deciding what to check.
+    bool wantsChecking(const QString &text) const;
+    bool isCurrent(const BlockResult *r, const QString &text) const;
+    bool isPending(const QTextBlock &block) const;
+    QList<WordRange> misspeltIn(const QString &text, int from, int to) const;
+    void checkWhole(BlockResult &r, const QString &text) const;
+    bool checkNextPiece(BlockResult &r, const QString &text) const;
+    bool recheckAroundEdit(BlockResult &r, const QString &text) const;
+
+    // The time budget and the idle-time slices.
     bool withinBudget();
     void schedule();
+    void recheckSoon();
     struct DirtyRun
     {
         int from = -1;
         int to = -1;
     };
     void checkSlice();
-    void checkPending(QTextBlock block, DirtyRun &run);
+    void checkVisibleBlocks(const QElapsedTimer &timer, DirtyRun &run);
+    void scanPendingBlocks(const QElapsedTimer &timer, DirtyRun &run);
+    bool endPassIfDone();
+    bool checkPending(QTextBlock block, DirtyRun &run);
+    void setLayoutMarks(QTextBlock block, const QList<WordRange> &misspelt, DirtyRun &run);
     void flush(DirtyRun &run);
     void checkNow(const QTextBlock &block);
-    void refreshBlocksWith(const QString &word);
-    QList<WordRange> check(const QString &text) const;
-    static bool isPending(const QTextBlock &block);
+    bool staleBlocksWith(const QString &word);
 
     Highlighter *const q_ptr;
     QPointer<QTextEdit> edit;
@@ -57,7 +84,6 @@ public:
     Speller speller;
     // The speller's loaded dictionary, asked directly so that a word needs no string of its own.
     QSharedPointer<Engine::Language> dict;
-    void takeDictionary();
     QString language;
     QTextCharFormat format;
     QColor color;

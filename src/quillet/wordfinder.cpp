@@ -20,8 +20,9 @@ bool looksLikeAddress(QStringView chunk)
         return true;
     }
     const qsizetype at = chunk.indexOf(QLatin1Char('@'));
-    if (at <= 0)
+    if (at <= 0) {
         return false;
+    }
     const qsizetype dot = chunk.indexOf(QLatin1Char('.'), at + 2);
     return dot > at + 1 && dot + 1 < chunk.size() && chunk.at(dot + 1).isLetterOrNumber();
 }
@@ -33,8 +34,9 @@ bool mayHoldAddress(QStringView text)
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
-        if (c == u'@' || c == u':')
+        if (c == u'@' || c == u':') {
             return true;
+        }
         if ((c | 0x20) == u'w' && i + 3 < n && (text[i + 1].unicode() | 0x20) == u'w'
             && (text[i + 2].unicode() | 0x20) == u'w' && text[i + 3].unicode() == u'.') {
             return true;
@@ -47,18 +49,22 @@ bool mayHoldAddress(QStringView text)
 QList<WordRange> addressRanges(const QString &text)
 {
     QList<WordRange> out;
-    if (!mayHoldAddress(text))
+    if (!mayHoldAddress(text)) {
         return out;
+    }
     const int n = int(text.size());
     int i = 0;
     while (i < n) {
-        while (i < n && isSpace(text.at(i)))
+        while (i < n && isSpace(text.at(i))) {
             ++i;
+        }
         const int start = i;
-        while (i < n && !isSpace(text.at(i)))
+        while (i < n && !isSpace(text.at(i))) {
             ++i;
-        if (i > start && looksLikeAddress(QStringView(text).mid(start, i - start)))
+        }
+        if (i > start && looksLikeAddress(QStringView(text).mid(start, i - start))) {
             out.append(WordRange {start, i - start});
+        }
     }
     return out;
 }
@@ -69,28 +75,91 @@ bool isCheckable(QStringView word)
     bool hasLower = false;
     int letters = 0;
     for (const QChar c : word) {
-        if (c.isDigit())
+        if (c.isDigit()) {
             return false;
+        }
         if (c.isLetter()) {
             hasLetter = true;
             ++letters;
-            if (!c.isUpper())
+            if (!c.isUpper()) {
                 hasLower = true;
+            }
         }
     }
-    if (!hasLetter)
+    if (!hasLetter) {
         return false;
+    }
     // "NASA", "HTML": acronyms are not in dictionaries. A single capital ("I", "A") is a word.
     return hasLower || letters < 2;
 }
 
+char32_t codePointAt(const QString &text, int i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        return QChar::surrogateToUcs4(c, text.at(i + 1));
+    }
+    return c.unicode();
+}
+
+// A word rule never joins across white space followed by such a character.
+bool startsPiece(const QString &text, int i)
+{
+    if (!isSpace(text.at(i - 1)) || isSpace(text.at(i))) {
+        return false;
+    }
+    switch (QChar::category(codePointAt(text, i))) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace
+
+int pieceBoundary(const QString &text, int from)
+{
+    const int n = int(text.size());
+    for (int i = qMax(from, 1); i < n; ++i) {
+        if (startsPiece(text, i)) {
+            return i;
+        }
+    }
+    return from <= 0 ? 0 : n;
+}
+
+int pieceBoundaryBefore(const QString &text, int before)
+{
+    for (int i = qMin(before, int(text.size())) - 1; i >= 1; --i) {
+        if (startsPiece(text, i)) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+QList<WordRange> findWords(const QString &text, int from, int to)
+{
+    if (from <= 0 && to >= text.size()) {
+        return findWords(text);
+    }
+    QList<WordRange> words = findWords(text.mid(from, to - from));
+    for (WordRange &w : words) {
+        w.start += from;
+    }
+    return words;
+}
 
 QList<WordRange> findWords(const QString &text)
 {
     QList<WordRange> out;
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         return out;
+    }
     const QList<WordRange> skip = addressRanges(text);
     int skipIndex = 0;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
@@ -104,8 +173,9 @@ QList<WordRange> findWords(const QString &text)
                 ++skipIndex;
             }
             const bool inAddress = skipIndex < skip.size() && skip.at(skipIndex).start <= start;
-            if (!inAddress && isCheckable(QStringView(text).mid(start, length)))
+            if (!inAddress && isCheckable(QStringView(text).mid(start, length))) {
                 out.append(WordRange {start, length});
+            }
         }
         previous = pos;
     }

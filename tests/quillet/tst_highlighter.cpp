@@ -33,6 +33,27 @@ QStringList markedWords(const QTextDocument *doc)
     return out;
 }
 
+struct Mark
+{
+    int position;
+    QString word;
+    bool operator==(const Mark &o) const { return position == o.position && word == o.word; }
+};
+
+QList<Mark> marks(const QTextDocument *doc)
+{
+    QList<Mark> out;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const auto formats = b.layout()->formats();
+        for (const QTextLayout::FormatRange &r : formats) {
+            if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline) {
+                out.append(Mark {b.position() + r.start, b.text().mid(r.start, r.length)});
+            }
+        }
+    }
+    return out;
+}
+
 bool waitUntilChecked(const Highlighter *h, int timeoutMs = 30000)
 {
     QCoreApplication::processEvents();
@@ -74,6 +95,31 @@ public:
     bool blockNeedsChecking(const QString &) const override { return !skipAll; }
 };
 
+// What a highlighter made afresh for @p text marks: the answer for every edited or rechecked
+// document.
+QList<Mark> freshMarks(const QString &text, const QString &language = QStringLiteral("en_US"))
+{
+    QTextEdit edit;
+    edit.setPlainText(text);
+    Highlighter h(&edit, QColor());
+    h.setCurrentLanguage(language);
+    if (!waitUntilChecked(&h, 120000)) {
+        return {};
+    }
+    return marks(edit.document());
+}
+
+QString repeatedLines(const QString &line, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        text += line;
+        text += QLatin1Char('\n');
+    }
+    text.chop(1);
+    return text;
+}
+
 QContextMenuEvent mouseMenuEventAt(QTextEdit *edit, int position)
 {
     QTextCursor c(edit->document());
@@ -97,6 +143,11 @@ private Q_SLOTS:
     void typingRechecksOnlyThatParagraph();
     void largeDocumentIsCheckedInSlices();
     void visibleBlocksComeFirst();
+    void recheckingPathsAreSliced_data();
+    void recheckingPathsAreSliced();
+    void longBlockIsCheckedInPieces();
+    void editsInLongBlock_data();
+    void editsInLongBlock();
     void pendingBlocksEndWhenNothingIsChecked_data();
     void pendingBlocksEndWhenNothingIsChecked();
     void menuReplacesWordInOneUndoStep();
@@ -264,6 +315,175 @@ void TestHighlighter::visibleBlocksComeFirst()
     QVERIFY(waitUntilChecked(&h, 120000));
     QVERIFY(marked(edit.document()->findBlockByNumber(25000)));
     QVERIFY(marked(edit.document()->lastBlock().previous()));
+}
+
+void TestHighlighter::recheckingPathsAreSliced_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("language");
+    // Each row its own words: ignored and added words stay for the rest of the run.
+    QTest::addColumn<QString>("ignored");
+    QTest::addColumn<QString>("added");
+    QTest::newRow("language") << "language"
+                              << "de_DE"
+                              << "zorblata"
+                              << "qwixlema";
+    QTest::newRow("ignore") << "ignore"
+                            << "en_US"
+                            << "zorblatb"
+                            << "qwixlemb";
+    QTest::newRow("add to dictionary") << "add"
+                                       << "en_US"
+                                       << "zorblatc"
+                                       << "qwixlemc";
+    QTest::newRow("rehighlight") << "rehighlight"
+                                 << "en_US"
+                                 << "zorblatd"
+                                 << "qwixlemd";
+    QTest::newRow("deactivate") << "deactivate"
+                                << "en_US"
+                                << "zorblate"
+                                << "qwixleme";
+}
+
+// Each path that rechecks the whole document leaves the old marks in place, does only part of
+// the work at once, and ends with every mark right.
+void TestHighlighter::recheckingPathsAreSliced()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, language);
+    QFETCH(QString, ignored);
+    QFETCH(QString, added);
+    const QString line = QStringLiteral("A wrongg line with %1 and %2, long enough to make the "
+                                        "whole document take a while.")
+                             .arg(ignored, added);
+    const int lines = 5000;
+    QTextEdit edit;
+    edit.resize(400, 300);
+    edit.show();
+    edit.setPlainText(repeatedLines(line, lines));
+    Highlighter h(&edit, QColor());
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(&h, 120000));
+    const QStringList before = markedWords(edit.document());
+    QCOMPARE(before.count(QStringLiteral("wrongg")), lines);
+    QCOMPARE(before.count(ignored), lines);
+    QCOMPARE(before.count(added), lines);
+
+    if (path == QLatin1String("language")) {
+        h.setCurrentLanguage(language);
+    } else if (path == QLatin1String("ignore")) {
+        h.ignoreWord(ignored);
+    } else if (path == QLatin1String("add")) {
+        h.addWordToDictionary(added);
+    } else if (path == QLatin1String("rehighlight")) {
+        h.rehighlight();
+    } else {
+        h.setActive(false);
+    }
+    QVERIFY(!h.isCheckingComplete());
+    // The last line has not been rechecked yet and keeps its marks meanwhile.
+    QVERIFY(!edit.document()->lastBlock().layout()->formats().isEmpty());
+    QVERIFY(waitUntilChecked(&h, 120000));
+
+    // The answer for one line, from a fresh check (which sees the session's ignored words and
+    // the personal dictionary too), repeated on every line.
+    QList<Mark> perLine;
+    if (path != QLatin1String("deactivate")) {
+        perLine = freshMarks(line, language);
+        QVERIFY(!perLine.isEmpty());
+    }
+    const auto marksWord = [&perLine](const QString &word) {
+        return std::any_of(perLine.cbegin(), perLine.cend(),
+                           [&word](const Mark &m) { return m.word == word; });
+    };
+    QCOMPARE(marksWord(ignored), path != QLatin1String("ignore") && !perLine.isEmpty());
+    QCOMPARE(marksWord(added), path != QLatin1String("add") && !perLine.isEmpty());
+    QList<Mark> expected;
+    for (int i = 0; i < lines; ++i) {
+        for (const Mark &m : std::as_const(perLine)) {
+            expected.append(Mark {m.position + i * int(line.size() + 1), m.word});
+        }
+    }
+    QCOMPARE(marks(edit.document()), expected);
+}
+
+QString longParagraph(int words)
+{
+    static const char *const pool[] = {"the",   "house", "wrnog",   "is",     "near", "teh",
+                                       "river", "and",   "zorblat", "stands", "tall"};
+    QString text;
+    for (int i = 0; i < words; ++i) {
+        text += QLatin1String(pool[(i * 7 + i / 3) % 11]);
+        text += i % 13 == 12 ? QStringLiteral(", ") : QStringLiteral(" ");
+    }
+    return text;
+}
+
+// One block of many pieces: checked a piece per slice, not at once, and all of it in the end.
+void TestHighlighter::longBlockIsCheckedInPieces()
+{
+    const QString text = longParagraph(40000);
+    QTextEdit edit;
+    edit.setPlainText(text);
+    CountingHighlighter h(&edit, QColor());
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    QCoreApplication::processEvents();
+    QVERIFY(!h.isCheckingComplete());
+    QVERIFY(waitUntilChecked(&h, 120000));
+    const QStringList marked = markedWords(edit.document());
+    QCOMPARE(marked.count(QStringLiteral("wrnog")) + marked.count(QStringLiteral("teh"))
+                 + marked.count(QStringLiteral("zorblat")),
+             marked.size());
+    QCOMPARE(marked.size(),
+             int(text.count(QLatin1String("wrnog ")) + text.count(QLatin1String("teh "))
+                 + text.count(QLatin1String("zorblat ")) + text.count(QLatin1String("wrnog,"))
+                 + text.count(QLatin1String("teh,")) + text.count(QLatin1String("zorblat,"))));
+}
+
+void TestHighlighter::editsInLongBlock_data()
+{
+    QTest::addColumn<int>("position"); // in thousandths of the text
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("inserted");
+    QTest::newRow("letter into a misspelt word") << 500 << 0 << "x";
+    QTest::newRow("misspelt word typed") << 500 << 0 << " qwertzuiop ";
+    QTest::newRow("space removed") << 250 << 1 << "";
+    QTest::newRow("word split") << 750 << 0 << " ";
+    QTest::newRow("at the start") << 0 << 0 << "Teh ";
+    QTest::newRow("at the end") << 1000 << 0 << " endd";
+    QTest::newRow("large paste") << 400 << 100 << longParagraph(8000);
+    QTest::newRow("url typed") << 600 << 0 << " http://exmaple.com/wrnog ";
+    QTest::newRow("combining mark") << 300 << 0 << QString::fromUtf8(" \u0301");
+}
+
+// After edits in a long block every mark is where a fresh check puts it, whichever way the
+// block was rechecked.
+void TestHighlighter::editsInLongBlock()
+{
+    QFETCH(int, position);
+    QFETCH(int, removed);
+    QFETCH(QString, inserted);
+    QTextEdit edit;
+    edit.resize(400, 300);
+    edit.show();
+    edit.setPlainText(QStringLiteral("A short first line.\n") + longParagraph(6000)
+                      + QStringLiteral("\nAnd a lsat line."));
+    Highlighter h(&edit, QColor());
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(&h, 120000));
+    const QTextBlock block = edit.document()->findBlockByNumber(1);
+    QTextCursor c(edit.document());
+    // Twice, so that the second edit meets the result of the first.
+    for (int round = 0; round < 2; ++round) {
+        const int at = block.position() + (block.length() - 1) * position / 1000;
+        c.setPosition(qMax(block.position(), at - round * 37));
+        c.setPosition(qMin(c.position() + removed, block.position() + block.length() - 1),
+                      QTextCursor::KeepAnchor);
+        c.insertText(inserted);
+        QVERIFY(waitUntilChecked(&h, 120000));
+        QCOMPARE(marks(edit.document()), freshMarks(edit.toPlainText()));
+    }
 }
 
 void TestHighlighter::pendingBlocksEndWhenNothingIsChecked_data()

@@ -44,7 +44,11 @@ public:
     /** Whether the current language has a dictionary; without one nothing is marked. */
     bool spellCheckerFound() const;
 
-    /** Rechecks every block (hides QSyntaxHighlighter::rehighlight(), which it calls). */
+    /**
+     * Rechecks every block in time-budgeted slices, the visible ones first; the old marks stay
+     * until each block has its new ones. Hides QSyntaxHighlighter::rehighlight(), which would
+     * check the whole document at once.
+     */
     void rehighlight();
 
     bool isActive() const;
