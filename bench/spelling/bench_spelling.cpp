@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QSyntaxHighlighter>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -449,6 +450,7 @@ struct PathResult
 {
     double maxBlock = 0; // longest stretch without a turn of the event loop, the call included
     double total = 0; // from the call until the highlighter has nothing left to do
+    double call = 0; // the call itself
 };
 
 // Runs @p action, then the event loop until @p finished, with a 1 ms timer measuring how long
@@ -467,6 +469,7 @@ PathResult measurePath(const std::function<void()> &action, const std::function<
     total.start();
     gap.start();
     action();
+    r.call = double(total.nsecsElapsed()) / 1e6;
     tick.start();
     while (!finished()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -481,6 +484,16 @@ PathResult measurePath(const std::function<void()> &action, const std::function<
     r.maxBlock = std::max(r.maxBlock, double(gap.nsecsElapsed()) / 1e6);
     return r;
 }
+
+// Qt's own share of attaching and detaching: a highlighter that marks nothing.
+class EmptyHighlighter : public QSyntaxHighlighter
+{
+public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+protected:
+    void highlightBlock(const QString &) override { }
+};
 
 // Words put into every paragraph, so that ignoring or adding one touches every block; each size
 // has its own, since an added word stays in the personal dictionary.
@@ -538,11 +551,14 @@ struct CheckedEdit
     std::unique_ptr<Quillet::Highlighter> h;
 };
 
-void printPath(const QString &name, const PathResult &r, const QTextDocument *doc)
+void printPath(const QString &name, const PathResult &r, const QTextDocument *doc,
+               double baselineBlock = 50.0, const char *baseline = "50 ms")
 {
     const int marks = markCount(doc);
-    std::printf("  (%s: %d marks at the end)\n", qPrintable(name), marks);
-    print(qPrintable(name + QStringLiteral(": longest block vs 50 ms")), r.maxBlock, 50.0, "ms");
+    std::printf("  (%s: %d marks at the end; the call itself %.1f ms)\n", qPrintable(name), marks,
+                r.call);
+    print(qPrintable(name + QStringLiteral(": longest block vs ") + QLatin1String(baseline)),
+          r.maxBlock, baselineBlock, "ms");
     print(qPrintable(name + QStringLiteral(": until all marked vs 50 ms")), r.total, 50.0, "ms");
 }
 
@@ -550,6 +566,17 @@ void printPath(const QString &name, const PathResult &r, const QTextDocument *do
 void pathCases(const QString &text, const char *size)
 {
     const QString label = QLatin1String(size) + QLatin1Char(' ');
+    QTextEdit plain;
+    plain.resize(800, 600);
+    plain.show();
+    plain.setPlainText(text);
+    plain.document()->documentLayout()->blockBoundingRect(plain.document()->lastBlock());
+    QCoreApplication::processEvents();
+    std::unique_ptr<EmptyHighlighter> empty;
+    const PathResult emptyAttach =
+        measurePath([&] { empty.reset(new EmptyHighlighter(static_cast<QObject *>(&plain))); },
+                    [] { return true; });
+    const PathResult emptyDetach = measurePath([&] { empty.reset(); }, [] { return true; });
     {
         QTextEdit edit;
         edit.resize(800, 600);
@@ -564,12 +591,14 @@ void pathCases(const QString &text, const char *size)
                 h->setCurrentLanguage(QStringLiteral("en_US"));
             },
             [&] { return h->isCheckingComplete(); });
-        printPath(label + QStringLiteral("attach"), r, edit.document());
+        printPath(label + QStringLiteral("attach"), r, edit.document(), emptyAttach.maxBlock,
+                  "empty QSyntaxHighlighter");
     }
     {
         CheckedEdit c(text);
         const PathResult r = measurePath([&] { c.h.reset(); }, [] { return true; });
-        printPath(label + QStringLiteral("detach"), r, c.edit.document());
+        printPath(label + QStringLiteral("detach"), r, c.edit.document(), emptyDetach.maxBlock,
+                  "empty QSyntaxHighlighter");
     }
     CheckedEdit c(text);
     auto complete = [&] { return c.h->isCheckingComplete(); };

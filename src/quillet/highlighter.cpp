@@ -27,9 +27,10 @@ constexpr int layoutAheadChars = 16000;
 constexpr int pieceChars = 8000;
 // An edit whose neighbourhood reaches further is rechecked in slices like any long block.
 constexpr int maxEditWindowChars = 4 * pieceChars;
-// Marks changed in more text than this are relaid out before more are changed: relaying out
-// costs about 150 ms per megabyte, and a slice that only removes marks changes them fast.
-constexpr int maxDirtyChars = 16000;
+// Marks changed in more text than this are relaid out before more are changed: relaying out a
+// shown edit's text costs up to about 0.7 ms per thousand characters, and a slice that only
+// removes marks changes them much faster than that.
+constexpr int maxDirtyChars = 4000;
 
 quint64 nextGeneration()
 {
@@ -500,7 +501,7 @@ void Highlighter::rehighlight()
     Q_D(Highlighter);
     d->generation = nextGeneration();
     if (document()) {
-        d->recheckSoon();
+        d->schedule();
     }
 }
 
