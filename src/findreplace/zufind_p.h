@@ -67,8 +67,9 @@ private:
 };
 
 namespace ZuFindEngine {
-// The expression the regular-expression path compiles for @p pattern under @p options; kept in a
-// small per-thread cache, since compiling anew for every step costs more than the search.
+// The QRegularExpression twin of the engine's expression for @p pattern under @p options (the
+// same source and options, see zuregexp_p.h), for code that needs QRegularExpression's own calls;
+// it has no bound on its searches.
 QRegularExpression expression(const QString &pattern, long options);
 // True when @p offset falls between the two halves of a surrogate pair.
 bool splitsSurrogatePair(const QString &text, qsizetype offset);

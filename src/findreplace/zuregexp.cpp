@@ -197,7 +197,7 @@ void RegExp::readSpan(Span *found) const
 {
     const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(d->matchData);
     found->start = qsizetype(ovector[0]);
-    // \K can put the start after the end; QRegularExpression reports such a match the same way.
+    // \K moves the start on, never past the end: PCRE2 refuses \K inside look-arounds.
     found->length = qsizetype(ovector[1]) - qsizetype(ovector[0]);
     found->attemptStart = qsizetype(pcre2_get_startchar(d->matchData));
 }
