@@ -9,6 +9,9 @@
 
 #include <zufind.h>
 
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
@@ -181,6 +184,11 @@ private:
                 }
             }
         }
+        // Qt reads an attempt that ran into PCRE2's limits as "no match"; the engine says the
+        // expression is too complex. Where that can happen, there is nothing to compare.
+        if (m_expressionValid && attemptMeetsLimits(source, po)) {
+            m_valid = false;
+        }
         if (m_expressionValid) {
             QRegularExpressionMatchIterator it = m_expression.globalMatch(m_subject);
             while (it.hasNext()) {
@@ -188,6 +196,48 @@ private:
                 m_global.append({m.capturedStart(0), m.capturedLength(0)});
             }
         }
+    }
+
+    // Whether an attempt at any start, plain or as the retry after an empty match, ends in an
+    // error under the limits QRegularExpression runs with (PCRE2's defaults, a 512 KiB JIT
+    // stack).
+    bool attemptMeetsLimits(const QString &source, QRegularExpression::PatternOptions po) const
+    {
+        uint32_t flags = PCRE2_UTF | PCRE2_UCP;
+        if (po & QRegularExpression::MultilineOption) {
+            flags |= PCRE2_MULTILINE;
+        }
+        if (po & QRegularExpression::CaseInsensitiveOption) {
+            flags |= PCRE2_CASELESS;
+        }
+        int error = 0;
+        PCRE2_SIZE errorOffset = 0;
+        pcre2_code *code =
+            pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.utf16()), PCRE2_SIZE(source.size()),
+                          flags, &error, &errorOffset, nullptr);
+        if (!code) {
+            return false;
+        }
+        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+        pcre2_match_data *data = pcre2_match_data_create_from_pattern(code, nullptr);
+        pcre2_match_context *context = pcre2_match_context_create(nullptr);
+        pcre2_jit_stack *stack = pcre2_jit_stack_create(32 * 1024, 512 * 1024, nullptr);
+        pcre2_jit_stack_assign(context, nullptr, stack);
+        bool met = false;
+        const auto subject = reinterpret_cast<PCRE2_SPTR>(m_subject.utf16());
+        for (qsizetype p = 0; p <= m_subject.size() && !met; ++p) {
+            for (const uint32_t retry : {uint32_t(0), uint32_t(PCRE2_NOTEMPTY_ATSTART)}) {
+                const int rc = pcre2_match(code, subject, PCRE2_SIZE(m_subject.size()),
+                                           PCRE2_SIZE(p), PCRE2_ANCHORED | retry, data, context);
+                met =
+                    met || (rc < 0 && rc != PCRE2_ERROR_NOMATCH && rc != PCRE2_ERROR_BADUTFOFFSET);
+            }
+        }
+        pcre2_jit_stack_free(stack);
+        pcre2_match_context_free(context);
+        pcre2_match_data_free(data);
+        pcre2_code_free(code);
+        return met;
     }
 
     int expressionForward(int from, int *length) const
