@@ -133,9 +133,9 @@ void TestZuLinkDialog::retranslatesKeepingInput()
     ZuLinkDialog dialog;
     dialog.setLinkText(QStringLiteral("Text"));
     dialog.setLinkUrl(QStringLiteral("https://example.org"));
+    // The language switch reaches the dialog as QEvent::LanguageChange, posted to each window.
     ZuLocalizedString::setLanguages({QStringLiteral("de")});
-    QEvent change(QEvent::LanguageChange);
-    QCoreApplication::sendEvent(&dialog, &change);
+    QCoreApplication::processEvents();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Link bearbeiten"));
     QCOMPARE(dialog.findChildren<QLabel *>().value(1)->text(), QStringLiteral("Link-Adresse:"));
     QCOMPARE(dialog.linkText(), QStringLiteral("Text"));
