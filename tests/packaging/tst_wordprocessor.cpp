@@ -89,6 +89,8 @@ private Q_SLOTS:
     void initTestCase();
     void init() { QFile::remove(DocumentSession::recoveryPath()); }
     void menusAndToolBarsHoldTheActions();
+    void formattingShortcutsReachTheWindow_data();
+    void formattingShortcutsReachTheWindow();
     void saveAndReopen_data();
     void saveAndReopen();
     void closingAsks_data();
@@ -140,6 +142,40 @@ void TestWordProcessor::menusAndToolBarsHoldTheActions()
     heading->setCurrentIndex(1);
     Q_EMIT heading->activated(1);
     QCOMPARE(window.editor()->textCursor().blockFormat().headingLevel(), 1);
+}
+
+void TestWordProcessor::formattingShortcutsReachTheWindow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("Ctrl+B") << int(Qt::Key_B) << int(QTextFormat::FontWeight) << QVariant(700);
+    QTest::newRow("Ctrl+I") << int(Qt::Key_I) << int(QTextFormat::FontItalic) << QVariant(true);
+    QTest::newRow("Ctrl+U") << int(Qt::Key_U) << int(QTextFormat::TextUnderlineStyle)
+                            << QVariant(int(QTextCharFormat::SingleUnderline));
+    QTest::newRow("Ctrl+L") << int(Qt::Key_L) << int(QTextFormat::FontStrikeOut) << QVariant(true);
+}
+
+void TestWordProcessor::formattingShortcutsReachTheWindow()
+{
+    // The editor's own key handling must leave these keys to the window's actions.
+    QFETCH(int, key);
+    QFETCH(int, property);
+    QFETCH(QVariant, value);
+    MainWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ZuRichTextWidget *edit = window.editor();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("one two"));
+    QTest::keyClick(edit, Qt::Key_Left); // inside "two"
+    QTest::keyClick(edit, Qt::Key(key), Qt::ControlModifier);
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(6);
+    QCOMPARE(cursor.charFormat().property(property), value);
+    cursor.setPosition(2);
+    QVERIFY(cursor.charFormat().property(property) != value);
 }
 
 void TestWordProcessor::saveAndReopen_data()
