@@ -117,6 +117,16 @@ void MainWindow::createActions()
     // The formatting actions are the widget's; it keeps them showing the text at the cursor.
     m_formatActions = m_editor->createActions();
     m_editor->setActionsEnabled(true);
+    // The widget never unchecks "To Plain Text" by itself; here its mark means "plain since
+    // you asked", so the first new format takes it away.
+    if (QAction *toPlain = formatAction("action_to_plain_text")) {
+        connect(m_editor, &ZuRichTextEdit::textModeChanged, toPlain,
+                [toPlain](ZuRichTextEdit::Mode mode) {
+                    if (mode == ZuRichTextEdit::Rich) {
+                        toPlain->setChecked(false);
+                    }
+                });
+    }
 }
 
 void MainWindow::createFileActions()

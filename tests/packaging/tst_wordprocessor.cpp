@@ -96,6 +96,7 @@ private Q_SLOTS:
     void closingAsks_data();
     void closingAsks();
     void newDocumentAsks();
+    void toPlainTextMarkGoesWithTheNextFormat();
     void autosaveOnlyWhenModified();
     void recoveryAtNextStart_data();
     void recoveryAtNextStart();
@@ -271,6 +272,20 @@ void TestWordProcessor::newDocumentAsks()
     QVERIFY(window.editor()->document()->isEmpty());
     QVERIFY(!window.isWindowModified());
     QCOMPARE(window.editor()->textMode(), ZuRichTextEdit::Plain);
+}
+
+void TestWordProcessor::toPlainTextMarkGoesWithTheNextFormat()
+{
+    MainWindow window;
+    typeAndBold(window);
+    QAction *toPlain = action(window, "action_to_plain_text");
+    toPlain->trigger();
+    QVERIFY(toPlain->isChecked());
+    QCOMPARE(window.editor()->textMode(), ZuRichTextEdit::Plain);
+    QCOMPARE(weightAt(window.editor(), 7), int(QFont::Normal));
+    QTest::keyClick(window.editor(), Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(window.editor()->textMode(), ZuRichTextEdit::Rich);
+    QVERIFY(!toPlain->isChecked());
 }
 
 void TestWordProcessor::autosaveOnlyWhenModified()
