@@ -208,6 +208,25 @@ void benchWholeWords(const QString &text, const QString &label)
                .arg(a == b ? QString() : QStringLiteral(" MISMATCH")));
 }
 
+// One search through the whole text for an expression that never matches: the bounded search
+// tries the start positions in pieces, where QRegularExpression makes one call.
+void benchAbsent(const QString &text, const QString &label)
+{
+    const QString pattern = QStringLiteral("ne+dlx");
+    const QRegularExpression re(pattern,
+                                QRegularExpression::UseUnicodePropertiesOption
+                                    | QRegularExpression::CaseInsensitiveOption);
+    int length = 0;
+    int pos = 0;
+    qsizetype basePos = 0;
+    const double base = timeIt(3, [&] { basePos = re.match(text).capturedStart(0); });
+    const double lib = timeIt(3, [&] {
+        pos = ZuFind::find(text, pattern, 0, ZuFind::RegularExpression, &length, nullptr);
+    });
+    report(QStringLiteral("find regexp absent, %1").arg(label), lib, base,
+           pos == basePos ? QString() : QStringLiteral("MISMATCH"));
+}
+
 // An expression that backtracks without end: the library stops and says so, the baseline runs
 // the same search to its end (kept short enough to end at all).
 void benchRunaway()
@@ -366,6 +385,7 @@ int main(int argc, char **argv)
         const QString label = QStringLiteral("%1 MB").arg(mb);
         benchFind(text, label);
         benchWholeWords(text, label);
+        benchAbsent(text, label);
         benchReplace(text, label, mb <= 4);
     }
     benchRunaway();
