@@ -140,8 +140,8 @@ void TestWordProcessor::menusAndToolBarsHoldTheActions()
     window.editor()->setPlainText(QStringLiteral("heading"));
     auto *heading =
         qobject_cast<QComboBox *>(bar->widgetForAction(action(window, "format_heading_level")));
-    heading->setCurrentIndex(1);
-    Q_EMIT heading->activated(1);
+    QTest::keyClick(heading, Qt::Key_Down);
+    QCOMPARE(heading->currentText(), QStringLiteral("Title"));
     QCOMPARE(window.editor()->textCursor().blockFormat().headingLevel(), 1);
 }
 
