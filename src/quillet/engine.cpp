@@ -109,8 +109,11 @@ bool Language::isCorrect(QStringView word)
     if (it != m_cache.constEnd()) {
         return it.value();
     }
-    // A cache that keeps every word of a huge multilingual text would grow without bound.
-    if (m_cache.size() > 500000) {
+    // A cache that keeps every word of a huge multilingual text would grow without bound. Half a
+    // million words is far more than one language's running text uses (a 1 MB English text has
+    // about 22,000 distinct words), yet holds the cache to some tens of megabytes.
+    constexpr int MaxCachedWords = 500000;
+    if (m_cache.size() > MaxCachedWords) {
         m_cache.clear();
         m_keys.clear();
     }
