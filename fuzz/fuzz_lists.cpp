@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Random list operations, heading changes and the list keys on small documents whose lists start
-// out well formed: after every step, each list's items lie at one depth of at least 1 and
-// consecutive items of one depth share one list; undoing every step gives the first document back.
+// out well formed: after every step, lists have a depth of at least 1, consecutive items of one
+// depth share one list and a list never goes on across a break; undoing every step gives the
+// first document back.
 
 #include "fuzzcommon.h"
 
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -43,7 +45,8 @@ void buildDocument(FuzzedDataProvider &fdp, QTextDocument *document)
         if (i > 0) {
             cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
         }
-        cursor.insertText(fuzzText(fdp, 3));
+        // A line break in the text would start a block outside the lists built here.
+        cursor.insertText(fuzzText(fdp, 3).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         const int depth = fdp.ConsumeIntegralInRange<int>(0, 3);
         while (open.size() > depth) {
             open.removeLast();
@@ -66,23 +69,32 @@ void buildDocument(FuzzedDataProvider &fdp, QTextDocument *document)
     }
 }
 
+// Items of one depth with only deeper items between share one list; a shallower item or a plain
+// paragraph ends the lists below it, so a list never goes on after such a break.
 void checkWellFormed(const QTextDocument *document)
 {
     QList<const QTextList *> openAtDepth;
+    QSet<const QTextList *> closed;
+    const auto closeFrom = [&](qsizetype depth) {
+        while (openAtDepth.size() > depth) {
+            closed.insert(openAtDepth.takeLast());
+        }
+    };
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const QTextList *list = block.textList();
         if (!list) {
-            openAtDepth.clear();
+            closeFrom(0);
             continue;
         }
         const int depth = list->format().indent();
         FUZZ_CHECK(depth >= 1);
-        openAtDepth.resize(qMin<qsizetype>(openAtDepth.size(), depth));
+        closeFrom(depth);
         while (openAtDepth.size() < depth) {
             openAtDepth.append(nullptr);
         }
         const QTextList *open = openAtDepth.at(depth - 1);
         FUZZ_CHECK(!open || open == list);
+        FUZZ_CHECK(open || !closed.contains(list));
         openAtDepth[depth - 1] = list;
     }
 }
