@@ -301,6 +301,11 @@ void TestZuRichTextEdit::paragraphFormats()
 
 void TestZuRichTextEdit::enableRichTextModeOnce()
 {
+    const ZuRichTextEdit withText(QStringLiteral("first words"));
+    QCOMPARE(withText.toPlainText(), QStringLiteral("first words"));
+    QCOMPARE(withText.textMode(), ZuRichTextEdit::Plain);
+    QVERIFY(!withText.acceptRichText());
+
     ZuRichTextEdit edit;
     QCOMPARE(edit.textMode(), ZuRichTextEdit::Plain);
     QVERIFY(!edit.acceptRichText());

@@ -340,6 +340,7 @@ void TestZuRichTextEditHtml::hostileHtmlInput_data()
     QTest::newRow("script") << "<script>alert(1)</script><p>text</p>";
     QTest::newRow("deep nesting") << QString(20000, QLatin1Char('<')) + "ol><li>x";
     QTest::newRow("many lists") << QStringLiteral("<ul><li>a</li></ul><p></p>").repeated(2000);
+    QTest::newRow("lists nested 300 deep") << QStringLiteral("<ol><li>x").repeated(300);
     QTest::newRow("bad entities") << "<p>&#xD800; &#0; &#x110000; &bogus;</p>";
 }
 
