@@ -2,11 +2,10 @@
 #include "listnesting.h"
 
 #include <QKeyEvent>
+#include <QSet>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextList>
-
-#include <QSet>
 
 #include <algorithm>
 #include <optional>
