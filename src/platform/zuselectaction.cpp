@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 
 ZuSelectActionPrivate::ZuSelectActionPrivate(ZuSelectAction *q)
     : q_ptr(q)
@@ -71,8 +72,12 @@ void ZuSelectActionPrivate::userPicked(int index)
     freeText.clear();
     setChecked(index);
     const QString text = texts.at(index);
+    // A receiver may delete the action.
+    const QPointer<ZuSelectAction> alive(q);
     Q_EMIT q->indexTriggered(index);
-    Q_EMIT q->textTriggered(text);
+    if (alive) {
+        Q_EMIT q->textTriggered(text);
+    }
 }
 
 void ZuSelectActionPrivate::acceptTypedText(const QString &text)

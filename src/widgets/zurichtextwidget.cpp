@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
@@ -132,6 +133,23 @@ QFont fontWith(void (QFont::*set)(bool), bool on)
     QFont font;
     (font.*set)(on);
     return font;
+}
+
+// QColorDialog::getColor with the dialog on the heap: closing the window while the dialog is
+// open deletes the widget and its children, the dialog among them, and must not delete a dialog
+// on the stack a second time. Gives an invalid colour when cancelled; false when the widget or
+// the dialog went away meanwhile.
+bool askColor(QWidget *parent, const QColor &initial, QColor *chosen)
+{
+    const QPointer<QWidget> alive(parent);
+    const QPointer<QColorDialog> dialog = new QColorDialog(initial, parent);
+    const int result = dialog->exec();
+    if (!alive || !dialog) {
+        return false;
+    }
+    *chosen = result == QDialog::Accepted ? dialog->selectedColor() : QColor();
+    delete dialog;
+    return true;
 }
 
 // The painter's cursor: a brush picture whose tip, the bottom-left corner, is the hot spot.
@@ -527,8 +545,10 @@ void ZuRichTextWidgetPrivate::chooseTextForegroundColor()
     const QColor fallback = ZuColorScheme(QPalette::Active, ZuColorScheme::View)
                                 .foreground(ZuColorScheme::NormalText)
                                 .color();
-    const QColor chosen =
-        QColorDialog::getColor(current.isValid() ? current : fallback, q, QString());
+    QColor chosen;
+    if (!askColor(q, current.isValid() ? current : fallback, &chosen)) {
+        return; // the widget, and this object with it, may be gone
+    }
     if (chosen.isValid()) {
         q->setTextForegroundColor(chosen);
     } else if (!current.isValid()) {
@@ -543,8 +563,10 @@ void ZuRichTextWidgetPrivate::chooseTextBackgroundColor()
     const QColor fallback = ZuColorScheme(QPalette::Active, ZuColorScheme::View)
                                 .foreground(ZuColorScheme::NormalText)
                                 .color();
-    const QColor chosen =
-        QColorDialog::getColor(current.isValid() ? current : fallback, q, QString());
+    QColor chosen;
+    if (!askColor(q, current.isValid() ? current : fallback, &chosen)) {
+        return; // the widget, and this object with it, may be gone
+    }
     if (chosen.isValid()) {
         q->setTextBackgroundColor(chosen);
     } else if (!current.isValid()) {

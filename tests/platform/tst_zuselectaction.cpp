@@ -51,6 +51,7 @@ private Q_SLOTS:
     void comboBoxFollowsAction();
     void choosingInComboBoxTriggers();
     void comboBoxDeletedWithToolBar();
+    void receiverDeletesTheAction();
     void editableComboPassesTypedText();
     void fontActionListsAndPreviewsFamilies();
     void fontActionShowsFamily();
@@ -193,6 +194,21 @@ void TestZuSelectAction::comboBoxDeletedWithToolBar()
     // The action keeps working without its widget.
     action.setCurrentItem(3);
     QCOMPARE(action.currentItem(), 3);
+}
+
+void TestZuSelectAction::receiverDeletesTheAction()
+{
+    QMenu menu;
+    auto *action = new ZuSelectAction(QStringLiteral("List Style"), nullptr);
+    action->setItems(styles);
+    menu.addAction(action);
+    QPointer<ZuSelectAction> alive(action);
+    int texts = 0;
+    connect(action, &ZuSelectAction::indexTriggered, this, [action]() { delete action; });
+    connect(action, &ZuSelectAction::textTriggered, this, [&texts]() { ++texts; });
+    action->action(1)->trigger();
+    QVERIFY(alive.isNull());
+    QCOMPARE(texts, 0);
 }
 
 void TestZuSelectAction::editableComboPassesTypedText()

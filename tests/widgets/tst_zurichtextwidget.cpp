@@ -144,6 +144,8 @@ private Q_SLOTS:
     void colorDialogs_data();
     void colorDialogs();
     void colorDialogCancelled();
+    void widgetDeletedWhileColorDialogOpen_data();
+    void widgetDeletedWhileColorDialogOpen();
     void linkDialog();
     void languageChange();
 };
@@ -697,6 +699,29 @@ void TestZuRichTextWidget::colorDialogCancelled()
     f.action("format_text_foreground_color")->trigger();
     QCOMPARE(modal.shown().size(), 1);
     QCOMPARE(f.edit.toHtml(), before);
+}
+
+void TestZuRichTextWidget::widgetDeletedWhileColorDialogOpen_data()
+{
+    colorDialogs_data();
+}
+
+void TestZuRichTextWidget::widgetDeletedWhileColorDialogOpen()
+{
+    // The window is closed (and the editor deleted) while the user still picks a colour.
+    QFETCH(QString, name);
+    auto *edit = new ZuRichTextWidget;
+    edit->setPlainText(QStringLiteral("some text"));
+    const QList<QAction *> actions = edit->createActions();
+    QPointer<ZuRichTextWidget> alive(edit);
+    ModalFixture modal;
+    modal.enqueue(ModalFixture::custom([edit](QWidget *dialog) {
+        QCOMPARE(dialog->parentWidget(), edit);
+        delete edit;
+    }));
+    byName(actions, name)->trigger();
+    QCOMPARE(modal.shown().size(), 1);
+    QVERIFY(alive.isNull());
 }
 
 void TestZuRichTextWidget::linkDialog()
