@@ -141,6 +141,7 @@ private Q_SLOTS:
     void formatPainterPastesOnRelease();
     void formatPainterClickOnlyDisarms();
     void formatPainterUncheckedAppliesNothing();
+    void formatPainterOfAnEarlierSet();
     void colorDialogs_data();
     void colorDialogs();
     void colorDialogCancelled();
@@ -651,6 +652,32 @@ void TestZuRichTextWidget::formatPainterUncheckedAppliesNothing()
     QTest::mouseRelease(f.edit.viewport(), Qt::LeftButton, {}, f.pointAt(10));
     QVERIFY(f.edit.textCursor().hasSelection());
     QCOMPARE(f.edit.toHtml(), before);
+}
+
+void TestZuRichTextWidget::formatPainterOfAnEarlierSet()
+{
+    // Armed from a tool bar that still shows the first set, after a second set without a
+    // painter: the release applies the format and disarms without a tracked painter action.
+    Fixture f(QStringLiteral("<p><b>bold</b> plain</p>"));
+    f.edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.edit));
+    f.moveTo(1);
+    QAction *oldPainter = f.action("format_painter");
+    f.edit.setRichTextSupport(ZuRichTextWidget::SupportBold);
+    f.edit.createActions();
+    oldPainter->trigger();
+    QTest::mousePress(f.edit.viewport(), Qt::LeftButton, {}, f.pointAt(5));
+    QTest::mouseMove(f.edit.viewport(), f.pointAt(10));
+    QTest::mouseRelease(f.edit.viewport(), Qt::LeftButton, {}, f.pointAt(10));
+    QCOMPARE(f.formatAt(6).fontWeight(), int(QFont::Bold));
+    QCOMPARE(f.edit.viewport()->cursor().shape(), Qt::IBeamCursor);
+    // Disarmed: the next drag changes nothing.
+    const QString after = f.edit.toHtml();
+    f.select(0, 0);
+    QTest::mousePress(f.edit.viewport(), Qt::LeftButton, {}, f.pointAt(0));
+    QTest::mouseMove(f.edit.viewport(), f.pointAt(3));
+    QTest::mouseRelease(f.edit.viewport(), Qt::LeftButton, {}, f.pointAt(3));
+    QCOMPARE(f.edit.toHtml(), after);
 }
 
 void TestZuRichTextWidget::colorDialogs_data()
