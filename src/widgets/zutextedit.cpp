@@ -550,7 +550,11 @@ bool ZuTextEdit::shouldBlockBeSpellChecked(const QString &block) const
 
 void ZuTextEdit::createHighlighter()
 {
-    setHighlighter(new Quillet::Highlighter(this, QColor()));
+    Q_D(ZuTextEdit);
+    // The service's decorator always makes a highlighter of its own: an invalid colour, the edit
+    // as its text edit, the decorator as its parent, which is what this would create. Taking
+    // that one spares creating a second and deleting the first, a pass over a loaded document.
+    d->activeDecorator = new ZuTextDecorator(this);
 }
 
 void ZuTextEdit::setHighlighter(Quillet::Highlighter *highlighter)
@@ -1164,7 +1168,9 @@ void ZuTextEdit::slotReplaceNext()
     }
     d->lastReplacementIndex = -1;
     const bool prompting = d->replaceRun->options() & ZuFind::PromptOnReplace;
+    // The editor's own writes, also those the document reports only when the block ends.
     if (!prompting) {
+        ++d->ownEdits;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         textCursor().beginEditBlock();
         viewport()->setUpdatesEnabled(false);
@@ -1184,6 +1190,7 @@ void ZuTextEdit::slotReplaceNext()
     }
     if (!prompting) {
         textCursor().endEditBlock();
+        --d->ownEdits;
         if (d->lastReplacementIndex >= 0) {
             QTextCursor c = textCursor();
             c.setPosition(d->lastReplacementIndex);
