@@ -18,7 +18,10 @@ namespace {
 // Milliseconds of checking allowed between two turns of the event loop: well under the 50 ms
 // at which a pause in typing or scrolling becomes noticeable, with room for Qt's own work.
 constexpr int syncBudgetMs = 12;
-constexpr int sliceBudgetMs = 12;
+// A whole slice, its relayout included, aims at half of those 50 ms; what the last relayout took
+// is taken off the checking time, which never drops below the minimum so that every slice gets on.
+constexpr qint64 sliceTargetMs = 25;
+constexpr qint64 minSliceCheckMs = 4;
 // How far one slice reaches into text that is not laid out yet: laying out this much takes a
 // few milliseconds.
 constexpr int layoutAheadChars = 16000;
@@ -27,10 +30,11 @@ constexpr int layoutAheadChars = 16000;
 constexpr int pieceChars = 8000;
 // An edit whose neighbourhood reaches further is rechecked in slices like any long block.
 constexpr int maxEditWindowChars = 4 * pieceChars;
-// Marks changed in more text than this are relaid out before more are changed: relaying out a
-// shown edit's text costs up to about 0.7 ms per thousand characters, and a slice that only
-// removes marks changes them much faster than that.
-constexpr int maxDirtyChars = 4000;
+// A slice ends once its marks changed in this much text. Each relayout of a shown edit costs a
+// walk over the rest of the document (about 3 ms per megabyte after the change) and about
+// 0.15 ms per thousand characters relaid out; a slice that only removes marks reaches far in its
+// time budget, and one relayout per slice over this much stays within a few milliseconds.
+constexpr int maxDirtyChars = 32000;
 
 quint64 nextGeneration()
 {
@@ -296,13 +300,16 @@ void HighlighterPrivate::setLayoutMarks(QTextBlock block, const QList<WordRange>
         return;
     }
     const int from = block.position();
-    const int to = from + block.length();
-    if (run.from >= 0 && qMax(run.to, to) - qMin(run.from, from) > maxDirtyChars) {
-        flush(run);
-    }
     run.from = run.from < 0 ? from : qMin(run.from, from);
-    run.to = qMax(run.to, to);
+    run.to = qMax(run.to, from + block.length());
     layout->setFormats(ranges);
+}
+
+// The time budget, and one relayout of bounded size per slice.
+bool HighlighterPrivate::sliceHasRoom(const QElapsedTimer &timer, const DirtyRun &run) const
+{
+    const qint64 checkMs = qMax(minSliceCheckMs, sliceTargetMs - lastRelayoutMs);
+    return timer.elapsed() < checkMs && (run.from < 0 || run.to - run.from < maxDirtyChars);
 }
 
 void HighlighterPrivate::flush(DirtyRun &run)
@@ -312,7 +319,14 @@ void HighlighterPrivate::flush(DirtyRun &run)
         return;
     }
     if (QTextDocument *doc = q->document()) {
+        // QSyntaxHighlighter answers with highlightBlock() for the span and the block after it;
+        // that block is the slices' next anyway, so it schedules nothing.
+        flushing = true;
+        QElapsedTimer relayout;
+        relayout.start();
         doc->markContentsDirty(run.from, run.to - run.from);
+        lastRelayoutMs = relayout.elapsed();
+        flushing = false;
     }
     run.from = run.to = -1;
 }
@@ -351,16 +365,19 @@ void HighlighterPrivate::checkVisibleBlocks(const QElapsedTimer &timer, DirtyRun
     const QTextBlock first = edit->cursorForPosition(QPoint(0, 0)).block();
     const QTextBlock last =
         edit->cursorForPosition(QPoint(vp->width() - 1, vp->height() - 1)).block();
-    for (QTextBlock b = first; b.isValid() && timer.elapsed() < sliceBudgetMs;) {
-        if (isPending(b) && !checkPending(b, run)) {
-            // A long block with pieces left: the next slice goes on with it.
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        while (isPending(b) && sliceHasRoom(timer, run)) {
+            // A long block takes a piece per round.
+            checkPending(b, run);
+        }
+        if (isPending(b)) {
+            // Out of room: the next slice goes on from here.
             visibleDirty = true;
-            continue;
+            return;
         }
         if (b == last) {
-            break;
+            return;
         }
-        b = b.next();
     }
 }
 
@@ -372,7 +389,7 @@ void HighlighterPrivate::scanPendingBlocks(const QElapsedTimer &timer, DirtyRun 
     Q_Q(Highlighter);
     QTextDocument *doc = q->document();
     int unlaidStart = -1;
-    while (timer.elapsed() < sliceBudgetMs) {
+    while (sliceHasRoom(timer, run)) {
         QTextBlock b = doc->findBlockByNumber(scanBlock);
         if (!b.isValid()) {
             if (endPassIfDone()) {
@@ -380,7 +397,7 @@ void HighlighterPrivate::scanPendingBlocks(const QElapsedTimer &timer, DirtyRun 
             }
             continue;
         }
-        for (; b.isValid() && timer.elapsed() < sliceBudgetMs; b = b.next(), ++scanBlock) {
+        for (; b.isValid() && sliceHasRoom(timer, run); b = b.next(), ++scanBlock) {
             if (b.layout() && b.layout()->lineCount() == 0) {
                 if (unlaidStart < 0) {
                     unlaidStart = b.position();
@@ -631,7 +648,9 @@ void Highlighter::highlightBlock(const QString &text)
     // long block is checked in pieces only.
     const bool checkNow = r && text.size() < pieceChars && d->withinBudget();
     if (!d->forceCheck && !checkNow) {
-        d->schedule();
+        if (!d->flushing) {
+            d->schedule();
+        }
         // A block never checked stays without user data until its turn comes.
         if (!r) {
             return;

@@ -74,6 +74,7 @@ public:
     bool endPassIfDone();
     bool checkPending(QTextBlock block, DirtyRun &run);
     void setLayoutMarks(QTextBlock block, const QList<WordRange> &misspelt, DirtyRun &run);
+    bool sliceHasRoom(const QElapsedTimer &timer, const DirtyRun &run) const;
     void flush(DirtyRun &run);
     void checkNow(const QTextBlock &block);
     bool staleBlocksWith(const QString &word);
@@ -93,6 +94,8 @@ public:
     // Synchronous work between two turns of the event loop is limited to a budget; the rest
     // is left to the idle-time slices.
     bool forceCheck = false;
+    bool flushing = false;
+    qint64 lastRelayoutMs = 0;
     bool burstActive = false;
     QElapsedTimer burst;
     QTimer burstEnd;
