@@ -594,7 +594,9 @@ bool Highlighter::misspelledWordAt(int position, int *start, int *length) const
         return false;
     }
     const int offset = position - block.position();
-    const QList<WordRange> words = findWords(text);
+    // Only the piece around the position: no word crosses a piece's ends.
+    const QList<WordRange> words =
+        findWords(text, pieceBoundaryBefore(text, offset), pieceBoundary(text, offset + 1));
     for (const WordRange &w : words) {
         if (offset < w.start || offset > w.start + w.length) {
             continue;

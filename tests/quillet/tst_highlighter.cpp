@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -148,6 +149,7 @@ private Q_SLOTS:
     void longBlockIsCheckedInPieces();
     void editsInLongBlock_data();
     void editsInLongBlock();
+    void misspelledWordAtInLongBlock();
     void pendingBlocksEndWhenNothingIsChecked_data();
     void pendingBlocksEndWhenNothingIsChecked();
     void menuReplacesWordInOneUndoStep();
@@ -414,7 +416,7 @@ QString longParagraph(int words)
                                        "river", "and",   "zorblat", "stands", "tall"};
     QString text;
     for (int i = 0; i < words; ++i) {
-        text += QLatin1String(pool[(i * 7 + i / 3) % 11]);
+        text += QLatin1String(pool[(i * 4 + i / 11) % 11]);
         text += i % 13 == 12 ? QStringLiteral(", ") : QStringLiteral(" ");
     }
     return text;
@@ -426,19 +428,23 @@ void TestHighlighter::longBlockIsCheckedInPieces()
     const QString text = longParagraph(40000);
     QTextEdit edit;
     edit.setPlainText(text);
-    CountingHighlighter h(&edit, QColor());
+    Highlighter h(&edit, QColor());
     h.setCurrentLanguage(QStringLiteral("en_US"));
     QCoreApplication::processEvents();
     QVERIFY(!h.isCheckingComplete());
     QVERIFY(waitUntilChecked(&h, 120000));
     const QStringList marked = markedWords(edit.document());
-    QCOMPARE(marked.count(QStringLiteral("wrnog")) + marked.count(QStringLiteral("teh"))
-                 + marked.count(QStringLiteral("zorblat")),
-             marked.size());
-    QCOMPARE(marked.size(),
-             int(text.count(QLatin1String("wrnog ")) + text.count(QLatin1String("teh "))
-                 + text.count(QLatin1String("zorblat ")) + text.count(QLatin1String("wrnog,"))
-                 + text.count(QLatin1String("teh,")) + text.count(QLatin1String("zorblat,"))));
+    const QStringList misspelt {"wrnog", "teh", "zorblat"};
+    int expected = 0;
+    for (const QString &w : misspelt) {
+        expected += int(text.count(QRegularExpression(QStringLiteral("\\b%1\\b").arg(w))));
+        QVERIFY(marked.contains(w));
+    }
+    QVERIFY(expected > 1000);
+    QCOMPARE(marked.size(), expected);
+    for (const QString &w : marked) {
+        QVERIFY(misspelt.contains(w));
+    }
 }
 
 void TestHighlighter::editsInLongBlock_data()
@@ -484,6 +490,32 @@ void TestHighlighter::editsInLongBlock()
         QVERIFY(waitUntilChecked(&h, 120000));
         QCOMPARE(marks(edit.document()), freshMarks(edit.toPlainText()));
     }
+}
+
+// The word under the cursor deep inside a long block, at its start, inside and at its end.
+void TestHighlighter::misspelledWordAtInLongBlock()
+{
+    const QString half = longParagraph(3000);
+    const QString text = half + QStringLiteral("wrnog ") + half + QStringLiteral("qwertzuiop");
+    QTextEdit edit;
+    edit.setPlainText(text);
+    Highlighter h(&edit, QColor());
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    const int word = int(half.size());
+    for (const int at : {word, word + 2, word + 5}) {
+        int start = -1;
+        int length = -1;
+        QVERIFY(h.misspelledWordAt(at, &start, &length));
+        QCOMPARE(start, word);
+        QCOMPARE(length, 5);
+    }
+    const int last = int(text.size()) - 10;
+    int start = -1;
+    QVERIFY(h.misspelledWordAt(int(text.size()), &start, nullptr));
+    QCOMPARE(start, last);
+    const int correct = int(text.indexOf(QLatin1String(" river "), word));
+    QVERIFY(correct > word);
+    QVERIFY(!h.misspelledWordAt(correct + 3, &start, nullptr));
 }
 
 void TestHighlighter::pendingBlocksEndWhenNothingIsChecked_data()

@@ -24,6 +24,9 @@ class SpellCheckDecorator;
  * the language or the word lists change: typing in one paragraph rechecks that paragraph only.
  * A large document is checked in slices: what fits in a short time budget is checked at once,
  * the rest while the event loop is idle, the visible blocks first, until every block is marked.
+ * Every recheck of the whole document (another language, an ignored or added word,
+ * rehighlight(), setActive()) takes the same way and keeps the old marks until each block has
+ * its new ones. A long block is checked a piece at a time, and after an edit only around it.
  *
  * The highlighter keeps its result in the blocks' user data (QTextBlock::userData()).
  */
