@@ -3,8 +3,8 @@
 // spelling service) doing the same work, in one run, and prints one line per case: case,
 // library time, baseline time, ratio.
 //
-// Usage: bench_textedit [megabytes...]   (default: 1 10 for replace, 1 for find, 1 5 for
-//        spelling)
+// Usage: bench_textedit [--only replace|find|spelling|check] [megabytes...]
+//        (default sizes: 1 10 for replace, 1 for find, 1 5 for spelling, 1 for check)
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include <zufinddialog.h>
@@ -125,7 +125,7 @@ struct LoopWatch
         ticker.start();
         QTimer::singleShot(0, start);
         while (!done()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
             if (clock.elapsed() > 600000) {
                 break;
             }
@@ -412,23 +412,41 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // Optional: "--only replace|find|spelling|check", then sizes in megabytes.
+    QString only;
     QList<int> sizes;
     for (int i = 1; i < argc; ++i) {
-        sizes << QString::fromLocal8Bit(argv[i]).toInt();
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--only") && i + 1 < argc) {
+            only = QString::fromLocal8Bit(argv[++i]);
+        } else {
+            sizes << arg.toInt();
+        }
     }
     const bool chosen = !sizes.isEmpty();
+    auto wanted = [&only](const char *name) {
+        return only.isEmpty() || only == QLatin1String(name);
+    };
     for (int mb : chosen ? sizes : QList<int> {1, 10}) {
-        replaceAll(mb, true);
-        replaceAll(mb, false);
+        if (wanted("replace")) {
+            replaceAll(mb, true);
+            replaceAll(mb, false);
+        }
     }
     for (int mb : chosen ? sizes : QList<int> {1}) {
-        findNext(mb);
+        if (wanted("find")) {
+            findNext(mb);
+        }
     }
     for (int mb : chosen ? sizes : QList<int> {1, 5}) {
-        spellingSwitch(mb);
+        if (wanted("spelling")) {
+            spellingSwitch(mb);
+        }
     }
     for (int mb : chosen ? sizes : QList<int> {1}) {
-        interactiveCheck(mb);
+        if (wanted("check")) {
+            interactiveCheck(mb);
+        }
     }
     return 0;
 }
