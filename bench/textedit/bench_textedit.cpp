@@ -116,15 +116,24 @@ struct LoopWatch
         QElapsedTimer sinceTick;
         QTimer ticker;
         ticker.setInterval(0);
+        // Work the start only schedules shows up from the loop's next turns on: look at done()
+        // only after two turns since the start ran.
+        int turnsSinceStart = -1;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             longestMs = std::max(longestMs, sinceTick.nsecsElapsed() / 1e6);
             sinceTick.restart();
+            if (turnsSinceStart >= 0) {
+                ++turnsSinceStart;
+            }
         });
         clock.start();
         sinceTick.start();
         ticker.start();
-        QTimer::singleShot(0, start);
-        while (!done()) {
+        QTimer::singleShot(0, [&] {
+            start();
+            turnsSinceStart = 0;
+        });
+        while (turnsSinceStart < 2 || !done()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             if (clock.elapsed() > 600000) {
                 break;

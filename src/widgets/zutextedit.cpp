@@ -788,9 +788,9 @@ void ZuTextEditPrivate::restoreAfterCancel(ZuSpellCheckSession *session)
         // Only the check's own corrections happened: take them back, history and all.
         OwnEdit writing(session->writing);
         doc->undo();
-    } else if (session->userEdited) {
-        // The user edited meanwhile: restore as one step of its own, so that nothing typed is
-        // lost for good.
+    } else if (session->userEdited || session->madeCorrections) {
+        // The user edited meanwhile (or the corrections cannot be undone): restore as one step
+        // of its own, so that nothing typed is lost for good.
         OwnEdit writing(session->writing);
         QTextCursor c(doc);
         c.beginEditBlock();

@@ -76,6 +76,7 @@ private Q_SLOTS:
     void replaceAllAfterAnEditBehindTheWord();
     void cancelTakesBackOnlyTheCorrections();
     void cancelAfterUserEditsRestoresAsOneStep();
+    void cancelWithoutUndoStillRestores();
     void emptyDocument_data();
     void emptyDocument();
     void configDialogSetsTheLanguage();
@@ -259,6 +260,22 @@ void TestZuTextEditSpelling::cancelAfterUserEditsRestoresAsOneStep()
     // Nothing the user typed is lost: one undo brings it back with the state before cancel.
     edit.undo();
     QCOMPARE(edit.toPlainText(), QStringLiteral("The word. typed\nSecnd line."));
+}
+
+void TestZuTextEditSpelling::cancelWithoutUndoStillRestores()
+{
+    const QString original = QStringLiteral("Teh word.\nSecnd line.");
+    ZuTextEdit edit;
+    edit.setPlainText(original);
+    edit.setUndoRedoEnabled(false);
+    edit.setSpellCheckingLanguage(QStringLiteral("en_US"));
+    edit.checkSpelling();
+    Quillet::Dialog *dialog = openDialog(edit);
+    QVERIFY(shows(edit, QStringLiteral("Teh")));
+    click(dialog, "replaceButton", QStringLiteral("The"));
+    QVERIFY(shows(edit, QStringLiteral("Secnd")));
+    click(dialog, "cancelButton");
+    QCOMPARE(edit.toPlainText(), original);
 }
 
 void TestZuTextEditSpelling::emptyDocument_data()
