@@ -162,8 +162,15 @@ bool HighlighterPrivate::checkNextPiece(BlockResult &r, const QString &text) con
         return true;
     }
     BlockResult::Progress &p = r.progress;
-    if (p.generation != generation || p.text != text) {
+    if (p.generation != generation) {
         p = BlockResult::Progress {generation, text, 0, {}};
+    } else if (p.text != text) {
+        // An edit after the checked part leaves it as it was; any other starts again.
+        if (commonPrefix(p.text, text) > p.checkedTo) {
+            p.text = text;
+        } else {
+            p = BlockResult::Progress {generation, text, 0, {}};
+        }
     }
     const int to = pieceBoundary(text, p.checkedTo + pieceChars);
     p.misspelt += misspeltIn(text, p.checkedTo, to);

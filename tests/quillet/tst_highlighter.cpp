@@ -149,6 +149,8 @@ private Q_SLOTS:
     void longBlockIsCheckedInPieces();
     void editsInLongBlock_data();
     void editsInLongBlock();
+    void editWhileLongBlockIsChecked_data();
+    void editWhileLongBlockIsChecked();
     void misspelledWordAtInLongBlock();
     void pendingBlocksEndWhenNothingIsChecked_data();
     void pendingBlocksEndWhenNothingIsChecked();
@@ -490,6 +492,35 @@ void TestHighlighter::editsInLongBlock()
         QVERIFY(waitUntilChecked(&h, 120000));
         QCOMPARE(marks(edit.document()), freshMarks(edit.toPlainText()));
     }
+}
+
+void TestHighlighter::editWhileLongBlockIsChecked_data()
+{
+    QTest::addColumn<bool>("atEnd");
+    QTest::newRow("after the checked part") << true;
+    QTest::newRow("inside the checked part") << false;
+}
+
+// An edit in a long block half way through its check: the check goes on or starts again, and
+// the marks end up where a fresh check puts them.
+void TestHighlighter::editWhileLongBlockIsChecked()
+{
+    QFETCH(bool, atEnd);
+    QTextEdit edit;
+    edit.setPlainText(longParagraph(20000));
+    Highlighter h(&edit, QColor());
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(!h.isCheckingComplete());
+    QTextCursor c(edit.document());
+    c.movePosition(atEnd ? QTextCursor::End : QTextCursor::Start);
+    c.insertText(atEnd ? QStringLiteral(" lastt") : QStringLiteral("Frist "));
+    QVERIFY(waitUntilChecked(&h, 120000));
+    const QList<Mark> expected = freshMarks(edit.toPlainText());
+    QVERIFY(expected.size() > 1000);
+    QCOMPARE(marks(edit.document()), expected);
 }
 
 // The word under the cursor deep inside a long block, at its start, inside and at its end.
