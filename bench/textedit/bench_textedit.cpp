@@ -350,7 +350,9 @@ void interactiveCheck(int megabytes)
     // Misspelt words only near the end, so that looking for the next one walks far.
     QString text = generateText(qsizetype(megabytes) << 20);
     text.replace(QLatin1String("mispeled"), QLatin1String("misspelled"));
-    const qsizetype firstTypo = text.size() / 2;
+    // At word boundaries: a cut word would be the first misspelling.
+    text.truncate(text.lastIndexOf(QLatin1Char(' ')));
+    const qsizetype firstTypo = text.indexOf(QLatin1Char(' '), text.size() / 2);
     text.insert(firstTypo, QLatin1String(" wrng "));
     text.append(QLatin1String(" speling"));
 
@@ -371,6 +373,9 @@ void interactiveCheck(int megabytes)
     edit.setPlainText(text);
     edit.setSpellCheckingLanguage(QStringLiteral("en_US"));
     focus(&edit);
+    // Showing a word far down lays the text out up to it; a document open for a while has that
+    // done already.
+    layOut(&edit);
     LoopWatch first;
     first.run([&edit] { edit.checkSpelling(); },
               [&edit] { return edit.textCursor().selectedText() == QLatin1String("wrng"); });

@@ -726,7 +726,7 @@ void ZuTextEditPrivate::startSpellCheck(bool force, const ZuSpellCheckSession *p
     if (!previous) {
         textBeforeSpellCheck = session->before;
     }
-    dialog->setBuffer(q->toPlainText());
+    dialog->setBuffer(session->buffer);
     dialog->show();
 }
 
