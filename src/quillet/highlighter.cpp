@@ -251,11 +251,15 @@ void HighlighterPrivate::schedule()
     visibleDirty = true;
 }
 
-// What fits in the budget at once (the visible blocks first), the rest in idle-time slices.
+// The blocks the user looks at at once, within the budget; the rest in idle-time slices.
 void HighlighterPrivate::recheckSoon()
 {
     schedule();
-    checkSlice();
+    QElapsedTimer timer;
+    timer.start();
+    DirtyRun run;
+    checkVisibleBlocks(timer, run);
+    flush(run);
 }
 
 void HighlighterPrivate::checkNow(const QTextBlock &block)
