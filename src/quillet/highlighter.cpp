@@ -32,9 +32,10 @@ constexpr int pieceChars = 8000;
 constexpr int maxEditWindowChars = 4 * pieceChars;
 // A slice ends once its marks changed in this much text. Each relayout of a shown edit costs a
 // walk over the rest of the document (about 3 ms per megabyte after the change) and about
-// 0.15 ms per thousand characters relaid out; a slice that only removes marks reaches far in its
-// time budget, and one relayout per slice over this much stays within a few milliseconds.
-constexpr int maxDirtyChars = 32000;
+// 0.15 ms per thousand characters relaid out. Fewer, larger relayouts keep a whole first check
+// near half the time of a plain loop over the engine; this size keeps one of them within about
+// 10 ms when a slice only removes marks and so reaches far in its time.
+constexpr int maxDirtyChars = 48000;
 
 quint64 nextGeneration()
 {
