@@ -36,6 +36,9 @@ constexpr int maxEditWindowChars = 4 * pieceChars;
 // near half the time of a plain loop over the engine; this size keeps one of them within about
 // 10 ms when a slice only removes marks and so reaches far in its time.
 constexpr int maxDirtyChars = 48000;
+// Marks themselves add to a relayout, about 4 us each: a language that marks every other word
+// makes the same text several times as dear to relay out, so a slice also ends at this many.
+constexpr int maxDirtyMarks = 2500;
 
 quint64 nextGeneration()
 {
@@ -314,6 +317,7 @@ void HighlighterPrivate::setLayoutMarks(QTextBlock block, const QList<WordRange>
     const int from = block.position();
     run.from = run.from < 0 ? from : qMin(run.from, from);
     run.to = qMax(run.to, from + block.length());
+    run.marks += int(ranges.size());
     layout->setFormats(ranges);
 }
 
@@ -321,7 +325,8 @@ void HighlighterPrivate::setLayoutMarks(QTextBlock block, const QList<WordRange>
 bool HighlighterPrivate::sliceHasRoom(const QElapsedTimer &timer, const DirtyRun &run) const
 {
     const qint64 checkMs = qMax(minSliceCheckMs, sliceTargetMs - lastRelayoutMs);
-    return timer.elapsed() < checkMs && (run.from < 0 || run.to - run.from < maxDirtyChars);
+    return timer.elapsed() < checkMs
+        && (run.from < 0 || (run.to - run.from < maxDirtyChars && run.marks < maxDirtyMarks));
 }
 
 void HighlighterPrivate::flush(DirtyRun &run)
@@ -340,7 +345,7 @@ void HighlighterPrivate::flush(DirtyRun &run)
         lastRelayoutMs = relayout.elapsed();
         flushing = false;
     }
-    run.from = run.to = -1;
+    run = DirtyRun();
 }
 
 void HighlighterPrivate::checkSlice()

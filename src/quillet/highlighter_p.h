@@ -67,6 +67,7 @@ public:
     {
         int from = -1;
         int to = -1;
+        int marks = 0;
     };
     void checkSlice();
     void checkVisibleBlocks(const QElapsedTimer &timer, DirtyRun &run);
