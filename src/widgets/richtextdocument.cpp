@@ -3,6 +3,7 @@
 
 #include <zucolorscheme.h>
 
+#include <QList>
 #include <QStringView>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -25,6 +26,84 @@ struct CleanRules
         QStringLiteral(" style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;");
     QString cleanStyle = QStringLiteral(" style=\"margin-top: 0px; margin-bottom: 0px;");
 };
+
+constexpr int deepestHeading = 6;
+// Level 1 is the largest: QTextCharFormat::FontSizeAdjustment +4 down to -1 at level 6.
+constexpr int sizeOfLevelZero = 5;
+
+QTextCharFormat headingStyle(int level)
+{
+    QTextCharFormat format;
+    format.setProperty(QTextFormat::FontWeight, QFont::Bold);
+    format.setProperty(QTextFormat::FontSizeAdjustment, sizeOfLevelZero - level);
+    return format;
+}
+
+struct FormatRun
+{
+    int start;
+    int end;
+    QTextCharFormat format;
+};
+
+// Formats are changed after the walk: a change can join fragments under a running iterator.
+void setRunFormats(QTextDocument *document, const QList<FormatRun> &runs)
+{
+    QTextCursor cursor(document);
+    for (const FormatRun &run : runs) {
+        cursor.setPosition(run.start);
+        cursor.setPosition(run.end, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
+    }
+}
+
+QTextCharFormat withoutHeadingStyle(QTextCharFormat format)
+{
+    format.clearProperty(QTextFormat::FontWeight);
+    format.clearProperty(QTextFormat::FontSizeAdjustment);
+    return format;
+}
+
+bool hasHeadingStyle(const QTextCharFormat &format)
+{
+    return format.hasProperty(QTextFormat::FontWeight)
+        || format.hasProperty(QTextFormat::FontSizeAdjustment);
+}
+
+// Body text loses the weight and size instead of being given normal ones: explicit normal
+// values are written out as font-size:medium spans and stick to whatever is typed next.
+void clearHeadingStyle(const QTextCursor &selecting)
+{
+    QTextDocument *document = selecting.document();
+    const int start = selecting.selectionStart();
+    const QTextBlock last = document->findBlock(selecting.selectionEnd());
+    QTextBlock block = document->findBlock(start);
+    // A whole block selected from the end of the one before it.
+    if (start != block.position()) {
+        block = block.next();
+    }
+    QList<QTextBlock> typingFormats;
+    QList<FormatRun> runs;
+    for (; block.isValid(); block = block.next()) {
+        if (hasHeadingStyle(block.charFormat())) {
+            typingFormats.append(block);
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (hasHeadingStyle(fragment.charFormat())) {
+                runs.append({fragment.position(), fragment.position() + fragment.length(),
+                             withoutHeadingStyle(fragment.charFormat())});
+            }
+        }
+        if (block == last) {
+            break;
+        }
+    }
+    for (const QTextBlock &typing : std::as_const(typingFormats)) {
+        QTextCursor(typing).setBlockCharFormat(withoutHeadingStyle(typing.charFormat()));
+    }
+    setRunFormats(document, runs);
+}
 
 const CleanRules &cleanRules()
 {
@@ -215,19 +294,11 @@ void updateLink(QTextCursor cursor, const QString &linkUrl, const QString &linkT
 
 void setHeadingLevel(QTextCursor &cursor, int level)
 {
-    constexpr int deepestHeading = 6;
-    // Level 1 is the largest: QTextCharFormat::FontSizeAdjustment +4 down to -1 at level 6.
-    constexpr int sizeOfLevelZero = 5;
     const int bounded = level < 1 ? 0 : qMin(level, deepestHeading);
     cursor.beginEditBlock();
     QTextBlockFormat blockFormat;
     blockFormat.setHeadingLevel(bounded);
     cursor.mergeBlockFormat(blockFormat);
-
-    QTextCharFormat charFormat;
-    charFormat.setProperty(QTextFormat::FontWeight, level >= 1 ? QFont::Bold : QFont::Normal);
-    charFormat.setProperty(QTextFormat::FontSizeAdjustment,
-                           level >= 1 ? sizeOfLevelZero - bounded : 0);
 
     QTextCursor selecting = cursor;
     if (selecting.hasSelection()) {
@@ -241,8 +312,13 @@ void setHeadingLevel(QTextCursor &cursor, int level)
     } else {
         selecting.select(QTextCursor::BlockUnderCursor);
     }
-    selecting.mergeCharFormat(charFormat);
-    cursor.mergeBlockCharFormat(charFormat);
+    if (bounded >= 1) {
+        const QTextCharFormat style = headingStyle(bounded);
+        selecting.mergeCharFormat(style);
+        cursor.mergeBlockCharFormat(style);
+    } else {
+        clearHeadingStyle(selecting);
+    }
     cursor.endEditBlock();
 }
 

@@ -93,6 +93,7 @@ private Q_SLOTS:
     void headingLevel_data();
     void headingLevel();
     void headingOverSelectedBlocks();
+    void basicTextKeepsOtherFormatting();
     void headingJoins_data();
     void headingJoins();
     void returnInHeading_data();
@@ -429,6 +430,48 @@ void TestZuRichTextEdit::headingOverSelectedBlocks()
     QTextCursor last(edit.document());
     last.setPosition(7);
     QCOMPARE(last.charFormat().fontWeight(), 700);
+}
+
+// Back to basic text drops only the heading's weight and size, and only on its own line.
+void TestZuRichTextEdit::basicTextKeepsOtherFormatting()
+{
+    ZuRichTextEdit edit;
+    edit.setPlainText(QStringLiteral("one\ntwo\nthree"));
+    cursorAt(edit, 0, 13);
+    edit.setHeadingLevel(2);
+    cursorAt(edit, 5, 7);
+    edit.setTextItalic(true);
+    cursorAt(edit, 4);
+    edit.setHeadingLevel(0);
+
+    const QTextBlock middle = edit.document()->findBlockByNumber(1);
+    QCOMPARE(middle.blockFormat().headingLevel(), 0);
+    QVERIFY(!middle.charFormat().hasProperty(QTextFormat::FontWeight));
+    QVERIFY(!middle.charFormat().hasProperty(QTextFormat::FontSizeAdjustment));
+    QStringList italicRuns;
+    for (auto it = middle.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        QVERIFY(!format.hasProperty(QTextFormat::FontWeight));
+        QVERIFY(!format.hasProperty(QTextFormat::FontSizeAdjustment));
+        if (format.fontItalic()) {
+            italicRuns << it.fragment().text();
+        }
+    }
+    QCOMPARE(italicRuns, QStringList {QStringLiteral("wo")});
+
+    for (const int number : {0, 2}) {
+        const QTextBlock heading = edit.document()->findBlockByNumber(number);
+        QCOMPARE(heading.blockFormat().headingLevel(), 2);
+        for (auto it = heading.begin(); !it.atEnd(); ++it) {
+            QCOMPARE(it.fragment().charFormat().fontWeight(), 700);
+            QCOMPARE(it.fragment().charFormat().intProperty(QTextFormat::FontSizeAdjustment), 3);
+        }
+    }
+    QCOMPARE(edit.document()->findBlockByNumber(2).charFormat().fontWeight(), 700);
+
+    edit.undo();
+    QCOMPARE(middle.blockFormat().headingLevel(), 2);
+    QCOMPARE(middle.charFormat().intProperty(QTextFormat::FontSizeAdjustment), 3);
 }
 
 void TestZuRichTextEdit::headingJoins_data()
