@@ -30,6 +30,7 @@ struct CleanRules
 constexpr int deepestHeading = 6;
 // Level 1 is the largest: QTextCharFormat::FontSizeAdjustment +4 down to -1 at level 6.
 constexpr int sizeOfLevelZero = 5;
+constexpr int titleAdjustment = sizeOfLevelZero - 1;
 
 QTextCharFormat headingStyle(int level)
 {
@@ -320,6 +321,39 @@ void setHeadingLevel(QTextCursor &cursor, int level)
         clearHeadingStyle(selecting);
     }
     cursor.endEditBlock();
+}
+
+void restoreHeadingStyles(QTextDocument *document)
+{
+    // What Qt's HTML reader gives the text of an <h1> that sets no size of its own.
+    constexpr int readTitleAdjustment = 3;
+    const bool undoRedo = document->isUndoRedoEnabled();
+    const bool modified = document->isModified();
+    document->setUndoRedoEnabled(false);
+    QList<FormatRun> titleRuns;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        if (level < 1 || level > deepestHeading) {
+            continue;
+        }
+        const QTextCharFormat style = headingStyle(level);
+        QTextCursor(block).mergeBlockCharFormat(style);
+        if (level != 1) {
+            continue;
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (format.intProperty(QTextFormat::FontSizeAdjustment) == readTitleAdjustment) {
+                format.setProperty(QTextFormat::FontSizeAdjustment, titleAdjustment);
+                titleRuns.append(
+                    {fragment.position(), fragment.position() + fragment.length(), format});
+            }
+        }
+    }
+    setRunFormats(document, titleRuns);
+    document->setUndoRedoEnabled(undoRedo);
+    document->setModified(modified);
 }
 
 } // namespace RichTextDocument

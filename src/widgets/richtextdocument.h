@@ -5,6 +5,7 @@
 #include <QString>
 
 class QTextCursor;
+class QTextDocument;
 
 // The document work behind ZuRichTextEdit's headings, links and HTML export: plain functions
 // on cursors and text, so that they hold no state of the widget.
@@ -31,6 +32,13 @@ void updateLink(QTextCursor cursor, const QString &linkUrl, const QString &linkT
 
 /** Makes the blocks of @p cursor headings of @p level (0 for body text); one undo step. */
 void setHeadingLevel(QTextCursor &cursor, int level);
+
+/**
+ * Gives the headings of a just loaded @p document the edit's own heading style: as the typing
+ * format of their lines, and the title size to title text at the size Qt's HTML reader gives
+ * <h1>, since Qt's HTML writer has no name for it. Leaves no undo step and no modification.
+ */
+void restoreHeadingStyles(QTextDocument *document);
 
 } // namespace RichTextDocument
 

@@ -204,6 +204,7 @@ void ZuRichTextEdit::setTextOrHtml(const QString &text)
     if (Qt::mightBeRichText(text)) {
         d->enterRichMode();
         setHtml(text);
+        RichTextDocument::restoreHeadingStyles(document());
     } else {
         setPlainText(text);
     }

@@ -165,6 +165,10 @@ private Q_SLOTS:
     void updateLink();
     void linkColoursFromScheme();
     void linkModes();
+    void headingRoundTrip_data();
+    void headingRoundTrip();
+    void foreignTitleSizes_data();
+    void foreignTitleSizes();
 };
 
 void TestZuRichTextEditHtml::cleanRules_data()
@@ -524,6 +528,122 @@ void TestZuRichTextEditHtml::linkModes()
     edit.updateLink(QStringLiteral("u"), QString());
     QCOMPARE(edit.textMode(), ZuRichTextEdit::Rich);
     QCOMPARE(modes.count(), 1);
+}
+
+struct RunStyle
+{
+    int weight;
+    int adjustment;
+};
+
+RunStyle styleOf(const QTextCharFormat &format)
+{
+    return {format.fontWeight(), format.intProperty(QTextFormat::FontSizeAdjustment)};
+}
+
+// Every run of the block in one style, or {-1, -1} when the runs differ or there are none.
+RunStyle uniformStyleOf(const QTextBlock &block)
+{
+    RunStyle style {-1, -1};
+    bool first = true;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const RunStyle run = styleOf(it.fragment().charFormat());
+        if (first) {
+            style = run;
+            first = false;
+        } else if (run.weight != style.weight || run.adjustment != style.adjustment) {
+            return {-1, -1};
+        }
+    }
+    return style;
+}
+
+void TestZuRichTextEditHtml::headingRoundTrip_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("adjustment");
+
+    QTest::newRow("title") << 1 << 4;
+    QTest::newRow("subtitle") << 2 << 3;
+    QTest::newRow("section") << 3 << 2;
+    QTest::newRow("subsection") << 4 << 1;
+    QTest::newRow("paragraph") << 5 << 0;
+    QTest::newRow("subparagraph") << 6 << -1;
+}
+
+// A heading typed in the edit, saved as clean HTML and opened in a fresh edit, looks the same;
+// the paragraph typed after it carries no size of its own.
+void TestZuRichTextEditHtml::headingRoundTrip()
+{
+    QFETCH(int, level);
+    QFETCH(int, adjustment);
+    constexpr int bold = 700;
+    constexpr int normal = 400;
+
+    ZuRichTextEdit edit;
+    edit.setPlainText(QStringLiteral("Heading"));
+    edit.setHeadingLevel(level);
+    cursorAt(edit, 7);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClicks(&edit, QStringLiteral("after"));
+    const QTextBlock after = edit.document()->lastBlock();
+    for (auto it = after.begin(); !it.atEnd(); ++it) {
+        QVERIFY(!it.fragment().charFormat().hasProperty(QTextFormat::FontSizeAdjustment));
+    }
+    QVERIFY(!after.charFormat().hasProperty(QTextFormat::FontSizeAdjustment));
+
+    ZuRichTextEdit reopened;
+    reopened.setTextOrHtml(edit.textOrHtml());
+    QCOMPARE(reopened.toPlainText(), QStringLiteral("Heading\nafter"));
+    QCOMPARE(reopened.document()->blockCount(), 2);
+    const QTextBlock heading = reopened.document()->firstBlock();
+    QCOMPARE(heading.blockFormat().headingLevel(), level);
+    const RunStyle headingText = uniformStyleOf(heading);
+    QCOMPARE(headingText.weight, bold);
+    QCOMPARE(headingText.adjustment, adjustment);
+    // An emptied heading line types on in the heading's style, as before saving.
+    const RunStyle typing = styleOf(heading.charFormat());
+    QCOMPARE(typing.weight, bold);
+    QCOMPARE(typing.adjustment, adjustment);
+
+    const QTextBlock paragraph = heading.next();
+    QCOMPARE(paragraph.blockFormat().headingLevel(), 0);
+    const RunStyle paragraphText = uniformStyleOf(paragraph);
+    QCOMPARE(paragraphText.weight, normal);
+    QCOMPARE(paragraphText.adjustment, 0);
+
+    // Opening is no edit: nothing to undo, nothing modified.
+    QVERIFY(!reopened.document()->isUndoAvailable());
+    QVERIFY(!reopened.document()->isModified());
+}
+
+void TestZuRichTextEditHtml::foreignTitleSizes_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QList<int>>("adjustments");
+
+    QTest::newRow("plain title") << QStringLiteral("<h1>Title</h1>") << QList<int> {4};
+    QTest::newRow("sized words keep their size")
+        << QStringLiteral("<h1>a<span style=\"font-size:small\">b</span>"
+                          "<span style=\"font-size:x-large\">c</span></h1>")
+        << QList<int> {4, -1, 2};
+    QTest::newRow("subtitle stays as written") << QStringLiteral("<h2>Sub</h2>") << QList<int> {2};
+}
+
+// Only the size Qt's reader gives a title by default becomes the edit's title size.
+void TestZuRichTextEditHtml::foreignTitleSizes()
+{
+    QFETCH(QString, html);
+    QFETCH(QList<int>, adjustments);
+
+    ZuRichTextEdit edit;
+    edit.setTextOrHtml(html);
+    QList<int> found;
+    const QTextBlock block = edit.document()->firstBlock();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        found << it.fragment().charFormat().intProperty(QTextFormat::FontSizeAdjustment);
+    }
+    QCOMPARE(found, adjustments);
 }
 
 QTEST_MAIN(TestZuRichTextEditHtml)
