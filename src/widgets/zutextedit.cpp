@@ -33,7 +33,9 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextToSpeech>
 
 #include <cmath>
@@ -111,6 +113,74 @@ private:
     int &m_counter;
 };
 
+// The document as an interactive check found it, for Cancel to put back. Most documents carry
+// one block format and one character format throughout; for them the text and the two formats
+// say everything, and taking them costs a fraction of copying the document into a fragment,
+// which on a large text held up the start of the check.
+class DocumentSnapshot
+{
+public:
+    DocumentSnapshot() = default;
+    explicit DocumentSnapshot(const QTextDocument *document)
+        : m_blockFormat(document->begin().blockFormat())
+        , m_charFormat(document->begin().charFormat())
+        , m_uniform(hasUniformFormats(document))
+    {
+        if (m_uniform) {
+            m_text = document->toRawText();
+        } else {
+            m_rich = QTextDocumentFragment(document);
+        }
+    }
+
+    // Writes the snapshot at @p cursor, which stands in an emptied document.
+    void restore(QTextCursor &cursor) const
+    {
+        if (!m_uniform) {
+            cursor.insertFragment(m_rich);
+            return;
+        }
+        // The emptied document's one block keeps formats the user may have given it.
+        cursor.setBlockFormat(m_blockFormat);
+        cursor.setBlockCharFormat(m_charFormat);
+        // The paragraph separators of the raw text become blocks with the cursor's formats.
+        cursor.insertText(m_text, m_charFormat);
+    }
+
+private:
+    // No frames, tables, lists or objects, and every block and every fragment alike.
+    static bool hasUniformFormats(const QTextDocument *document)
+    {
+        if (!document->rootFrame()->childFrames().isEmpty()) {
+            return false;
+        }
+        const QTextBlock first = document->begin();
+        const int blockFormat = first.blockFormatIndex();
+        const int charFormat = first.charFormatIndex();
+        if (first.blockFormat().objectIndex() != -1 || first.charFormat().objectIndex() != -1
+            || first.charFormat().isImageFormat()) {
+            return false;
+        }
+        for (QTextBlock block = first; block.isValid(); block = block.next()) {
+            if (block.blockFormatIndex() != blockFormat || block.charFormatIndex() != charFormat) {
+                return false;
+            }
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                if (it.fragment().charFormatIndex() != charFormat) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    QTextBlockFormat m_blockFormat;
+    QTextCharFormat m_charFormat;
+    bool m_uniform = false;
+    QString m_text;
+    QTextDocumentFragment m_rich;
+};
+
 } // namespace
 
 /*
@@ -130,7 +200,7 @@ public:
         , document(document)
         , buffer(document->toPlainText())
         , word(document)
-        , before(QTextDocumentFragment(document))
+        , before(document)
     {
         connect(document, &QTextDocument::contentsChange, this, [this] { edited(); });
     }
@@ -243,7 +313,7 @@ public:
     QString buffer; // the dialog's buffer as it stands
     QTextCursor word; // the word the dialog shows, moved along by edits around it
     int wordBufferPos = -1;
-    QTextDocumentFragment before;
+    DocumentSnapshot before;
     int undoStepsAfterCorrections = -1;
     bool resyncPending = false;
     bool restarted = false; // the check went on in a new dialog
@@ -723,9 +793,6 @@ void ZuTextEditPrivate::startSpellCheck(bool force, const ZuSpellCheckSession *p
         });
         QObject::connect(dialog, &Quillet::Dialog::cancel, q, &ZuTextEdit::spellCheckingCanceled);
     }
-    if (!previous) {
-        textBeforeSpellCheck = session->before;
-    }
     dialog->setBuffer(session->buffer);
     dialog->show();
 }
@@ -796,7 +863,7 @@ void ZuTextEditPrivate::restoreAfterCancel(ZuSpellCheckSession *session)
         c.beginEditBlock();
         c.select(QTextCursor::Document);
         c.removeSelectedText();
-        c.insertFragment(session->before);
+        session->before.restore(c);
         c.endEditBlock();
     }
     endSpellCheck();

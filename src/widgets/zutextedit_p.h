@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 
 class QAction;
 class QMenu;
@@ -73,7 +72,6 @@ public:
     bool findReplaceOn : 1;
     bool tabItemShown : 1;
     bool autoCorrectButtonShown : 1;
-    QTextDocumentFragment textBeforeSpellCheck;
     QString spellLanguage;
     Quillet::SpellCheckDecorator *activeDecorator = nullptr;
     Quillet::Speller *menuSpeller = nullptr;

@@ -52,6 +52,61 @@ void typeAt(ZuTextEdit &edit, int position, const QString &text)
     c.insertText(text);
 }
 
+enum class Layout { Plain, UniformStyled, MixedStyled, List, Table };
+
+// Texts whose first misspelling is "Teh" at the start, laid out in different ways.
+void fill(ZuTextEdit &edit, Layout layout)
+{
+    // A non-breaking space and a line break inside a block must come back as they were.
+    const QString text = QStringLiteral("Teh word.\n\nSecnd\u00a0line\u2028two.");
+    switch (layout) {
+    case Layout::Plain:
+        edit.setPlainText(text);
+        break;
+    case Layout::UniformStyled: {
+        QTextCursor c(edit.document());
+        QTextBlockFormat centered;
+        centered.setAlignment(Qt::AlignHCenter);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        c.setBlockFormat(centered);
+        c.setBlockCharFormat(bold);
+        c.insertText(text, bold);
+        break;
+    }
+    case Layout::MixedStyled: {
+        edit.setPlainText(text);
+        QTextCursor c(edit.document());
+        c.setPosition(4);
+        c.setPosition(8, QTextCursor::KeepAnchor);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        c.mergeCharFormat(bold);
+        break;
+    }
+    case Layout::List:
+        edit.setHtml(QStringLiteral("<p>Teh word.</p><ul><li>Secnd line</li><li>two</li></ul>"));
+        break;
+    case Layout::Table:
+        edit.setHtml(
+            QStringLiteral("<p>Teh word.</p><table><tr><td>Secnd</td><td>line</td></tr></table>"));
+        break;
+    }
+}
+
+// The HTML shows a block's own character format only where the block is empty. A restored
+// table is a new object, so the formats' references to it are left out.
+QList<QTextCharFormat> blockCharFormats(const QTextDocument *document)
+{
+    QList<QTextCharFormat> formats;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        QTextCharFormat format = b.charFormat();
+        format.clearProperty(QTextFormat::ObjectIndex);
+        formats.append(format);
+    }
+    return formats;
+}
+
 bool isBoldAt(ZuTextEdit &edit, int position)
 {
     QTextCursor c(edit.document());
@@ -60,6 +115,8 @@ bool isBoldAt(ZuTextEdit &edit, int position)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Layout)
 
 class TestZuTextEditSpelling : public QObject
 {
@@ -77,6 +134,8 @@ private Q_SLOTS:
     void cancelTakesBackOnlyTheCorrections();
     void cancelAfterUserEditsRestoresAsOneStep();
     void cancelWithoutUndoStillRestores();
+    void cancelRestoresTheFormatting_data();
+    void cancelRestoresTheFormatting();
     void emptyDocument_data();
     void emptyDocument();
     void configDialogSetsTheLanguage();
@@ -276,6 +335,54 @@ void TestZuTextEditSpelling::cancelWithoutUndoStillRestores()
     QVERIFY(shows(edit, QStringLiteral("Secnd")));
     click(dialog, "cancelButton");
     QCOMPARE(edit.toPlainText(), original);
+}
+
+void TestZuTextEditSpelling::cancelRestoresTheFormatting_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<bool>("undo");
+    QTest::newRow("plain text") << Layout::Plain << true;
+    QTest::newRow("plain text, no undo") << Layout::Plain << false;
+    QTest::newRow("one non-default format throughout") << Layout::UniformStyled << true;
+    QTest::newRow("mixed formats") << Layout::MixedStyled << true;
+    QTest::newRow("mixed formats, no undo") << Layout::MixedStyled << false;
+    QTest::newRow("list") << Layout::List << true;
+    QTest::newRow("table") << Layout::Table << true;
+}
+
+// The user changes text and formats while the dialog is open; Cancel puts back the document
+// exactly as the check found it.
+void TestZuTextEditSpelling::cancelRestoresTheFormatting()
+{
+    QFETCH(Layout, layout);
+    QFETCH(bool, undo);
+    ZuTextEdit edit;
+    fill(edit, layout);
+    edit.setUndoRedoEnabled(undo);
+    const QString before = edit.document()->toHtml();
+    const QList<QTextCharFormat> blockCharsBefore = blockCharFormats(edit.document());
+    edit.setSpellCheckingLanguage(QStringLiteral("en_US"));
+    edit.checkSpelling();
+    Quillet::Dialog *dialog = openDialog(edit);
+    QVERIFY(shows(edit, QStringLiteral("Teh")));
+
+    QTextCursor c(edit.document());
+    c.select(QTextCursor::Document);
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    c.mergeBlockFormat(right);
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    c.mergeBlockCharFormat(italic);
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral(" typed"), italic);
+    c.insertBlock();
+    QVERIFY(edit.document()->toHtml() != before);
+    click(dialog, "cancelButton");
+
+    QTRY_VERIFY(!openDialog(edit));
+    QCOMPARE(edit.document()->toHtml(), before);
+    QVERIFY(blockCharFormats(edit.document()) == blockCharsBefore);
 }
 
 void TestZuTextEditSpelling::emptyDocument_data()
