@@ -15,8 +15,9 @@ class BackgroundCheckerPrivate
 {
     Q_DECLARE_PUBLIC(BackgroundChecker)
 public:
-    explicit BackgroundCheckerPrivate(BackgroundChecker *q)
+    BackgroundCheckerPrivate(BackgroundChecker *q, const QString &language)
         : q_ptr(q)
+        , speller(language)
     { }
 
     enum class Step { Found, End, Paused };
@@ -190,8 +191,12 @@ void BackgroundCheckerPrivate::walk()
 }
 
 BackgroundChecker::BackgroundChecker(QObject *parent)
+    : BackgroundChecker(QString(), parent)
+{ }
+
+BackgroundChecker::BackgroundChecker(const QString &language, QObject *parent)
     : QObject(parent)
-    , d_ptr(new BackgroundCheckerPrivate(this))
+    , d_ptr(new BackgroundCheckerPrivate(this, language))
 {
     Q_D(BackgroundChecker);
     d->resume.setSingleShot(true);

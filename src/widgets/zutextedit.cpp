@@ -750,10 +750,9 @@ void ZuTextEditPrivate::startSpellCheck(bool force, const ZuSpellCheckSession *p
         }
         return;
     }
-    auto *checker = new Quillet::BackgroundChecker();
-    if (!spellLanguage.isEmpty()) {
-        checker->changeLanguage(spellLanguage);
-    }
+    // Made for the editor's language: loading the default dictionary first, only to change
+    // it, costs more than the rest of the start on a large text.
+    auto *checker = new Quillet::BackgroundChecker(spellLanguage);
     auto *dialog = new Quillet::Dialog(checker, force ? q : nullptr);
     checker->setParent(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -117,6 +117,8 @@ private Q_SLOTS:
     void cleanBufferFinishesAtOnce();
     void autoCorrectButton();
     void languageChoice();
+    void checkerMadeForALanguage_data();
+    void checkerMadeForALanguage();
     void receiverMayDeleteTheDialog_data();
     void receiverMayDeleteTheDialog();
     void addIsOfferedOnlyForStorableWords();
@@ -310,6 +312,24 @@ void TestDialog::languageChoice()
     // The rest is good German.
     QTRY_COMPARE(done.size(), 1);
     QCOMPARE(misspelling.size(), 1);
+}
+
+void TestDialog::checkerMadeForALanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("other than the default") << QStringLiteral("de_DE") << QStringLiteral("de_DE");
+    QTest::newRow("empty: the default") << QString() << QStringLiteral("en_US");
+}
+
+void TestDialog::checkerMadeForALanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, expected);
+    Quillet::Settings().setDefaultLanguage(QStringLiteral("en_US"));
+    BackgroundChecker checker(language);
+    QCOMPARE(checker.language(), expected);
+    QVERIFY(checker.isValid());
 }
 
 void TestDialog::receiverMayDeleteTheDialog_data()

@@ -34,6 +34,8 @@ class PARLO6QUILLET_EXPORT BackgroundChecker : public QObject
     Q_OBJECT
 public:
     explicit BackgroundChecker(QObject *parent = nullptr);
+    /** Checks in @p language (empty: the default) without loading the default dictionary first. */
+    explicit BackgroundChecker(const QString &language, QObject *parent = nullptr);
     ~BackgroundChecker() override;
 
     /** Sets the text to check and goes back to its start. */
