@@ -357,11 +357,39 @@ void HighlighterPrivate::checkSlice()
     }
     QElapsedTimer timer;
     timer.start();
+    if (stepAfterSwitch(timer)) {
+        return;
+    }
     DirtyRun run;
     checkVisibleBlocks(timer, run);
     flush(run);
     scanPendingBlocks(timer, run);
     flush(run);
+}
+
+// After a language switch the old dictionaries go on a turn of their own and the next turn is
+// left to the events that waited meanwhile. The visible blocks then get a slice to themselves,
+// since all their marks change and so their relayout is dear.
+bool HighlighterPrivate::stepAfterSwitch(const QElapsedTimer &timer)
+{
+    switch (switchStep) {
+    case SwitchStep::None:
+        return false;
+    case SwitchStep::Release:
+        retired.clear();
+        switchStep = SwitchStep::Wait;
+        return true;
+    case SwitchStep::Wait:
+        switchStep = SwitchStep::VisibleOnly;
+        return true;
+    case SwitchStep::VisibleOnly:
+        break;
+    }
+    switchStep = SwitchStep::None;
+    DirtyRun run;
+    checkVisibleBlocks(timer, run);
+    flush(run);
+    return true;
 }
 
 // What the user sees first; the hit test walks the document, so only when the view moved or new
@@ -517,8 +545,14 @@ void Highlighter::setCurrentLanguage(const QString &language)
         return;
     }
     d->language = language;
+    QSharedPointer<Engine::Language> old = d->dict;
     d->speller.setLanguage(language);
     d->takeDictionary();
+    // Held until the slices let it go; without a document there are none.
+    if (old && old != d->dict && document()) {
+        d->retired.append(std::move(old));
+        d->switchStep = HighlighterPrivate::SwitchStep::Release;
+    }
     rehighlight();
 }
 

@@ -70,6 +70,7 @@ public:
         int marks = 0;
     };
     void checkSlice();
+    bool stepAfterSwitch(const QElapsedTimer &timer);
     void checkVisibleBlocks(const QElapsedTimer &timer, DirtyRun &run);
     void scanPendingBlocks(const QElapsedTimer &timer, DirtyRun &run);
     bool endPassIfDone();
@@ -86,6 +87,11 @@ public:
     Speller speller;
     // The speller's loaded dictionary, asked directly so that a word needs no string of its own.
     QSharedPointer<Engine::Language> dict;
+    // Dictionaries given up by a language switch: letting one go frees the engine's dictionary
+    // and its cache, tens of milliseconds for a large one, so that gets a later turn of its own.
+    QList<QSharedPointer<Engine::Language>> retired;
+    enum class SwitchStep { None, Release, Wait, VisibleOnly };
+    SwitchStep switchStep = SwitchStep::None;
     QString language;
     QTextCharFormat format;
     QColor color;

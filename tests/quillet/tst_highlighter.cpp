@@ -158,6 +158,9 @@ private Q_SLOTS:
     void menuIgnoreAndAdd();
     void ownMenuElsewhere();
     void deletingDecoratorRemovesMarks();
+    void quickLanguageSwitches_data();
+    void quickLanguageSwitches();
+    void deletedDuringLanguageSwitch();
 };
 
 void TestHighlighter::marksMisspeltWords_data()
@@ -687,6 +690,71 @@ void TestHighlighter::deletingDecoratorRemovesMarks()
     QCoreApplication::processEvents();
     QCOMPARE(markedWords(edit.document()), QStringList());
     QVERIFY(edit.document()->begin().userData() == nullptr);
+}
+
+void TestHighlighter::quickLanguageSwitches_data()
+{
+    QTest::addColumn<QStringList>("languages");
+    QTest::addColumn<bool>("typeMeanwhile");
+    const QStringList back {"de_DE", "en_US"};
+    const QStringList on {"de_DE", "xx_YY", "de_DE"};
+    const QStringList away {"de_DE", "xx_YY"};
+    QTest::newRow("there and back") << back << false;
+    QTest::newRow("on through an unknown one") << on << false;
+    QTest::newRow("to an unknown one") << away << false;
+    QTest::newRow("there and back, typing") << back << true;
+    QTest::newRow("on through an unknown one, typing") << on << true;
+}
+
+// Switches that follow each other before the event loop turns, on a shown edit where the visible
+// blocks come first, end with the marks of the last language, also when typing comes between.
+void TestHighlighter::quickLanguageSwitches()
+{
+    QFETCH(QStringList, languages);
+    QFETCH(bool, typeMeanwhile);
+    const QString line = QString::fromUtf8("Das Haus ist sch\u00f6n, the house is wrongg.");
+    const int lines = 3000;
+    QTextEdit edit;
+    edit.resize(400, 300);
+    edit.show();
+    edit.setPlainText(repeatedLines(line, lines));
+    Highlighter h(&edit, QColor());
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(&h, 120000));
+    for (const QString &language : std::as_const(languages)) {
+        h.setCurrentLanguage(language);
+    }
+    QVERIFY(!h.isCheckingComplete());
+    QString text = repeatedLines(line, lines);
+    if (typeMeanwhile) {
+        QCoreApplication::processEvents();
+        QTextCursor c(edit.document()->findBlockByNumber(lines / 2));
+        c.insertText(QStringLiteral("Hauss "));
+        text = edit.toPlainText();
+    }
+    QVERIFY(waitUntilChecked(&h, 120000));
+    const bool known = languages.last() != QLatin1String("xx_YY");
+    QCOMPARE(h.spellCheckerFound(), known);
+    QCOMPARE(marks(edit.document()), freshMarks(text, languages.last()));
+    QCOMPARE(marks(edit.document()).isEmpty(), !known);
+}
+
+// The old dictionary is still held when the highlighter goes: nothing is left behind.
+void TestHighlighter::deletedDuringLanguageSwitch()
+{
+    QTextEdit edit;
+    edit.setPlainText(repeatedLines(QStringLiteral("one wrnog word"), 100));
+    auto *h = new Highlighter(&edit, QColor());
+    h->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(h));
+    QCOMPARE(markedWords(edit.document()).count(QStringLiteral("wrnog")), 100);
+    h->setCurrentLanguage(QStringLiteral("de_DE"));
+    delete h;
+    QCoreApplication::processEvents();
+    QCOMPARE(markedWords(edit.document()), QStringList());
+    for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next()) {
+        QVERIFY(b.userData() == nullptr);
+    }
 }
 
 QTEST_MAIN(TestHighlighter)
