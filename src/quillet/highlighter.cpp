@@ -367,9 +367,8 @@ void HighlighterPrivate::checkSlice()
     flush(run);
 }
 
-// After a language switch the old dictionaries go on a turn of their own and the next turn is
-// left to the events that waited meanwhile. The visible blocks then get a slice to themselves,
-// since all their marks change and so their relayout is dear.
+// After a language switch the old dictionaries go on a turn of their own, and the visible blocks
+// then get a slice to themselves, since all their marks change and so their relayout is dear.
 bool HighlighterPrivate::stepAfterSwitch(const QElapsedTimer &timer)
 {
     switch (switchStep) {
@@ -377,9 +376,6 @@ bool HighlighterPrivate::stepAfterSwitch(const QElapsedTimer &timer)
         return false;
     case SwitchStep::Release:
         retired.clear();
-        switchStep = SwitchStep::Wait;
-        return true;
-    case SwitchStep::Wait:
         switchStep = SwitchStep::VisibleOnly;
         return true;
     case SwitchStep::VisibleOnly:

@@ -90,7 +90,7 @@ public:
     // Dictionaries given up by a language switch: letting one go frees the engine's dictionary
     // and its cache, tens of milliseconds for a large one, so that gets a later turn of its own.
     QList<QSharedPointer<Engine::Language>> retired;
-    enum class SwitchStep { None, Release, Wait, VisibleOnly };
+    enum class SwitchStep { None, Release, VisibleOnly };
     SwitchStep switchStep = SwitchStep::None;
     QString language;
     QTextCharFormat format;
