@@ -100,12 +100,17 @@ void HighlighterPrivate::init(QTextEdit *e, const QColor &c)
 
 // QSyntaxHighlighter answers a new document with one walk through every block on the next turn of
 // the event loop, and ignores edits until then. The walk only finds blocks never checked, which
-// it leaves to the slices, so it costs no more than QSyntaxHighlighter's own loop.
+// it leaves to the slices, so it costs no more than QSyntaxHighlighter's own loop. A block that
+// already has marks costs the walk a relayout of the rest of the document, so the slices wait
+// for it; it was posted first and so comes before the call posted here.
 void HighlighterPrivate::scheduleFirstCheck()
 {
     Q_Q(Highlighter);
     QTextDocument *doc = q->document();
     if (doc && !doc->isEmpty()) {
+        firstWalkDone = false;
+        QMetaObject::invokeMethod(
+            q, [this] { firstWalkDone = true; }, Qt::QueuedConnection);
         schedule();
     }
 }
@@ -353,6 +358,9 @@ void HighlighterPrivate::checkSlice()
     Q_Q(Highlighter);
     if (!q->document()) {
         idle.stop();
+        return;
+    }
+    if (!firstWalkDone) {
         return;
     }
     QElapsedTimer timer;

@@ -102,6 +102,8 @@ public:
     // is left to the idle-time slices.
     bool forceCheck = false;
     bool flushing = false;
+    // QSyntaxHighlighter's first walk has been: marks set before it would each cost a relayout.
+    bool firstWalkDone = true;
     qint64 lastRelayoutMs = 0;
     bool burstActive = false;
     QElapsedTimer burst;

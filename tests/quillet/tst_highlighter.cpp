@@ -15,6 +15,9 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTimer>
+
+#include <memory>
 
 using Quillet::Highlighter;
 using Quillet::SpellCheckDecorator;
@@ -144,6 +147,7 @@ private Q_SLOTS:
     void typingRechecksOnlyThatParagraph();
     void largeDocumentIsCheckedInSlices();
     void visibleBlocksComeFirst();
+    void firstWalkFindsNoMarks();
     void recheckingPathsAreSliced_data();
     void recheckingPathsAreSliced();
     void longBlockIsCheckedInPieces();
@@ -322,6 +326,58 @@ void TestHighlighter::visibleBlocksComeFirst()
     QVERIFY(waitUntilChecked(&h, 120000));
     QVERIFY(marked(edit.document()->findBlockByNumber(25000)));
     QVERIFY(marked(edit.document()->lastBlock().previous()));
+}
+
+// Marks already set when QSyntaxHighlighter's first walk comes cost it a relayout of the rest of
+// the document for every such block, which on many short lines blocks for a long time.
+class WalkWatchingHighlighter : public Highlighter
+{
+public:
+    using Highlighter::Highlighter;
+    bool walkOver = false;
+    int seenInWalk = 0;
+    int markedInWalk = 0;
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        if (!walkOver) {
+            ++seenInWalk;
+            if (!currentBlock().layout()->formats().isEmpty()) {
+                ++markedInWalk;
+            }
+        }
+        Highlighter::highlightBlock(text);
+    }
+};
+
+void TestHighlighter::firstWalkFindsNoMarks()
+{
+    const int lines = 3000;
+    QTextEdit edit;
+    edit.resize(400, 300);
+    edit.setPlainText(repeatedLines(QStringLiteral("Line with a wrd in it."), lines));
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    // Attached from a timer while other timers keep the loop busy, as in an application: the
+    // idle work started there could otherwise come before the walk.
+    QTimer busy;
+    busy.setInterval(0);
+    busy.start();
+    std::unique_ptr<WalkWatchingHighlighter> h;
+    QTimer::singleShot(0, &edit, [&h, &edit] {
+        h = std::make_unique<WalkWatchingHighlighter>(&edit, QColor());
+        h->setCurrentLanguage(QStringLiteral("en_US"));
+        // Posted after the walk the highlighter's construction posted.
+        WalkWatchingHighlighter *watched = h.get();
+        QMetaObject::invokeMethod(
+            watched, [watched] { watched->walkOver = true; }, Qt::QueuedConnection);
+    });
+    QVERIFY(QTest::qWaitFor([&h] { return h && h->walkOver; }, 30000));
+    QVERIFY(h->seenInWalk >= lines);
+    QCOMPARE(h->markedInWalk, 0);
+    QVERIFY(waitUntilChecked(h.get(), 120000));
+    QCOMPARE(markedWords(edit.document()).count(QStringLiteral("wrd")), lines);
 }
 
 void TestHighlighter::recheckingPathsAreSliced_data()
