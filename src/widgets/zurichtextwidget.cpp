@@ -231,39 +231,45 @@ void ZuRichTextWidgetPrivate::createFontActions()
 void ZuRichTextWidgetPrivate::createCharacterStyleActions()
 {
     Q_Q(ZuRichTextWidget);
-    actionTextBold = nullptr;
-    actionTextItalic = nullptr;
-    actionTextUnderline = nullptr;
-    actionTextStrikeOut = nullptr;
-    if (supports(ZuRichTextWidget::SupportBold)) {
-        actionTextBold = newToggleAction("format_text_bold", "format-text-bold");
-        QFont bold;
-        bold.setWeight(QFont::Bold);
-        actionTextBold->setFont(bold);
-        actionTextBold->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-        QObject::connect(actionTextBold, &QAction::triggered, q,
-                         [q](bool checked) { q->setTextBold(checked); });
-    }
-    if (supports(ZuRichTextWidget::SupportItalic)) {
-        actionTextItalic = newToggleAction("format_text_italic", "format-text-italic");
-        actionTextItalic->setFont(fontWith(&QFont::setItalic, true));
-        actionTextItalic->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-        QObject::connect(actionTextItalic, &QAction::triggered, q,
-                         [q](bool checked) { q->setTextItalic(checked); });
-    }
-    if (supports(ZuRichTextWidget::SupportUnderline)) {
-        actionTextUnderline = newToggleAction("format_text_underline", "format-text-underline");
-        actionTextUnderline->setFont(fontWith(&QFont::setUnderline, true));
-        actionTextUnderline->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
-        QObject::connect(actionTextUnderline, &QAction::triggered, q,
-                         [q](bool checked) { q->setTextUnderline(checked); });
-    }
-    if (supports(ZuRichTextWidget::SupportStrikeOut)) {
-        actionTextStrikeOut = newToggleAction("format_text_strikeout", "format-text-strikethrough");
-        actionTextStrikeOut->setFont(fontWith(&QFont::setStrikeOut, true));
-        actionTextStrikeOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-        QObject::connect(actionTextStrikeOut, &QAction::triggered, q,
-                         [q](bool checked) { q->setTextStrikeOut(checked); });
+    // The four style toggles differ only in data: each shows its style in its own font.
+    struct CharacterStyle
+    {
+        ZuRichTextWidget::RichTextSupportValues support;
+        ZuToggleAction *ZuRichTextWidgetPrivate::*action;
+        const char *objectName;
+        const char *iconName;
+        QFont font;
+        QKeyCombination shortcut;
+        void (ZuRichTextEdit::*apply)(bool);
+    };
+    QFont bold;
+    bold.setWeight(QFont::Bold);
+    const CharacterStyle styles[] = {
+        {ZuRichTextWidget::SupportBold, &ZuRichTextWidgetPrivate::actionTextBold,
+         "format_text_bold", "format-text-bold", bold, Qt::CTRL | Qt::Key_B,
+         &ZuRichTextEdit::setTextBold},
+        {ZuRichTextWidget::SupportItalic, &ZuRichTextWidgetPrivate::actionTextItalic,
+         "format_text_italic", "format-text-italic", fontWith(&QFont::setItalic, true),
+         Qt::CTRL | Qt::Key_I, &ZuRichTextEdit::setTextItalic},
+        {ZuRichTextWidget::SupportUnderline, &ZuRichTextWidgetPrivate::actionTextUnderline,
+         "format_text_underline", "format-text-underline", fontWith(&QFont::setUnderline, true),
+         Qt::CTRL | Qt::Key_U, &ZuRichTextEdit::setTextUnderline},
+        {ZuRichTextWidget::SupportStrikeOut, &ZuRichTextWidgetPrivate::actionTextStrikeOut,
+         "format_text_strikeout", "format-text-strikethrough", fontWith(&QFont::setStrikeOut, true),
+         Qt::CTRL | Qt::Key_L, &ZuRichTextEdit::setTextStrikeOut},
+    };
+    for (const CharacterStyle &style : styles) {
+        ZuToggleAction *&action = this->*style.action;
+        action = nullptr;
+        if (!supports(style.support)) {
+            continue;
+        }
+        action = newToggleAction(style.objectName, style.iconName);
+        action->setFont(style.font);
+        action->setShortcut(QKeySequence(style.shortcut));
+        const auto apply = style.apply;
+        QObject::connect(action, &QAction::triggered, q,
+                         [q, apply](bool checked) { (q->*apply)(checked); });
     }
 }
 
