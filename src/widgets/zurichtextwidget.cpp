@@ -544,10 +544,12 @@ void ZuRichTextWidgetPrivate::formatPainter(bool active)
     }
 }
 
-void ZuRichTextWidgetPrivate::chooseTextForegroundColor()
+// Both colour choosers start from the colour at the cursor, or the scheme's text colour when it
+// has none, and apply that fallback when the user picks nothing for a text without a colour.
+void ZuRichTextWidgetPrivate::chooseColor(const QColor &current,
+                                          void (ZuRichTextEdit::*apply)(const QColor &))
 {
     Q_Q(ZuRichTextWidget);
-    const QColor current = q->textColor();
     const QColor fallback = ZuColorScheme(QPalette::Active, ZuColorScheme::View)
                                 .foreground(ZuColorScheme::NormalText)
                                 .color();
@@ -556,28 +558,23 @@ void ZuRichTextWidgetPrivate::chooseTextForegroundColor()
         return; // the widget, and this object with it, may be gone
     }
     if (chosen.isValid()) {
-        q->setTextForegroundColor(chosen);
+        (q->*apply)(chosen);
     } else if (!current.isValid()) {
-        q->setTextForegroundColor(fallback);
+        (q->*apply)(fallback);
     }
+}
+
+void ZuRichTextWidgetPrivate::chooseTextForegroundColor()
+{
+    Q_Q(ZuRichTextWidget);
+    chooseColor(q->textColor(), &ZuRichTextEdit::setTextForegroundColor);
 }
 
 void ZuRichTextWidgetPrivate::chooseTextBackgroundColor()
 {
     Q_Q(ZuRichTextWidget);
-    const QColor current = q->textCursor().charFormat().background().color();
-    const QColor fallback = ZuColorScheme(QPalette::Active, ZuColorScheme::View)
-                                .foreground(ZuColorScheme::NormalText)
-                                .color();
-    QColor chosen;
-    if (!askColor(q, current.isValid() ? current : fallback, &chosen)) {
-        return; // the widget, and this object with it, may be gone
-    }
-    if (chosen.isValid()) {
-        q->setTextBackgroundColor(chosen);
-    } else if (!current.isValid()) {
-        q->setTextBackgroundColor(fallback);
-    }
+    chooseColor(q->textCursor().charFormat().background().color(),
+                &ZuRichTextEdit::setTextBackgroundColor);
 }
 
 void ZuRichTextWidgetPrivate::manageLink()

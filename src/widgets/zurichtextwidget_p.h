@@ -19,6 +19,7 @@ class ZuRichTextWidgetPrivate : public ZuRichTextEditPrivate
 public:
     explicit ZuRichTextWidgetPrivate(ZuRichTextWidget *q);
 
+    void chooseColor(const QColor &current, void (ZuRichTextEdit::*apply)(const QColor &));
     void chooseTextForegroundColor();
     void chooseTextBackgroundColor();
     void manageLink();
