@@ -15,7 +15,8 @@
 
 namespace {
 // A step that took this long may have run into the engine's time bound, which Qt's searches do
-// not have: the oracle does not judge such a run.
+// not have and which the two searches of a step may meet differently: such a step ends the run
+// and the oracle does not judge it.
 constexpr qint64 SlowStepMs = 300;
 } // namespace
 
@@ -79,14 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
         }
         int expectedLength = 0;
+        QElapsedTimer timer;
+        timer.start();
         if (expectMatch) {
             index = ZuFind::find(text, pattern, index, options, &expectedLength, nullptr);
             expectMatch = index >= 0;
         }
-        QElapsedTimer timer;
-        timer.start();
         const ZuFind::Result result = find.find();
-        slow = slow || timer.elapsed() > SlowStepMs;
+        if (timer.elapsed() > SlowStepMs) {
+            // Either search may have run out of time where the other did not.
+            slow = true;
+            break;
+        }
         FUZZ_CHECK((result == ZuFind::Match) == expectMatch);
         if (!expectMatch) {
             FUZZ_CHECK(find.index() == -1 && find.needData());

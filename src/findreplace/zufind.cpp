@@ -263,16 +263,20 @@ ZuFindSearchCache::backwardRegExp(const std::shared_ptr<const ZuFindEngine::RegE
         return lastMatchBefore(*re, subject, end, deadline, found);
     }
     if (!chainIsCurrent) {
-        m_chainVersion = 0;
         m_chain.clear();
         const Outcome outcome = re->scan(subject, subject.size() + 1, deadline,
                                          [this](const Span &span) { m_chain.append(span); });
-        if (outcome == Outcome::TooComplex) {
-            m_chain.clear();
-            return outcome;
-        }
+        // A scan that gave up still knows every match before the place it gave up at: the
+        // search after its last match.
+        m_chainReach = outcome != Outcome::TooComplex ? subject.size() + 1
+            : m_chain.isEmpty()                       ? 0
+                                : m_chain.last().start + m_chain.last().length;
         m_chainVersion = m_version;
         m_chainExpression = re;
+    }
+    if (end > m_chainReach) {
+        // What lies beyond is searched only as far as the step needs.
+        return lastMatchBefore(*re, subject, end, deadline, found);
     }
     const auto it = std::lower_bound(m_chain.cbegin(), m_chain.cend(), end,
                                      [](const Span &s, qsizetype pos) { return s.start < pos; });
@@ -364,7 +368,7 @@ void ZuFind::setData(int id, const QString &text, int start)
         if (id != -1) {
             d->callerIds = true;
         }
-        const ZuFindPrivate::TextItem item {text, itemId, true};
+        const ZuFindPrivate::TextItem item {text, itemId, ++d->lastVersion};
         if (itemId == d->items.size()) {
             d->items.append(item);
         } else {
@@ -372,10 +376,10 @@ void ZuFind::setData(int id, const QString &text, int start)
         }
         id = itemId;
         if (!needData()) {
-            return;
+            return; // the search goes on in the old text
         }
     }
-    d->setText(text);
+    d->setText(text, (d->options & IncrementalFind) ? d->items.at(id).version : 0);
     if (start == -1) {
         start = (d->options & FindBackwards) ? int(text.size()) : 0;
     }
@@ -455,7 +459,9 @@ ZuFindPrivate::Preparation ZuFindPrivate::prepareErased()
         restartIncremental();
         return SearchOn;
     }
-    const bool clean = !items.at(record.itemId).dirty || pattern.isEmpty();
+    // Not even where the empty pattern matched may be reported again once its item changed: the
+    // position may lie outside the new text.
+    const bool clean = !isStale(record);
     if (!clean) {
         record = lastCleanRecord();
         if (!isUsable(record)) {
@@ -483,7 +489,7 @@ ZuFindPrivate::MatchRecord ZuFindPrivate::lastCleanRecord()
     do {
         pattern.chop(ZuFindEngine::lastCodePointLength(pattern));
         record = recordFor(pattern);
-    } while (isUsable(record) && items.at(record.itemId).dirty && !pattern.isEmpty());
+    } while (isUsable(record) && isStale(record) && !pattern.isEmpty());
     return record;
 }
 
@@ -496,10 +502,10 @@ void ZuFindPrivate::pruneHistoryAbove(const QString &previous)
 
 void ZuFindPrivate::makeCurrent(const MatchRecord &record)
 {
-    setText(items.at(record.itemId).text);
-    index = record.index;
+    setItemText(record.itemId);
+    // A stale position may lie past the end of the present text.
+    index = std::min(record.index, int(text.size()));
     matchedLength = record.matchedLength;
-    currentItem = record.itemId;
 }
 
 ZuFindPrivate::Preparation ZuFindPrivate::prepareTyped()
@@ -521,15 +527,18 @@ ZuFindPrivate::Preparation ZuFindPrivate::prepareTyped()
 void ZuFindPrivate::restartIncremental()
 {
     if (emptyPatternMatch && hasItem(emptyPatternMatch->itemId)) {
-        setText(items.at(emptyPatternMatch->itemId).text);
-        index = emptyPatternMatch->index;
-        currentItem = emptyPatternMatch->itemId;
+        setItemText(emptyPatternMatch->itemId);
+        index = std::min(emptyPatternMatch->index, int(text.size()));
     } else {
         // Start over from the first item, so that it is searched too.
         const bool backwards = options & ZuFind::FindBackwards;
-        setText(items.isEmpty() ? QString() : items.constFirst().text);
+        if (items.isEmpty()) {
+            setText(QString(), 0);
+            currentItem = 0;
+        } else {
+            setItemText(0);
+        }
         index = backwards ? int(text.size()) : 0;
-        currentItem = 0;
     }
     matchedLength = 0;
     history.clear();
@@ -564,14 +573,10 @@ ZuFind::Result ZuFindPrivate::searchLoop()
             lastWasMatch = false;
             return ZuFind::NoMatch;
         }
-        if (incremental && hasItem(currentItem)) {
-            items[currentItem].dirty = false;
-        }
         // A plain backward search given a negative start returns that start: no match either.
         if (index < 0) {
             if (currentItem >= -1 && currentItem + 1 < items.size()) {
-                ++currentItem;
-                setText(items.at(currentItem).text);
+                setItemText(currentItem + 1);
                 index = backwards ? int(text.size()) : 0;
                 continue;
             }
@@ -593,7 +598,7 @@ ZuFind::Result ZuFindPrivate::searchLoop()
             continue;
         }
         if (incremental) {
-            const MatchRecord record {currentItem, index, matchedLength};
+            const MatchRecord record {currentItem, index, matchedLength, textVersion};
             if (pattern.isEmpty()) {
                 emptyPatternMatch = std::make_unique<MatchRecord>(record);
             } else {

@@ -60,10 +60,12 @@ private:
     QString m_subject;
     bool m_tooComplex = false;
 
-    // Every match of a global match over the whole text, in order.
+    // The matches of a global match over the whole text, in order: all of those that start
+    // before m_chainReach, which lies past the end unless the scan gave up.
     quint64 m_chainVersion = 0;
     std::shared_ptr<const ZuFindEngine::RegExp> m_chainExpression;
     QList<ZuFindEngine::Span> m_chain;
+    qsizetype m_chainReach = 0;
 };
 
 namespace ZuFindEngine {
@@ -151,18 +153,20 @@ template<typename Text> bool isWholeWordSpan(const Text &text, qsizetype start, 
 class ZuFindPrivate
 {
 public:
+    // Texts are told apart by a version that each text fed gets anew; 0 is no item's text.
     struct MatchRecord
     {
         int itemId = -1;
         int index = -1;
         int matchedLength = -1;
+        quint64 textVersion = 0; // of the text the match was found in
     };
 
     struct TextItem
     {
         QString text;
         int id = 0;
-        bool dirty = false;
+        quint64 version = 0;
     };
 
     enum Preparation { SearchOn, ReportedRecord, NothingToDo };
@@ -197,10 +201,17 @@ public:
     ZuFindPrivate(ZuFind *q, const QString &pattern, long options, QWidget *findDialog);
     virtual ~ZuFindPrivate();
 
-    void setText(const QString &newText)
+    // @p version is that of the item whose text this is, 0 for a text that is no item's.
+    void setText(const QString &newText, quint64 version)
     {
         text = newText;
+        textVersion = version;
         cache.textChanged();
+    }
+    void setItemText(int id)
+    {
+        setText(items.at(id).text, items.at(id).version);
+        currentItem = id;
     }
     bool hasItem(int id) const { return id >= 0 && id < items.size(); }
     MatchRecord recordFor(const QString &prefix) const;
@@ -208,10 +219,16 @@ public:
     {
         return record.index != -1 && hasItem(record.itemId);
     }
+    // Found in another text than the one its item holds now (the item was replaced since, or
+    // the text searched was never the item's): its position may mean nothing there.
+    bool isStale(const MatchRecord &record) const
+    {
+        return record.textVersion == 0 || record.textVersion != items.at(record.itemId).version;
+    }
     Preparation prepareIncremental();
     Preparation prepareErased();
     Preparation prepareTyped();
-    // Walks back through ever shorter prefixes to one whose item was not changed since.
+    // Walks back through ever shorter prefixes to one found in its item's present text.
     MatchRecord lastCleanRecord();
     // Forgets the records of the prefixes longer than the pattern, up to @p previous.
     void pruneHistoryAbove(const QString &previous);
@@ -235,6 +252,11 @@ public:
     ZuFind *const q_ptr;
     QPointer<QWidget> ownerDialog;
     int currentItem = 0;
+    // The version of the text being searched: 0 for one given outside incremental mode or
+    // changed by a replacement; an item's older version when the item was replaced while the
+    // search ran on in it.
+    quint64 textVersion = 0;
+    quint64 lastVersion = 0;
     bool callerIds : 1;
     bool patternChanged : 1;
     QString lastPattern;

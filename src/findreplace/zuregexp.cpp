@@ -101,6 +101,26 @@ bool isLimitError(int rc)
         || rc == PCRE2_ERROR_JIT_STACKLIMIT;
 }
 
+// A limit on the CR or the LF of a CRLF moves past the pair, so that PCRE2 decides itself whether
+// to try between the two: its JIT, given a limit right on the LF, starts an attempt there that it
+// makes neither without a limit nor with any other.
+qsizetype clearOfCrLf(const QString &subject, qsizetype limit)
+{
+    const qsizetype size = subject.size();
+    for (;;) {
+        if (limit < 0 || limit >= size) {
+            return -1;
+        }
+        if (subject.at(limit) == u'\r' && limit + 1 < size && subject.at(limit + 1) == u'\n') {
+            limit += 2;
+        } else if (limit > 0 && subject.at(limit) == u'\n' && subject.at(limit - 1) == u'\r') {
+            ++limit;
+        } else {
+            return limit;
+        }
+    }
+}
+
 PCRE2_SPTR subjectOf(const QString &s)
 {
     return reinterpret_cast<PCRE2_SPTR>(s.utf16());
@@ -203,7 +223,7 @@ void RegExp::readSpan(Span *found) const
 }
 
 Outcome RegExp::search(const QString &subject, qsizetype offset, Deadline &deadline, Span *found,
-                       bool afterEmpty) const
+                       bool afterEmpty, qsizetype lastStart) const
 {
     *found = Span();
     if (!isValid() || offset < 0 || offset > subject.size()) {
@@ -213,24 +233,32 @@ Outcome RegExp::search(const QString &subject, qsizetype offset, Deadline &deadl
         && subject.at(offset - 1).isHighSurrogate()) {
         ++offset;
     }
+    if (lastStart >= 0 && offset > lastStart) {
+        return Outcome::NotFound;
+    }
     if (afterEmpty || !d->chunks) {
         const quint32 flags = afterEmpty ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
-        const int rc = matchOnce(subject, offset, -1, flags, AttemptStepLimit);
+        const int rc =
+            matchOnce(subject, offset, clearOfCrLf(subject, lastStart), flags, AttemptStepLimit);
         if (rc >= 0) {
             readSpan(found);
+            if (lastStart >= 0 && found->attemptStart > lastStart) {
+                *found = Span();
+                return Outcome::NotFound;
+            }
             found->afterEmpty = afterEmpty;
             return Outcome::Found;
         }
         return isLimitError(rc) ? Outcome::TooComplex : Outcome::NotFound;
     }
-    return chunkedSearch(subject, offset, deadline, found);
+    return chunkedSearch(subject, offset, lastStart, deadline, found);
 }
 
 // Tries the start positions a few at a time (an offset limit bounds each call), with a step
 // limit that keeps each call short; a call that runs into that limit is repeated over fewer
 // positions, down to one position with the full step limit of an attempt.
-Outcome RegExp::chunkedSearch(const QString &subject, qsizetype offset, Deadline &deadline,
-                              Span *found) const
+Outcome RegExp::chunkedSearch(const QString &subject, qsizetype offset, qsizetype lastStart,
+                              Deadline &deadline, Span *found) const
 {
     const qsizetype size = subject.size();
     const qsizetype first = offset;
@@ -239,19 +267,19 @@ Outcome RegExp::chunkedSearch(const QString &subject, qsizetype offset, Deadline
         if (deadline.expired(offset - first)) {
             return Outcome::TooComplex;
         }
-        qsizetype limit = offset + chunk - 1;
-        if (limit >= size) {
-            limit = -1;
-        } else if (subject.at(limit) == u'\r' && limit + 1 < size
-                   && subject.at(limit + 1) == u'\n') {
-            ++limit; // PCRE2 decides itself whether to try between CR and LF
-        }
+        // A limit past lastStart by a CRLF at most; a match found there does not count.
+        const bool last = lastStart >= 0 && offset + chunk - 1 >= lastStart;
+        const qsizetype limit = clearOfCrLf(subject, last ? lastStart : offset + chunk - 1);
         const quint32 stepLimit = chunk == 1
             ? AttemptStepLimit
             : std::max<quint32>(ChunkStepBudget / quint32(chunk), MinimumStepLimit);
         const int rc = matchOnce(subject, offset, limit, 0, stepLimit);
         if (rc >= 0) {
             readSpan(found);
+            if (lastStart >= 0 && found->attemptStart > lastStart) {
+                *found = Span();
+                return Outcome::NotFound;
+            }
             return Outcome::Found;
         }
         if (isLimitError(rc)) {
@@ -261,7 +289,7 @@ Outcome RegExp::chunkedSearch(const QString &subject, qsizetype offset, Deadline
             chunk = std::max<qsizetype>(chunk / 8, 1);
             continue;
         }
-        if (rc != PCRE2_ERROR_NOMATCH || limit == -1) {
+        if (rc != PCRE2_ERROR_NOMATCH || limit == -1 || last) {
             return Outcome::NotFound;
         }
         offset = limit + 1;

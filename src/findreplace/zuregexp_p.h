@@ -53,9 +53,11 @@ public:
 
     // The first match starting at or after @p offset in @p subject, which must be valid UTF-16;
     // an offset inside a surrogate pair starts after the pair. With @p afterEmpty, only a
-    // non-empty match starting right at @p offset counts (the global-match retry).
+    // non-empty match starting right at @p offset counts (the global-match retry). A
+    // non-negative @p lastStart is the last position a match may start at: the search never
+    // tries the text beyond it, where an expression may run away.
     Outcome search(const QString &subject, qsizetype offset, Deadline &deadline, Span *found,
-                   bool afterEmpty = false) const;
+                   bool afterEmpty = false, qsizetype lastStart = -1) const;
     // The matches of a global match over @p subject, in order, up to the first that starts at
     // or after @p stopAt; @p visit gets each one.
     template<typename Visit>
@@ -67,8 +69,8 @@ private:
     struct Data;
     int matchOnce(const QString &subject, qsizetype offset, qsizetype limit, quint32 flags,
                   quint32 stepLimit) const;
-    Outcome chunkedSearch(const QString &subject, qsizetype offset, Deadline &deadline,
-                          Span *found) const;
+    Outcome chunkedSearch(const QString &subject, qsizetype offset, qsizetype lastStart,
+                          Deadline &deadline, Span *found) const;
     void readSpan(Span *found) const;
 
     std::unique_ptr<Data> d;
@@ -86,11 +88,16 @@ template<typename Visit>
 Outcome RegExp::scan(const QString &subject, qsizetype stopAt, Deadline &deadline,
                      Visit visit) const
 {
+    // Only starts before stopAt count, so the text after it is never tried.
+    const qsizetype lastStart = stopAt > subject.size() ? -1 : stopAt - 1;
+    if (stopAt <= 0) {
+        return Outcome::NotFound;
+    }
     qsizetype offset = 0;
     bool afterEmpty = false;
     for (;;) {
         Span span;
-        Outcome outcome = search(subject, offset, deadline, &span, afterEmpty);
+        Outcome outcome = search(subject, offset, deadline, &span, afterEmpty, lastStart);
         if (outcome == Outcome::NotFound && afterEmpty) {
             // As QRegularExpression's global match does: one character on, a CRLF or a
             // surrogate pair counting as one.
@@ -104,7 +111,7 @@ Outcome RegExp::scan(const QString &subject, qsizetype stopAt, Deadline &deadlin
             if (offset > subject.size()) {
                 return Outcome::NotFound;
             }
-            outcome = search(subject, offset, deadline, &span, false);
+            outcome = search(subject, offset, deadline, &span, false, lastStart);
         }
         if (outcome != Outcome::Found) {
             return outcome;

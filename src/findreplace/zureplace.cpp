@@ -212,6 +212,7 @@ bool ZuReplacePrivate::replaceCurrent()
     const int replaced =
         ZuReplace::substituteMatch(text, replacement, index, options, &lastMatch, matchedLength);
     cache.textEdited(text, index, qsizetype(index) + replaced);
+    textVersion = 0;
     if (collected) {
         collected->append({index, matchedLength, text.mid(index, replaced)});
     } else {
@@ -872,7 +873,7 @@ bool ZuReplacePrivate::replaceForwardInOnePass()
         qsizetype length = 0;
         const qsizetype s = search.next(p, &length);
         if (search.handsOver()) {
-            setText(model.built + original.mid(model.rest));
+            setText(model.built + original.mid(model.rest), 0);
             replacementCount += replaced;
             index = int(p);
             return false;
@@ -893,7 +894,7 @@ bool ZuReplacePrivate::replaceForwardInOnePass()
         }
     }
     if (replaced > 0) {
-        setText(std::move(model).toString());
+        setText(std::move(model).toString(), 0);
     }
     endOnePassRun(replaced);
     return true;
@@ -924,7 +925,7 @@ void ZuReplacePrivate::replaceBackwardInOnePass()
         }
     }
     if (replaced > 0) {
-        setText(model.toString());
+        setText(model.toString(), 0);
     }
     endOnePassRun(replaced);
 }
@@ -1101,7 +1102,7 @@ bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
     int replaced = 0;
     qsizetype i = index;
     auto handOver = [&] {
-        setText(model.toString());
+        setText(model.toString(), 0);
         replacementCount += replaced;
         index = int(i);
         return false;
@@ -1149,7 +1150,7 @@ bool ZuReplacePrivate::replaceBackwardRegExpInOnePass()
         }
     }
     if (replaced > 0) {
-        setText(model.toString());
+        setText(model.toString(), 0);
     }
     endOnePassRun(replaced);
     return true;

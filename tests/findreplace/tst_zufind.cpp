@@ -84,6 +84,7 @@ private Q_SLOTS:
     void incrementalCharacterOutsideBmp();
     void incrementalFailureAndErasing();
     void incrementalDirtyItem();
+    void incrementalRecordsStayWithTheirText();
     void incrementalItemsAndIds();
     void incrementalRestartSearchesFirstItem();
     void incrementalRefusesBrokenLimits();
@@ -194,6 +195,16 @@ void TestZuFind::staticFind_data()
                                              << "a+" << -1 << (R | B) << 5 << 2;
     QTest::newRow("regexp forward past end") << "abc"
                                              << "c?" << 4 << R << -1 << 0;
+    // A line start never lies between CR and LF, wherever the engine's chunks of start positions
+    // happen to end.
+    const QString crlf = QString(64, QLatin1Char('a')) + QStringLiteral("\r\nb");
+    QTest::newRow("regexp ^ after a CRLF") << crlf << "^" << 1 << R << 66 << 0;
+    QTest::newRow("regexp ^ backward from inside a CRLF") << crlf << "^" << 65 << (R | B) << 0 << 0;
+    // The line after the start would take the expression billions of steps: backward, the
+    // search never goes there.
+    QTest::newRow("regexp backward, runaway after the start") << QString(
+        QStringLiteral("aab\naaa\n") + QString(30, QLatin1Char('a')) + QStringLiteral("b"))
+                                                              << "(a+)+$" << 7 << (R | B) << 4 << 3;
 }
 
 void TestZuFind::staticFind()
@@ -234,20 +245,29 @@ void TestZuFind::objectAgreesWithStaticFind_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<int>("options");
+    QTest::addColumn<int>("start"); // -1: from the end backwards, from the start forwards
     const QString mixed = QString::fromUtf8("a\U0001F600b aa\nba \U0001F600\U0001F600 ab\nb");
     const QString broken = QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("ab");
     for (int backwards : {0, int(ZuFind::FindBackwards)}) {
         const QByteArray dir = backwards ? " backward" : " forward";
         QTest::newRow("empty matches" + dir)
-            << mixed << "a*" << (ZuFind::RegularExpression | backwards);
-        QTest::newRow("anchors" + dir) << mixed << "^b" << (ZuFind::RegularExpression | backwards);
+            << mixed << "a*" << (ZuFind::RegularExpression | backwards) << -1;
+        QTest::newRow("anchors" + dir)
+            << mixed << "^b" << (ZuFind::RegularExpression | backwards) << -1;
         QTest::newRow("lookbehind" + dir)
-            << mixed << "(?<=a)b" << (ZuFind::RegularExpression | backwards);
-        QTest::newRow("any char" + dir) << mixed << "." << (ZuFind::RegularExpression | backwards);
+            << mixed << "(?<=a)b" << (ZuFind::RegularExpression | backwards) << -1;
+        QTest::newRow("any char" + dir)
+            << mixed << "." << (ZuFind::RegularExpression | backwards) << -1;
         QTest::newRow("invalid utf-16" + dir)
-            << broken << "b" << (ZuFind::RegularExpression | backwards);
-        QTest::newRow("plain" + dir) << mixed << "a" << backwards;
+            << broken << "b" << (ZuFind::RegularExpression | backwards) << -1;
+        QTest::newRow("plain" + dir) << mixed << "a" << backwards << -1;
     }
+    // Past the start lies a line on which the expression runs away: a backward search from the
+    // start never looks there, so its matches must still be found.
+    const QString runaway =
+        QStringLiteral("aab\naaa\naa\n") + QString(30, QLatin1Char('a')) + QStringLiteral("b");
+    QTest::newRow("runaway after the start backward")
+        << runaway << "(a+)+$" << int(ZuFind::RegularExpression | ZuFind::FindBackwards) << 7;
 }
 
 // The object caches compiled expressions, the UTF-16 check and the backward chain: its steps
@@ -257,9 +277,10 @@ void TestZuFind::objectAgreesWithStaticFind()
     QFETCH(QString, text);
     QFETCH(QString, pattern);
     QFETCH(int, options);
+    QFETCH(int, start);
     const bool backwards = options & ZuFind::FindBackwards;
     Positions expected;
-    int index = backwards ? int(text.size()) : 0;
+    int index = start != -1 ? start : backwards ? int(text.size()) : 0;
     for (int guard = 0; guard < 200; ++guard) {
         int length = 0;
         index = ZuFind::find(text, pattern, index, options, &length, nullptr);
@@ -274,7 +295,7 @@ void TestZuFind::objectAgreesWithStaticFind()
     }
     ZuFind find(pattern, options, nullptr);
     find.closeFindNextDialog();
-    QCOMPARE(stepAll(find, text), expected);
+    QCOMPARE(stepAll(find, text, start), expected);
 }
 
 void TestZuFind::unicodeAndLineEnds_data()
@@ -743,6 +764,58 @@ void TestZuFind::incrementalDirtyItem()
     walk.setPattern(QStringLiteral("ca"));
     QCOMPARE(walk.find(), ZuFind::Match);
     QCOMPARE(walkById.last(), (QList<QVariant> {0, 1, 2}));
+}
+
+// A record is replayed only against the text it was found in, never against a text that came
+// since, where its position may mean nothing or lie outside the text.
+void TestZuFind::incrementalRecordsStayWithTheirText()
+{
+    // The item is replaced while the search runs on in the old text: a prefix found there says
+    // nothing of the new one.
+    ZuFind running(QString(), ZuFind::IncrementalFind, nullptr);
+    running.closeFindNextDialog();
+    QSignalSpy runningById(&running, &ZuFind::textFoundAtId);
+    running.setData(0, QStringLiteral("cat cart"), -1);
+    QCOMPARE(running.find(), ZuFind::Match);
+    running.setPattern(QStringLiteral("c"));
+    QCOMPARE(running.find(), ZuFind::Match);
+    running.setData(0, QStringLiteral("xx"), -1);
+    running.setPattern(QStringLiteral("ca"));
+    QCOMPARE(running.find(), ZuFind::Match);
+    QCOMPARE(runningById.last(), (QList<QVariant> {0, 0, 2}));
+    running.setPattern(QStringLiteral("c"));
+    QCOMPARE(running.find(), ZuFind::NoMatch);
+
+    // Where the empty pattern matched, backward: the end of a longer text than the new one.
+    ZuFind empty(QString(), ZuFind::IncrementalFind | ZuFind::FindBackwards, nullptr);
+    empty.closeFindNextDialog();
+    QSignalSpy emptyById(&empty, &ZuFind::textFoundAtId);
+    empty.setData(0, QStringLiteral("  cat"), -1);
+    QCOMPARE(empty.find(), ZuFind::Match);
+    empty.setPattern(QStringLiteral("c"));
+    QCOMPARE(empty.find(), ZuFind::Match);
+    empty.setData(0, QStringLiteral("ab"), -1);
+    empty.setPattern(QString());
+    QCOMPARE(empty.find(), ZuFind::Match);
+    QCOMPARE(emptyById.last(), (QList<QVariant> {0, 2, 0}));
+
+    // A text given outside incremental mode is no item's text, even under an item's id.
+    ZuFind modes(QString(), ZuFind::IncrementalFind, nullptr);
+    modes.closeFindNextDialog();
+    QSignalSpy modesByText(&modes, &ZuFind::textFound);
+    modes.setData(QStringLiteral("abc"), -1);
+    QCOMPARE(modes.find(), ZuFind::Match);
+    modes.setOptions(0);
+    modes.setData(0, QStringLiteral("zzzzzz c"), 0);
+    modes.setOptions(ZuFind::IncrementalFind);
+    modes.setPattern(QStringLiteral("c"));
+    QCOMPARE(modes.find(), ZuFind::Match);
+    QCOMPARE(modesByText.last(), (QList<QVariant> {QStringLiteral("zzzzzz c"), 7, 1}));
+    modes.setPattern(QStringLiteral("cq"));
+    QCOMPARE(modes.find(), ZuFind::NoMatch);
+    modes.setPattern(QStringLiteral("c"));
+    QCOMPARE(modes.find(), ZuFind::Match);
+    QCOMPARE(modesByText.last(), (QList<QVariant> {QStringLiteral("abc"), 2, 1}));
 }
 
 void TestZuFind::incrementalItemsAndIds()
