@@ -770,6 +770,12 @@ private:
     bool placeContext(qsizetype from, qsizetype o)
     {
         if (from == 0) {
+            if (o > 0) {
+                // Nothing precedes the current text, which to a word boundary is the same as a
+                // character that is no word character.
+                *m_lastMatch = QRegularExpressionMatch();
+                m_work[o - 1] = QLatin1Char(' ');
+            }
             return true;
         }
         const QChar last = m_model.at(from - 1);

@@ -123,6 +123,11 @@ void TestZuReplaceEdits::sameAsTheLoop_data()
                                            << "<\\0>" << (P | B) << "2+2:<AB> 0+2:<ab>";
     QTest::newRow("regexp whole words beside a replacement") << "a-b" << -1 << "a|-"
                                                              << "+" << (R | W) << "0+1:+";
+    // The first match deleted: nothing is left before the next search, not even the letter the
+    // original had there.
+    QTest::newRow("regexp whole words after a deletion at the start")
+        << "a-a" << -1 << "a|"
+        << "" << (R | W) << "0+1: 1+1:";
     QTest::newRow("regexp whole words, handed over")
         << "a-b" << -1 << "a|-" << QString::fromUtf8("\U0001D400") << (R | W)
         << QString::fromUtf8("0+1:\U0001D400 2+1:\U0001D400");
