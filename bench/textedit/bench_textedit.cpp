@@ -308,6 +308,16 @@ void spellingSwitch(int megabytes)
             switchedOff = true;
         },
         [&switchedOff] { return switchedOff; });
+    // The editor keeps its highlighter with the document while it takes the marks away.
+    auto unmarked = [&edit] {
+        const auto *kept = edit.document()->findChild<Quillet::Highlighter *>(
+            QString(), Qt::FindDirectChildrenOnly);
+        return !kept || kept->isCheckingComplete();
+    };
+    LoopWatch offUnmarked;
+    offUnmarked.run([] {}, unmarked);
+    LoopWatch onAgain;
+    onAgain.run([&edit] { edit.setCheckSpellingEnabled(true); }, complete);
 
     QTextEdit plain;
     plain.setPlainText(text);
@@ -341,6 +351,12 @@ void spellingSwitch(int megabytes)
            QStringLiteral("longest block %1 ms (bare %2 ms)")
                .arg(off.longestMs, 0, 'f', 1)
                .arg(baselineOff.longestMs, 0, 'f', 1));
+    report(QStringLiteral("spelling off, all unmarked, %1").arg(size),
+           off.totalMs + offUnmarked.totalMs, baselineOff.totalMs,
+           QStringLiteral("longest block %1 ms").arg(offUnmarked.longestMs, 0, 'f', 1));
+    report(QStringLiteral("spelling on again, all marked, %1").arg(size), onAgain.totalMs,
+           baseline.totalMs,
+           QStringLiteral("longest block %1 ms").arg(onAgain.longestMs, 0, 'f', 1));
 }
 
 // The interactive check: time until the first misspelling is shown, and the longest the event

@@ -132,11 +132,12 @@ bool HighlighterPrivate::isCurrent(const BlockResult *r, const QString &text) co
     return r && r->generation == generation && r->text == text;
 }
 
-// Blocks never checked have no user data; the others wait while their generation is old.
+// Blocks never checked have no user data; the others wait while their generation is old. An
+// inactive highlighter has nothing to take away from a block it never marked.
 bool HighlighterPrivate::isPending(const QTextBlock &block) const
 {
     const BlockResult *r = resultOf(block.userData());
-    return !r || r->generation != generation;
+    return r ? r->generation != generation : active;
 }
 
 QList<WordRange> HighlighterPrivate::misspeltIn(const QString &text, int from, int to) const
@@ -400,7 +401,9 @@ bool HighlighterPrivate::stepAfterSwitch(const QElapsedTimer &timer)
 // work came in.
 void HighlighterPrivate::checkVisibleBlocks(const QElapsedTimer &timer, DirtyRun &run)
 {
-    if (!edit || !edit->isVisible()) {
+    Q_Q(Highlighter);
+    // An edit showing another document has none of this one's blocks in view.
+    if (!edit || !edit->isVisible() || edit->document() != q->document()) {
         return;
     }
     QWidget *vp = edit->viewport();
@@ -697,6 +700,13 @@ void Highlighter::highlightBlock(const QString &text)
             setFormat(w.start, w.length, d->format);
         }
     };
+    if (!d->active) {
+        // Nothing to mark, and nothing for the slices: QSyntaxHighlighter drops the old marks.
+        if (r) {
+            d->checkWhole(*r, text);
+        }
+        return;
+    }
     if (d->isCurrent(r, text) || (r && d->recheckAroundEdit(*r, text))) {
         mark(r->misspelt);
         return;

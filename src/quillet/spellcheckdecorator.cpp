@@ -160,6 +160,10 @@ void SpellCheckDecoratorPrivate::replaceWord(int start, int length, const QStrin
 }
 
 SpellCheckDecorator::SpellCheckDecorator(QTextEdit *edit)
+    : SpellCheckDecorator(edit, edit ? new Highlighter(edit, QColor()) : nullptr)
+{ }
+
+SpellCheckDecorator::SpellCheckDecorator(QTextEdit *edit, Highlighter *highlighter)
     : QObject(edit)
     , d_ptr(new SpellCheckDecoratorPrivate(this))
 {
@@ -168,10 +172,12 @@ SpellCheckDecorator::SpellCheckDecorator(QTextEdit *edit)
     if (edit) {
         edit->installEventFilter(this);
         edit->viewport()->installEventFilter(this);
-        // The new highlighter checks on its own first turn of the event loop.
-        d->highlighter = new Highlighter(edit, QColor());
-        d->highlighter->setParent(this);
-        d->highlighter->setDecorator(this);
+    }
+    if (highlighter) {
+        // A new highlighter checks on its own first turn of the event loop; one that has checked
+        // before looks at its blocks again through this decorator.
+        highlighter->setParent(this);
+        setHighlighter(highlighter);
     }
 }
 

@@ -8,6 +8,11 @@ ZuTextDecorator::ZuTextDecorator(ZuTextEdit *editor)
     , editor(editor)
 { }
 
+ZuTextDecorator::ZuTextDecorator(ZuTextEdit *editor, Quillet::Highlighter *highlighter)
+    : Quillet::SpellCheckDecorator(editor, highlighter)
+    , editor(editor)
+{ }
+
 ZuTextDecorator::~ZuTextDecorator() = default;
 
 bool ZuTextDecorator::blockNeedsChecking(const QString &blockText) const

@@ -11,6 +11,9 @@ class ZuTextDecorator : public Quillet::SpellCheckDecorator
 {
 public:
     explicit ZuTextDecorator(ZuTextEdit *editor);
+    // Takes @p highlighter instead of making one: creating a highlighter only to delete it at
+    // once costs a relayout of the whole document.
+    ZuTextDecorator(ZuTextEdit *editor, Quillet::Highlighter *highlighter);
     ~ZuTextDecorator() override;
 
     bool blockNeedsChecking(const QString &blockText) const override;

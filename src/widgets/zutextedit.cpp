@@ -378,8 +378,10 @@ ZuTextEdit::~ZuTextEdit()
 {
     // A highlighter clears its marks when it goes; the document must not report that as an
     // edit to receivers that may be half destroyed along with this widget's window.
+    Q_D(ZuTextEdit);
     const QSignalBlocker blocker(document());
     clearDecorator();
+    d->releaseDormantHighlighter();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -621,22 +623,25 @@ bool ZuTextEdit::shouldBlockBeSpellChecked(const QString &block) const
 void ZuTextEdit::createHighlighter()
 {
     Q_D(ZuTextEdit);
-    // The service's decorator always makes a highlighter of its own: an invalid colour, the edit
-    // as its text edit, the decorator as its parent, which is what this would create. Taking
-    // that one spares creating a second and deleting the first, a pass over a loaded document.
-    d->activeDecorator = new ZuTextDecorator(this);
+    Quillet::Highlighter *highlighter = d->wakeDormantHighlighter();
+    if (!highlighter) {
+        highlighter = new Quillet::Highlighter(this, QColor());
+    }
+    setHighlighter(highlighter);
+    d->madeHighlighter = highlighter;
 }
 
 void ZuTextEdit::setHighlighter(Quillet::Highlighter *highlighter)
 {
     Q_D(ZuTextEdit);
-    auto *decorator = new ZuTextDecorator(this);
-    delete decorator->highlighter();
-    decorator->setHighlighter(highlighter);
-    if (highlighter) {
-        highlighter->setParent(decorator);
+    if (highlighter != d->dormantHighlighter) {
+        // Two highlighters on one document would undo each other's marks.
+        d->dropDormantHighlighter();
     }
-    d->activeDecorator = decorator;
+    d->dormantHighlighter = nullptr;
+    // A decorator made without a highlighter of its own, which it would otherwise make only to
+    // have it deleted here.
+    d->activeDecorator = new ZuTextDecorator(this, highlighter);
 }
 
 Quillet::Highlighter *ZuTextEdit::highlighter() const
@@ -654,8 +659,62 @@ void ZuTextEdit::addTextDecorator(Quillet::SpellCheckDecorator *decorator)
 void ZuTextEdit::clearDecorator()
 {
     Q_D(ZuTextEdit);
+    d->keepHighlighterDormant();
     delete d->activeDecorator;
     d->activeDecorator = nullptr;
+}
+
+// The highlighter this editor made stays with the document, inactive: its marks go in
+// time-budgeted slices, and it goes with the document, which no longer walks its blocks then.
+void ZuTextEditPrivate::keepHighlighterDormant()
+{
+    Q_Q(ZuTextEdit);
+    Quillet::Highlighter *highlighter = activeDecorator ? activeDecorator->highlighter() : nullptr;
+    if (!highlighter || highlighter != madeHighlighter
+        || highlighter->document() != q->document()) {
+        return;
+    }
+    dropDormantHighlighter();
+    highlighter->setActive(false);
+    highlighter->setParent(q->document());
+    activeDecorator->setHighlighter(nullptr);
+    dormantHighlighter = highlighter;
+}
+
+// The dormant highlighter, active again and in the language a new one would have; null when there
+// is none for the document shown now.
+Quillet::Highlighter *ZuTextEditPrivate::wakeDormantHighlighter()
+{
+    Q_Q(ZuTextEdit);
+    if (!dormantHighlighter || dormantHighlighter->document() != q->document()) {
+        dropDormantHighlighter();
+        return nullptr;
+    }
+    Quillet::Highlighter *highlighter = dormantHighlighter;
+    highlighter->setActive(true);
+    highlighter->setCurrentLanguage(QString());
+    return highlighter;
+}
+
+void ZuTextEditPrivate::dropDormantHighlighter()
+{
+    delete dormantHighlighter.data();
+    dormantHighlighter = nullptr;
+}
+
+// When the editor goes, a dormant highlighter stays only on a document that goes with it.
+void ZuTextEditPrivate::releaseDormantHighlighter()
+{
+    Q_Q(ZuTextEdit);
+    if (!dormantHighlighter) {
+        return;
+    }
+    for (QObject *o = dormantHighlighter->document(); o; o = o->parent()) {
+        if (o == q) {
+            return;
+        }
+    }
+    dropDormantHighlighter();
 }
 
 const QString &ZuTextEdit::spellCheckingLanguage() const

@@ -18,6 +18,7 @@ class ZuReplaceDialog;
 class ZuSpellCheckSession;
 
 namespace Quillet {
+class Highlighter;
 class SpellCheckDecorator;
 class Speller;
 } // namespace Quillet
@@ -44,6 +45,10 @@ public:
     void showMisspelling(ZuSpellCheckSession *session, const QString &word, int pos);
     void endSpellCheck();
     void restoreAfterCancel(ZuSpellCheckSession *session);
+    void keepHighlighterDormant();
+    Quillet::Highlighter *wakeDormantHighlighter();
+    void dropDormantHighlighter();
+    void releaseDormantHighlighter();
 
     // Context menu
     void popupActionTriggered(QAction *action);
@@ -74,6 +79,11 @@ public:
     bool autoCorrectButtonShown : 1;
     QString spellLanguage;
     Quillet::SpellCheckDecorator *activeDecorator = nullptr;
+    // The highlighter createHighlighter() attached last: only that one is kept when checking
+    // stops, dormant and a child of its document, because deleting a highlighter clears the
+    // formats of every block at once, a relayout of the whole document.
+    QPointer<Quillet::Highlighter> madeHighlighter;
+    QPointer<Quillet::Highlighter> dormantHighlighter;
     Quillet::Speller *menuSpeller = nullptr;
     ZuFindDialog *findDialog = nullptr;
     ZuFind *findRun = nullptr;

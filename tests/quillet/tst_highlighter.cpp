@@ -113,6 +113,20 @@ QList<Mark> freshMarks(const QString &text, const QString &language = QStringLit
     return marks(edit.document());
 }
 
+// Tells whether it still saw its document when it went.
+class DocumentWatchingHighlighter : public Highlighter
+{
+public:
+    DocumentWatchingHighlighter(QTextEdit *edit, bool *sawDocument)
+        : Highlighter(edit, QColor())
+        , sawDocument(sawDocument)
+    { }
+    ~DocumentWatchingHighlighter() override { *sawDocument = document() != nullptr; }
+
+private:
+    bool *const sawDocument;
+};
+
 QString repeatedLines(const QString &line, int count)
 {
     QString text;
@@ -165,6 +179,8 @@ private Q_SLOTS:
     void quickLanguageSwitches_data();
     void quickLanguageSwitches();
     void deletedDuringLanguageSwitch();
+    void goesWithItsDocumentWithoutWalkingIt();
+    void otherDocumentInTheEditIsLeftAlone();
 };
 
 void TestHighlighter::marksMisspeltWords_data()
@@ -811,6 +827,48 @@ void TestHighlighter::deletedDuringLanguageSwitch()
     for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next()) {
         QVERIFY(b.userData() == nullptr);
     }
+}
+
+// A highlighter that is a child of its document goes with it, and by then no longer sees it:
+// QSyntaxHighlighter then skips clearing the formats of every block, a relayout of the whole
+// document. Editors rely on this to let a highlighter they no longer use go cheaply.
+void TestHighlighter::goesWithItsDocumentWithoutWalkingIt()
+{
+    auto *edit = new QTextEdit;
+    edit->setPlainText(QStringLiteral("one wrnog word"));
+    bool sawDocument = true;
+    const QPointer<Highlighter> h = new DocumentWatchingHighlighter(edit, &sawDocument);
+    h->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(h));
+    QCOMPARE(markedWords(edit->document()), QStringList {"wrnog"});
+    h->setParent(edit->document());
+    delete edit;
+    QVERIFY(h.isNull());
+    QVERIFY(!sawDocument);
+}
+
+// An edit that shows another document has none of the highlighter's blocks in view: the
+// highlighter keeps to its own document.
+void TestHighlighter::otherDocumentInTheEditIsLeftAlone()
+{
+    QTextDocument own;
+    QTextDocument other;
+    own.setPlainText(QStringLiteral("one wrnog word"));
+    other.setPlainText(QStringLiteral("anotehr speling"));
+    QTextEdit edit;
+    edit.resize(400, 200);
+    edit.setDocument(&own);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    auto *h = new Highlighter(&edit, QColor());
+    h->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(h));
+    edit.setDocument(&other);
+    h->rehighlight();
+    QVERIFY(waitUntilChecked(h));
+    QCOMPARE(markedWords(&other), QStringList());
+    QCOMPARE(markedWords(&own), QStringList {"wrnog"});
+    QVERIFY(!other.begin().userData());
 }
 
 QTEST_MAIN(TestHighlighter)

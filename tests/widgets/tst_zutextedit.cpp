@@ -12,10 +12,14 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTextToSpeech>
 #include <QVBoxLayout>
 
@@ -55,7 +59,58 @@ QString lines(int count)
     return out.join(QLatin1Char('\n'));
 }
 
+QStringList markedWords(const QTextDocument *doc)
+{
+    QStringList out;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const auto formats = b.layout()->formats();
+        for (const QTextLayout::FormatRange &r : formats) {
+            if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline) {
+                out.append(b.text().mid(r.start, r.length));
+            }
+        }
+    }
+    return out;
+}
+
+// A highlighter kept by a document once the editor's checking stopped.
+Quillet::Highlighter *dormantOn(const QTextDocument *doc)
+{
+    return doc->findChild<Quillet::Highlighter *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+bool checked(const Quillet::Highlighter *h)
+{
+    QCoreApplication::processEvents();
+    return QTest::qWaitFor([h] { return h->isCheckingComplete(); }, 30000);
+}
+
+// A focused editor checking @p text in en_US, every block marked.
+bool startChecking(ZuTextEdit *edit, const QString &text)
+{
+    edit->setPlainText(text);
+    edit->setCheckSpellingEnabled(true);
+    if (!TextEditFixture::focus(edit) || !edit->highlighter()) {
+        return false;
+    }
+    edit->setSpellCheckingLanguage(QStringLiteral("en_US"));
+    return checked(edit->highlighter());
+}
+
+enum class SwitchOff { Checking, ReadOnly };
+
+void switchChecking(ZuTextEdit *edit, SwitchOff how, bool on)
+{
+    if (how == SwitchOff::Checking) {
+        edit->setCheckSpellingEnabled(on);
+    } else {
+        edit->setReadOnly(!on);
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(SwitchOff)
 
 class TestZuTextEdit : public QObject
 {
@@ -84,6 +139,14 @@ private Q_SLOTS:
     void readOnlyStopsAndEditableRestartsChecking();
     void checkSpellingChangedOnEveryCall();
     void languageChangeEmitsOnce();
+    void offAndOnAgainReusesTheHighlighter_data();
+    void offAndOnAgainReusesTheHighlighter();
+    void reusedHighlighterStartsInTheDefaultLanguage();
+    void newDocumentNeverInheritsTheDormantHighlighter_data();
+    void newDocumentNeverInheritsTheDormantHighlighter();
+    void editorGoingLeavesAnotherDocumentUnmarked_data();
+    void editorGoingLeavesAnotherDocumentUnmarked();
+    void attachingAnotherHighlighterDropsTheDormantOne();
     void blocksOfferedToTheVirtual();
     void speechUsesTheDefaultEngine();
 };
@@ -459,6 +522,148 @@ void TestZuTextEdit::languageChangeEmitsOnce()
     Q_EMIT edit.languageChanged(QStringLiteral("de_DE"));
     QCOMPARE(edit.spellCheckingLanguage(), QStringLiteral("de_DE"));
     QCOMPARE(edit.property("spellCheckingLanguage").toString(), QStringLiteral("de_DE"));
+}
+
+void TestZuTextEdit::offAndOnAgainReusesTheHighlighter_data()
+{
+    QTest::addColumn<SwitchOff>("how");
+    QTest::newRow("checking off and on") << SwitchOff::Checking;
+    QTest::newRow("read-only and back") << SwitchOff::ReadOnly;
+}
+
+// Switching off keeps the highlighter with the document, unmarking it in the background;
+// switching on again takes the same one back.
+void TestZuTextEdit::offAndOnAgainReusesTheHighlighter()
+{
+    QFETCH(SwitchOff, how);
+    Window w;
+    QVERIFY(startChecking(w.edit, QStringLiteral("Helo wrld")));
+    QTextDocument *doc = w.edit->document();
+    const QPointer<Quillet::Highlighter> first = w.edit->highlighter();
+    QCOMPARE(markedWords(doc), QStringList({"Helo", "wrld"}));
+
+    switchChecking(w.edit, how, false);
+    QVERIFY(!w.edit->highlighter());
+    QCOMPARE(dormantOn(doc), first.data());
+    QVERIFY(!first->isActive());
+    QVERIFY(checked(first));
+    QCOMPARE(markedWords(doc), QStringList());
+    // Text typed meanwhile stays unmarked too.
+    QTextCursor(doc->lastBlock()).insertText(QStringLiteral("anotehr wrnog "));
+    QVERIFY(checked(first));
+    QCOMPARE(markedWords(doc), QStringList());
+
+    switchChecking(w.edit, how, true);
+    QCOMPARE(w.edit->highlighter(), first.data());
+    QVERIFY(first->isActive());
+    QVERIFY(!dormantOn(doc));
+    w.edit->setSpellCheckingLanguage(QStringLiteral("en_US"));
+    QVERIFY(checked(first));
+    QCOMPARE(markedWords(doc), QStringList({"anotehr", "wrnog", "Helo", "wrld"}));
+}
+
+// Taken back, a highlighter checks as a new one would: in the service's default language.
+void TestZuTextEdit::reusedHighlighterStartsInTheDefaultLanguage()
+{
+    QTextEdit other;
+    const QString defaultLanguage = Quillet::Highlighter(&other, QColor()).currentLanguage();
+    const QString german = QStringLiteral("de_DE");
+    QVERIFY(defaultLanguage != german);
+    Window w;
+    w.edit->setCheckSpellingEnabled(true);
+    QVERIFY(TextEditFixture::focus(w.edit));
+    w.edit->setSpellCheckingLanguage(german);
+    const QPointer<Quillet::Highlighter> first = w.edit->highlighter();
+    QCOMPARE(first->currentLanguage(), german);
+    w.edit->setReadOnly(true);
+    w.edit->setReadOnly(false);
+    QCOMPARE(w.edit->highlighter(), first.data());
+    QCOMPARE(first->currentLanguage(), defaultLanguage);
+    QCOMPARE(w.edit->spellCheckingLanguage(), german);
+}
+
+void TestZuTextEdit::newDocumentNeverInheritsTheDormantHighlighter_data()
+{
+    QTest::addColumn<bool>("callersDocument");
+    QTest::newRow("the editor's own document") << false;
+    QTest::newRow("a document of the caller's") << true;
+}
+
+void TestZuTextEdit::newDocumentNeverInheritsTheDormantHighlighter()
+{
+    QFETCH(bool, callersDocument);
+    QTextDocument callers;
+    Window w;
+    if (callersDocument) {
+        w.edit->setDocument(&callers);
+    }
+    QVERIFY(startChecking(w.edit, QStringLiteral("Helo wrld")));
+    QTextDocument *old = w.edit->document();
+    w.edit->setCheckSpellingEnabled(false);
+    const QPointer<Quillet::Highlighter> dormant = dormantOn(old);
+    QVERIFY(dormant);
+
+    auto *fresh = new QTextDocument(w.edit);
+    fresh->setPlainText(QStringLiteral("Helo agian"));
+    w.edit->setDocument(fresh);
+    w.edit->setCheckSpellingEnabled(true);
+    Quillet::Highlighter *h = w.edit->highlighter();
+    QVERIFY(h);
+    QCOMPARE(h->document(), fresh);
+    // The old document went with its highlighter, or the editor took it away from the caller's.
+    QVERIFY(dormant.isNull());
+    if (callersDocument) {
+        QVERIFY(!dormantOn(&callers));
+        QCOMPARE(markedWords(&callers), QStringList());
+    }
+    w.edit->setSpellCheckingLanguage(QStringLiteral("en_US"));
+    QVERIFY(checked(h));
+    QCOMPARE(markedWords(fresh), QStringList({"Helo", "agian"}));
+}
+
+void TestZuTextEdit::editorGoingLeavesAnotherDocumentUnmarked_data()
+{
+    QTest::addColumn<bool>("checkingOn");
+    QTest::newRow("checking on") << true;
+    QTest::newRow("checking off") << false;
+}
+
+// A document that outlives the editor keeps neither its highlighter nor its marks.
+void TestZuTextEdit::editorGoingLeavesAnotherDocumentUnmarked()
+{
+    QFETCH(bool, checkingOn);
+    QTextDocument callers;
+    auto w = std::make_unique<Window>();
+    w->edit->setDocument(&callers);
+    QVERIFY(startChecking(w->edit, QStringLiteral("Helo wrld")));
+    QCOMPARE(markedWords(&callers), QStringList({"Helo", "wrld"}));
+    if (!checkingOn) {
+        w->edit->setCheckSpellingEnabled(false);
+        QVERIFY(dormantOn(&callers));
+    }
+    w.reset();
+    QVERIFY(!dormantOn(&callers));
+    QCOMPARE(markedWords(&callers), QStringList());
+    QVERIFY(!callers.begin().userData());
+}
+
+// A caller's highlighter is not kept when checking stops, and none is kept beside it.
+void TestZuTextEdit::attachingAnotherHighlighterDropsTheDormantOne()
+{
+    Window w;
+    QVERIFY(startChecking(w.edit, QStringLiteral("Helo wrld")));
+    QTextDocument *doc = w.edit->document();
+    w.edit->setCheckSpellingEnabled(false);
+    const QPointer<Quillet::Highlighter> dormant = dormantOn(doc);
+    QVERIFY(dormant);
+
+    const QPointer<Quillet::Highlighter> callers = new Quillet::Highlighter(w.edit, QColor());
+    w.edit->setHighlighter(callers);
+    QVERIFY(dormant.isNull());
+    QCOMPARE(w.edit->highlighter(), callers.data());
+    w.edit->clearDecorator();
+    QVERIFY(callers.isNull());
+    QVERIFY(!dormantOn(doc));
 }
 
 namespace {

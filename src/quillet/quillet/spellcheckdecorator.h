@@ -45,6 +45,11 @@ public:
     virtual bool blockNeedsChecking(const QString &blockText) const;
 
 protected:
+    /**
+     * Decorates @p edit (which becomes the parent) with @p highlighter, made the decorator's
+     * child, or with none when it is null; makes no highlighter of its own.
+     */
+    SpellCheckDecorator(QTextEdit *edit, Highlighter *highlighter);
     bool eventFilter(QObject *watched, QEvent *event) override;
     std::unique_ptr<SpellCheckDecoratorPrivate> const d_ptr;
 
