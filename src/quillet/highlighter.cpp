@@ -25,6 +25,9 @@ constexpr qint64 minSliceCheckMs = 4;
 // How far one slice reaches into text that is not laid out yet: laying out this much takes a
 // few milliseconds.
 constexpr int layoutAheadChars = 16000;
+// After work done in one go (QSyntaxHighlighter's first walk, loading a dictionary) the next
+// slice waits this long, so that input and timers that came due meanwhile get a turn first.
+constexpr int restAfterDearWorkMs = 2;
 // A block this long is checked a piece at a time, and after an edit only around the edit.
 // Checking this many characters with a cold cache takes about a slice's budget.
 constexpr int pieceChars = 8000;
@@ -110,7 +113,12 @@ void HighlighterPrivate::scheduleFirstCheck()
     if (doc && !doc->isEmpty()) {
         firstWalkDone = false;
         QMetaObject::invokeMethod(
-            q, [this] { firstWalkDone = true; }, Qt::QueuedConnection);
+            q,
+            [this] {
+                firstWalkDone = true;
+                rearm(restAfterDearWorkMs);
+            },
+            Qt::QueuedConnection);
         schedule();
     }
 }
@@ -254,7 +262,7 @@ void HighlighterPrivate::schedule()
         scanBlock = 0;
         passFromStart = true;
         foundInPass = false;
-        idle.start();
+        idle.start(0);
     } else {
         foundInPass = true;
     }
@@ -354,6 +362,15 @@ void HighlighterPrivate::flush(DirtyRun &run)
     run = DirtyRun();
 }
 
+// A repeating timer's next turn is reckoned from before the slice ran, which would put the next
+// slice ahead of every timer that came due during this one: the next turn counts from now.
+void HighlighterPrivate::rearm(int delayMs)
+{
+    if (idle.isActive()) {
+        idle.start(delayMs);
+    }
+}
+
 void HighlighterPrivate::checkSlice()
 {
     Q_Q(Highlighter);
@@ -364,6 +381,12 @@ void HighlighterPrivate::checkSlice()
     if (!firstWalkDone) {
         return;
     }
+    runSlice();
+    rearm(0);
+}
+
+void HighlighterPrivate::runSlice()
+{
     QElapsedTimer timer;
     timer.start();
     if (stepAfterSwitch(timer)) {
@@ -561,6 +584,8 @@ void Highlighter::setCurrentLanguage(const QString &language)
         d->switchStep = HighlighterPrivate::SwitchStep::Release;
     }
     rehighlight();
+    // Loading the dictionary took its time: the slices start a turn later.
+    d->rearm(restAfterDearWorkMs);
 }
 
 bool Highlighter::spellCheckerFound() const

@@ -69,7 +69,9 @@ public:
         int to = -1;
         int marks = 0;
     };
+    void rearm(int delayMs);
     void checkSlice();
+    void runSlice();
     bool stepAfterSwitch(const QElapsedTimer &timer);
     void checkVisibleBlocks(const QElapsedTimer &timer, DirtyRun &run);
     void scanPendingBlocks(const QElapsedTimer &timer, DirtyRun &run);
