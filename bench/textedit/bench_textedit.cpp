@@ -278,6 +278,17 @@ void findNext(int megabytes)
            QStringLiteral("%1 matches, %2 found by the baseline").arg(matches).arg(found));
 }
 
+// How long @p edit takes to take @p text in place of what it holds.
+double timeLoad(QTextEdit *edit, const QString &text)
+{
+    QElapsedTimer clock;
+    clock.start();
+    edit->setPlainText(text);
+    const double ms = clock.nsecsElapsed() / 1e6;
+    QCoreApplication::processEvents();
+    return ms;
+}
+
 // Background checking switched on, through read-only and back, against a bare highlighter on a
 // plain QTextEdit: time until every block is marked, and the longest the event loop waited.
 void spellingSwitch(int megabytes)
@@ -339,6 +350,19 @@ void spellingSwitch(int megabytes)
         },
         [&deleted] { return deleted; });
 
+    // A load while checking is off: the kept highlighter still sees every new block.
+    plain.hide();
+    edit.setCheckSpellingEnabled(false);
+    LoopWatch offAgain;
+    offAgain.run([] {}, unmarked);
+    const QString other = generateText((qsizetype(megabytes) << 20) + 1000);
+    const double loadKept = timeLoad(&edit, other);
+    edit.hide();
+    ZuTextEdit never;
+    never.setPlainText(text);
+    focus(&never);
+    const double loadNever = timeLoad(&never, other);
+
     const QString size = sizeName(megabytes);
     report(QStringLiteral("spelling on, all marked, %1").arg(size), on.totalMs, baseline.totalMs,
            QStringLiteral("longest block %1 ms (bare %2 ms)")
@@ -354,6 +378,8 @@ void spellingSwitch(int megabytes)
     report(QStringLiteral("spelling off, all unmarked, %1").arg(size),
            off.totalMs + offUnmarked.totalMs, baselineOff.totalMs,
            QStringLiteral("longest block %1 ms").arg(offUnmarked.longestMs, 0, 'f', 1));
+    report(QStringLiteral("setPlainText, spelling off, %1").arg(size), loadKept, loadNever,
+           QStringLiteral("baseline: an editor that never checked"));
     report(QStringLiteral("spelling on again, all marked, %1").arg(size), onAgain.totalMs,
            baseline.totalMs,
            QStringLiteral("longest block %1 ms").arg(onAgain.longestMs, 0, 'f', 1));

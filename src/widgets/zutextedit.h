@@ -53,7 +53,11 @@ public:
     /** Whether the block of text @p block is checked for spelling; true for every block. */
     virtual bool shouldBlockBeSpellChecked(const QString &block) const;
 
-    /** Creates the background highlighter and attaches it through setHighlighter(). */
+    /**
+     * Creates the background highlighter and attaches it through setHighlighter(). The one kept
+     * with the document when checking last stopped is taken back instead, in the service's
+     * default language as a new one would be.
+     */
     virtual void createHighlighter();
 
     /** A new context menu, owned by the caller; null when QTextEdit offers none. */
@@ -108,7 +112,11 @@ public Q_SLOTS:
     void replace();
     /** Takes over @p decorator as the active one; the previous one is not deleted. */
     void addTextDecorator(Quillet::SpellCheckDecorator *decorator);
-    /** Deletes the active decorator, which ends background checking. */
+    /**
+     * Deletes the active decorator, which ends background checking. A highlighter made by
+     * createHighlighter() stays with the document, inactive, and takes its marks away in the
+     * background: deleting it would relay out the whole document at once.
+     */
     void clearDecorator();
 
 protected Q_SLOTS:
