@@ -311,6 +311,10 @@ bool HighlighterPrivate::checkPending(QTextBlock block, DirtyRun &run)
         checkWhole(*r, text);
     }
     setLayoutMarks(block, r->misspelt, run);
+    if (!active) {
+        // Unmarked, the block is as one never checked; its copy of the text goes.
+        block.setUserData(nullptr);
+    }
     return true;
 }
 
@@ -728,7 +732,7 @@ void Highlighter::highlightBlock(const QString &text)
     if (!d->active) {
         // Nothing to mark, and nothing for the slices: QSyntaxHighlighter drops the old marks.
         if (r) {
-            d->checkWhole(*r, text);
+            setCurrentBlockUserData(nullptr);
         }
         return;
     }

@@ -548,10 +548,13 @@ void TestZuTextEdit::offAndOnAgainReusesTheHighlighter()
     QVERIFY(!first->isActive());
     QVERIFY(checked(first));
     QCOMPARE(markedWords(doc), QStringList());
+    // Nor does it keep its results in the blocks meanwhile.
+    QVERIFY(!doc->begin().userData());
     // Text typed meanwhile stays unmarked too.
     QTextCursor(doc->lastBlock()).insertText(QStringLiteral("anotehr wrnog "));
     QVERIFY(checked(first));
     QCOMPARE(markedWords(doc), QStringList());
+    QVERIFY(!doc->begin().userData());
 
     switchChecking(w.edit, how, true);
     QCOMPARE(w.edit->highlighter(), first.data());
