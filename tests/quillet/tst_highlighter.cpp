@@ -5,6 +5,7 @@
 #include <quillet/spellcheckdecorator.h>
 #include <quillet/speller.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -180,6 +181,8 @@ private Q_SLOTS:
     void quickLanguageSwitches();
     void deletedDuringLanguageSwitch();
     void goesWithItsDocumentWithoutWalkingIt();
+    void timersDueDuringASliceGoFirst();
+    void languageSwitchEndsBeforeTheFirstSlice();
     void otherDocumentInTheEditIsLeftAlone();
 };
 
@@ -869,6 +872,62 @@ void TestHighlighter::otherDocumentInTheEditIsLeftAlone()
     QCOMPARE(markedWords(&other), QStringList());
     QCOMPARE(markedWords(&own), QStringList {"wrnog"});
     QVERIFY(!other.begin().userData());
+}
+
+// Each slice relays out what it marked, once; a timer that came due during one slice fires
+// before the next one.
+void TestHighlighter::timersDueDuringASliceGoFirst()
+{
+    QTextEdit edit;
+    edit.resize(400, 300);
+    edit.setPlainText(
+        repeatedLines(QStringLiteral("Some wrods on a line that is long enough."), 4000));
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QTextDocument *doc = edit.document();
+    doc->documentLayout()->blockBoundingRect(doc->lastBlock());
+    QCoreApplication::processEvents();
+    // By the third relayout the visible blocks are done, and each slice relays out once.
+    constexpr int probeAt = 3;
+    int relayouts = 0;
+    int atProbeTimeout = -1;
+    QTimer probe;
+    probe.setSingleShot(true);
+    connect(&probe, &QTimer::timeout, this, [&] { atProbeTimeout = relayouts; });
+    connect(doc->documentLayout(), &QAbstractTextDocumentLayout::update, this, [&] {
+        if (++relayouts == probeAt) {
+            probe.start(0);
+        }
+    });
+    Highlighter h(&edit, QColor());
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(&h));
+    QVERIFY(relayouts > probeAt);
+    QCOMPARE(atProbeTimeout, probeAt);
+}
+
+// Loading a dictionary takes its time: the call ends without marking, and a timer started just
+// after it fires before the first slice.
+void TestHighlighter::languageSwitchEndsBeforeTheFirstSlice()
+{
+    QTextEdit edit;
+    edit.setPlainText(QStringLiteral("one wrnog word"));
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    Highlighter h(&edit, QColor());
+    h.setCurrentLanguage(QStringLiteral("xx_YY"));
+    QVERIFY(waitUntilChecked(&h));
+    QVERIFY(!h.spellCheckerFound());
+    QStringList atProbe {QStringLiteral("not yet")};
+    QTimer probe;
+    probe.setSingleShot(true);
+    connect(&probe, &QTimer::timeout, this, [&] { atProbe = markedWords(edit.document()); });
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    probe.start(1);
+    QCOMPARE(markedWords(edit.document()), QStringList());
+    QVERIFY(waitUntilChecked(&h));
+    QCOMPARE(atProbe, QStringList());
+    QCOMPARE(markedWords(edit.document()), QStringList {"wrnog"});
 }
 
 QTEST_MAIN(TestHighlighter)
