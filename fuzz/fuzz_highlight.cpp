@@ -6,12 +6,11 @@
 // those a highlighter made afresh for the same text puts.
 
 #include "fuzzcommon.h"
+#include "fuzzenv.h"
 
 #include <quillet/highlighter.h>
 #include <quillet/speller.h>
 
-#include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -20,7 +19,6 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -29,8 +27,6 @@ namespace {
 constexpr int longBlockChars = 9000;
 // However slow the sanitizers make it, a check ends within this.
 constexpr qint64 checkTimeoutMs = 8000;
-
-QString configDir;
 
 // Words right and wrong in both languages, addresses, acronyms, words with digits, combining
 // marks and joiners on their own and inside words, letters outside the BMP.
@@ -204,30 +200,13 @@ void edit(FuzzedDataProvider &fdp, QTextEdit &edit, Quillet::Highlighter &h, QSt
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // Ignored words stay in memory; the configuration goes nowhere near the user's.
-    char pattern[] = "/tmp/parlo-fuzz-highlight.XXXXXX";
-    const char *dir = mkdtemp(pattern);
-    if (!dir) {
-        std::abort();
-    }
-    configDir = QString::fromLocal8Bit(dir);
-    std::atexit([] { QDir(configDir).removeRecursively(); });
-    setenv("ENCHANT_CONFIG_DIR", dir, 1);
-    setenv("XDG_CONFIG_HOME", dir, 1);
+    useTemporaryConfiguration("fuzz-highlight");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_highlight";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // Kept for the whole run and never destroyed: tearing the application down in the exit
-    // handlers crashes inside Qt, after the platform plugin is gone.
-    static auto *app = new QApplication(argc, argv);
-    Q_UNUSED(app);
+    fuzzApplication("fuzz_highlight");
 
     FuzzedDataProvider fdp(data, size);
     QString language = fdp.ConsumeBool() ? QStringLiteral("de_DE") : QStringLiteral("en_US");

@@ -3,10 +3,10 @@
 // clean HTML reads back with the same text as QTextEdit's own HTML.
 
 #include "fuzzcommon.h"
+#include "fuzzenv.h"
 
 #include <zurichtextedit.h>
 
-#include <QApplication>
 #include <QTextDocument>
 
 #include <cstring>
@@ -15,17 +15,8 @@ namespace {
 
 ZuRichTextEdit &fuzzEdit()
 {
-    static int argc = 1;
-    static char name[] = "fuzz_html";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // Kept for the whole run and never destroyed: tearing the application down in the exit
-    // handlers crashes inside Qt, after the platform plugin is gone.
-    static auto *app = new QApplication(argc, argv);
-    static auto *edit = new ZuRichTextEdit;
-    Q_UNUSED(app);
+    fuzzApplication("fuzz_html");
+    static auto *edit = new ZuRichTextEdit; // kept, like the application
     return *edit;
 }
 

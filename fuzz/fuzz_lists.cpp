@@ -5,10 +5,10 @@
 // first document back.
 
 #include "fuzzcommon.h"
+#include "fuzzenv.h"
 
 #include <zurichtextedit.h>
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QSet>
 #include <QTextBlock>
@@ -20,17 +20,8 @@ namespace {
 
 ZuRichTextEdit &fuzzEdit()
 {
-    static int argc = 1;
-    static char name[] = "fuzz_lists";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // Kept for the whole run and never destroyed: tearing the application down in the exit
-    // handlers crashes inside Qt, after the platform plugin is gone.
-    static auto *app = new QApplication(argc, argv);
-    static auto *edit = new ZuRichTextEdit;
-    Q_UNUSED(app);
+    fuzzApplication("fuzz_lists");
+    static auto *edit = new ZuRichTextEdit; // kept, like the application
     return *edit;
 }
 

@@ -4,6 +4,7 @@
 // reload is acceptable, was added, and is accepted by the reloaded dictionary.
 
 #include "fuzzcommon.h"
+#include "fuzzenv.h"
 
 #include <quillet/speller.h>
 
@@ -11,8 +12,6 @@
 #include <QFile>
 #include <QSet>
 #include <QStringList>
-
-#include <cstdlib>
 
 namespace {
 
@@ -58,15 +57,7 @@ QString stored(const QString &word)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    char pattern[] = "/tmp/parlo-fuzz-personal.XXXXXX";
-    const char *dir = mkdtemp(pattern);
-    if (!dir) {
-        std::abort();
-    }
-    configDir = QString::fromLocal8Bit(dir);
-    std::atexit([] { QDir(configDir).removeRecursively(); });
-    setenv("ENCHANT_CONFIG_DIR", dir, 1);
-    setenv("XDG_CONFIG_HOME", dir, 1);
+    configDir = useTemporaryConfiguration("fuzz-personal");
     return 0;
 }
 
