@@ -7,6 +7,8 @@
 // The memory mode runs one replace-all and prints how far the resident set grew during it, against
 // the size of the text; one case per process, since the peak is the process's.
 
+#include "../benchcommon.h"
+
 #include <zufind.h>
 #include <zureplace.h>
 
@@ -53,26 +55,6 @@ QString generateText(qsizetype size)
     }
     text.truncate(size);
     return text;
-}
-
-// Best of @p runs, in milliseconds.
-double timeIt(int runs, const std::function<void()> &f)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
-void report(const QString &name, double library, double baseline, const QString &note = QString())
-{
-    std::printf("%-44s library %10.2f ms  baseline %10.2f ms  ratio %6.2f  %s\n", qPrintable(name),
-                library, baseline, library / baseline, qPrintable(note));
-    std::fflush(stdout);
 }
 
 int stepFind(const QString &text, const QString &pattern, long options)

@@ -14,6 +14,8 @@
 //
 // Usage: bench_richtext [megabytes...]   (default: 1 10)
 
+#include "../benchcommon.h"
+
 #include <zurichtextedit.h>
 
 #include <QApplication>
@@ -27,25 +29,6 @@
 #include <functional>
 
 namespace {
-
-double timeIt(int runs, const std::function<void()> &f)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
-void report(const QString &name, double library, double baseline)
-{
-    std::printf("%-44s library %10.3f ms  baseline %10.3f ms  ratio %6.2f\n", qPrintable(name),
-                library, baseline, library / baseline);
-    std::fflush(stdout);
-}
 
 // About @p size characters of text: paragraphs, one empty paragraph in four, and every tenth
 // stretch a numbered list with a nested bullet list.

@@ -6,6 +6,8 @@
 //
 // Usage: bench_richwidget [megabytes...]   (default: 0.25 1 4)
 
+#include "../benchcommon.h"
+
 #include <zurichtextwidget.h>
 
 #include <QApplication>
@@ -67,25 +69,6 @@ QString generateHtml(qsizetype plainSize)
         ++paragraph;
     }
     return html + QLatin1String("</body></html>");
-}
-
-double timeIt(const std::function<void()> &f)
-{
-    double best = 1e300;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
-void report(const QString &name, double library, double baseline, const QString &note)
-{
-    std::printf("%-46s library %9.2f ms  baseline %9.2f ms  ratio %5.2f  %s\n", qPrintable(name),
-                library, baseline, library / baseline, qPrintable(note));
-    std::fflush(stdout);
 }
 
 struct Editor
@@ -150,23 +133,23 @@ void runSize(double megabytes)
     // One pass lays the whole document out, so that layout is not what is timed.
     editor.jumpThrough();
 
-    const double jumps = timeIt([&] { editor.jumpThrough(); });
-    const double words = timeIt([&] { editor.stepByWords(); });
-    const double jumpsAgain = timeIt([&] { editor.jumpThrough(); });
+    const double jumps = timeIt(Runs, [&] { editor.jumpThrough(); });
+    const double words = timeIt(Runs, [&] { editor.stepByWords(); });
+    const double jumpsAgain = timeIt(Runs, [&] { editor.jumpThrough(); });
     report(QLatin1String("jumps, no actions, twice (noise), ") + size, jumpsAgain, jumps,
            perMove(jumpsAgain));
 
     editor.createActions();
-    const double jumpsActions = timeIt([&] { editor.jumpThrough(); });
-    const double wordsActions = timeIt([&] { editor.stepByWords(); });
+    const double jumpsActions = timeIt(Runs, [&] { editor.jumpThrough(); });
+    const double wordsActions = timeIt(Runs, [&] { editor.stepByWords(); });
     report(QLatin1String("jumps, every action, ") + size, jumpsActions, jumps,
            perMove(jumpsActions) + QLatin1String(" against ") + perMove(jumps));
     report(QLatin1String("Ctrl+Right, every action, ") + size, wordsActions, words,
            perMove(wordsActions) + QLatin1String(" against ") + perMove(words));
 
     editor.putIntoToolBar();
-    const double jumpsBar = timeIt([&] { editor.jumpThrough(); });
-    const double wordsBar = timeIt([&] { editor.stepByWords(); });
+    const double jumpsBar = timeIt(Runs, [&] { editor.jumpThrough(); });
+    const double wordsBar = timeIt(Runs, [&] { editor.stepByWords(); });
     report(QLatin1String("jumps, actions in a tool bar, ") + size, jumpsBar, jumps,
            perMove(jumpsBar));
     report(QLatin1String("Ctrl+Right, actions in a tool bar, ") + size, wordsBar, words,

@@ -7,6 +7,8 @@
 //        (default sizes: 1 10 for replace, 1 for find, 1 5 for spelling, 1 for check)
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "../benchcommon.h"
+
 #include <zufinddialog.h>
 #include <zureplacedialog.h>
 #include <zutextedit.h>
@@ -65,13 +67,6 @@ QString generateText(qsizetype size)
     }
     text.truncate(size);
     return text;
-}
-
-void report(const QString &name, double library, double baseline, const QString &note = QString())
-{
-    std::printf("%-44s library %10.2f ms  baseline %10.2f ms  ratio %6.2f  %s\n", qPrintable(name),
-                library, baseline, library / baseline, qPrintable(note));
-    std::fflush(stdout);
 }
 
 QString sizeName(int megabytes)
