@@ -28,6 +28,12 @@ public:
     ~ZuPluralHandlingSpinBox() override;
 
     /**
+     * Sets a fixed suffix as QSpinBox does (forms made in a designer call this). While a plural
+     * suffix is set, the next value change replaces it with the plural one.
+     */
+    using QSpinBox::setSuffix;
+
+    /**
      * Sets the suffix; the box substitutes its value as the next argument of @p suffix on every
      * value change, which also picks the plural form. An empty string clears the suffix and
      * stops the updates.

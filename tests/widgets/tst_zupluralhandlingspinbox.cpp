@@ -22,6 +22,7 @@ private Q_SLOTS:
     void emptySuffixClearsAndStops();
     void sameValueDoesNotRecompute();
     void baseSuffixUntilPluralIsSet();
+    void fixedSuffixAsInQSpinBox();
     void decimalWhateverTheDisplayBase();
     void translatedForms_data();
     void translatedForms();
@@ -124,6 +125,16 @@ void TestZuPluralHandlingSpinBox::baseSuffixUntilPluralIsSet()
     box.QSpinBox::setSuffix(QStringLiteral(" kg"));
     box.setValue(1);
     QCOMPARE(box.suffix(), QStringLiteral("1 day"));
+}
+
+void TestZuPluralHandlingSpinBox::fixedSuffixAsInQSpinBox()
+{
+    // The call a form compiled by uic makes.
+    ZuPluralHandlingSpinBox box;
+    box.setSuffix(QStringLiteral(" kg"));
+    box.setValue(3);
+    QCOMPARE(box.suffix(), QStringLiteral(" kg"));
+    QCOMPARE(box.text(), QStringLiteral("3 kg"));
 }
 
 void TestZuPluralHandlingSpinBox::decimalWhateverTheDisplayBase()
