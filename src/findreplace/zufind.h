@@ -43,7 +43,7 @@ public:
         PromptOnReplace = 0x100, ///< ask before each replacement
         UsePlaceholders = 0x200, ///< expand back-references in the replacement
     };
-    Q_ENUM(SearchOption)
+    Q_FLAG(SearchOption)
 
     /** The result of one find or replace step. */
     enum Result {

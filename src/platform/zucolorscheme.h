@@ -19,6 +19,8 @@ class ZuColorSchemePrivate;
  */
 class PARLO6PLATFORM_EXPORT ZuColorScheme
 {
+    Q_GADGET
+
 public:
     /** Which kind of widget the colours are for. */
     enum ColorSet {
@@ -30,6 +32,7 @@ public:
         Complementary = 5, ///< areas drawn in the contrasting colours of a selection
         Header = 6,
     };
+    Q_ENUM(ColorSet)
 
     enum ForegroundRole {
         NormalText = 0,
@@ -41,6 +44,7 @@ public:
         NeutralText = 6, ///< warnings
         PositiveText = 7, ///< success
     };
+    Q_ENUM(ForegroundRole)
 
     /**
      * @p config is the palette the colours come from; the default-constructed QPalette is the

@@ -15,6 +15,7 @@
  * tool tip follow a language switch.
  */
 namespace ZuStandardAction {
+Q_NAMESPACE_EXPORT(PARLO6PLATFORM_EXPORT)
 
 /** Kinds of standard action; the numbers are stable. */
 enum StandardAction {
@@ -25,6 +26,7 @@ enum StandardAction {
     Replace = 22,
     Clear = 60,
 };
+Q_ENUM_NS(StandardAction)
 
 /** A new action of kind @p id owned by @p parent; null for an unknown kind. */
 PARLO6PLATFORM_EXPORT QAction *create(StandardAction id, QObject *parent);

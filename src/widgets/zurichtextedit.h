@@ -6,8 +6,6 @@
 
 #include <zutextedit.h>
 
-#include <QMetaType>
-
 class QTextCursor;
 class ZuRichTextEditPrivate;
 
@@ -31,12 +29,14 @@ class ZuRichTextEditPrivate;
 class PARLO6WIDGETS_EXPORT ZuRichTextEdit : public ZuTextEdit
 {
     Q_OBJECT
+    Q_PROPERTY(Mode textMode READ textMode NOTIFY textModeChanged)
 
 public:
     enum Mode : int {
         Plain = 0, ///< pasted and dropped text is taken as plain text
         Rich = 1, ///< rich text is accepted
     };
+    Q_ENUM(Mode)
 
     explicit ZuRichTextEdit(const QString &text, QWidget *parent = nullptr);
     explicit ZuRichTextEdit(QWidget *parent = nullptr);
@@ -115,7 +115,5 @@ protected:
 private:
     Q_DECLARE_PRIVATE_D(ZuTextEdit::d_ptr, ZuRichTextEdit)
 };
-
-Q_DECLARE_METATYPE(ZuRichTextEdit::Mode)
 
 #endif

@@ -34,9 +34,10 @@ class SpellCheckDecorator;
 class PARLO6WIDGETS_EXPORT ZuTextEdit : public QTextEdit
 {
     Q_OBJECT
-    Q_PROPERTY(bool checkSpellingEnabled READ checkSpellingEnabled WRITE setCheckSpellingEnabled)
-    Q_PROPERTY(
-        QString spellCheckingLanguage READ spellCheckingLanguage WRITE setSpellCheckingLanguage)
+    Q_PROPERTY(bool checkSpellingEnabled READ checkSpellingEnabled WRITE setCheckSpellingEnabled
+                   NOTIFY checkSpellingChanged)
+    Q_PROPERTY(QString spellCheckingLanguage READ spellCheckingLanguage WRITE
+                   setSpellCheckingLanguage NOTIFY languageChanged)
 
 public:
     explicit ZuTextEdit(const QString &text, QWidget *parent = nullptr);

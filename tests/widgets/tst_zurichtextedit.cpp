@@ -109,7 +109,7 @@ private Q_SLOTS:
 void TestZuRichTextEdit::metaData()
 {
     const QMetaObject &mo = ZuRichTextEdit::staticMetaObject;
-    QCOMPARE(mo.indexOfEnumerator("Mode"), -1);
+    QVERIFY(mo.indexOfEnumerator("Mode") >= 0);
     const QMetaMethod signal = mo.method(mo.indexOfSignal("textModeChanged(ZuRichTextEdit::Mode)"));
     QCOMPARE(signal.parameterMetaType(0), QMetaType::fromType<ZuRichTextEdit::Mode>());
     QCOMPARE(int(ZuRichTextEdit::Plain), 0);
