@@ -700,13 +700,15 @@ void TestZuTextEdit::blocksOfferedToTheVirtual()
 
 void TestZuTextEdit::speechUsesTheDefaultEngine()
 {
-    // Without a test engine on the plugin path: the speech module's own default.
+    // The edit names no engine: it gets the one the speech module picks by itself (under the
+    // tests, the recording engine, which outranks the system's).
     ZuTextEdit edit;
     QVERIFY(QMetaObject::invokeMethod(&edit, "slotSpeakText"));
     const auto engines = edit.findChildren<QTextToSpeech *>();
     QCOMPARE(engines.size(), 1);
     QVERIFY(!engines.first()->engine().isEmpty());
     QVERIFY(QTextToSpeech::availableEngines().contains(engines.first()->engine()));
+    QCOMPARE(engines.first()->engine(), QTextToSpeech().engine());
 }
 
 QTEST_MAIN(TestZuTextEdit)

@@ -23,11 +23,6 @@ class TestZuTextEditSpeech : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // Before the speech module first looks for engines, which it does once.
-        QCoreApplication::addLibraryPath(QStringLiteral(PARLO_TEST_PLUGIN_DIR));
-    }
     void speaksSelectionOrWholeText_data();
     void speaksSelectionOrWholeText();
     void oneSpeechObject();
