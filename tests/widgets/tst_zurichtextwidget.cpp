@@ -49,6 +49,15 @@ const QStringList allNames = {
     QStringLiteral("format_heading_level"),
 };
 
+QStringList names(std::initializer_list<const char *> objectNames)
+{
+    QStringList out;
+    for (const char *name : objectNames) {
+        out << QLatin1String(name);
+    }
+    return out;
+}
+
 QStringList namesOf(const QList<QAction *> &actions)
 {
     QStringList out;
@@ -158,19 +167,26 @@ void TestZuRichTextWidget::actionList_data()
     QTest::newRow("default") << Support(ZuRichTextWidget::FullSupport) << allNames;
     QTest::newRow("bold and italic")
         << Support(ZuRichTextWidget::SupportBold | ZuRichTextWidget::SupportItalic)
-        << QStringList {allNames.at(4), allNames.at(5)};
+        << names({"format_text_bold", "format_text_italic"});
     QTest::newRow("text formatting")
-        << Support(ZuRichTextWidget::FullTextFormattingSupport) << allNames.mid(0, 8);
-    QTest::newRow("lists") << Support(ZuRichTextWidget::FullListSupport) << allNames.mid(14, 3);
+        << Support(ZuRichTextWidget::FullTextFormattingSupport)
+        << names({"format_text_foreground_color", "format_text_background_color",
+                  "format_font_family", "format_font_size", "format_text_bold",
+                  "format_text_italic", "format_text_underline", "format_text_strikeout"});
+    QTest::newRow("lists") << Support(ZuRichTextWidget::FullListSupport)
+                           << names({"format_list_style", "format_list_indent_more",
+                                     "format_list_indent_less"});
     QTest::newRow("alignment and direction")
         << Support(ZuRichTextWidget::SupportAlignment | ZuRichTextWidget::SupportDirection)
-        << allNames.mid(8, 6);
+        << names({"format_align_left", "format_align_center", "format_align_right",
+                  "format_align_justify", "direction_ltr", "direction_rtl"});
     QTest::newRow("heading and painter")
         << Support(ZuRichTextWidget::SupportHeading | ZuRichTextWidget::SupportFormatPainting)
-        << QStringList {allNames.at(19), allNames.at(23)};
+        << names({"format_painter", "format_heading_level"});
     QTest::newRow("nothing") << Support(ZuRichTextWidget::DisableRichText) << QStringList();
+    // Every value between and above the named flags.
     QTest::newRow("unnamed bits") << Support(ZuRichTextWidget::RichTextSupportValues(
-        0x800 | 0x200000)) << QStringList();
+        0xe00ff800 | 0x200000)) << QStringList();
 }
 
 void TestZuRichTextWidget::actionList()
