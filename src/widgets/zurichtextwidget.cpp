@@ -23,76 +23,6 @@
 
 namespace {
 
-// The texts of one action; kept apart from the actions so that a language change can set them
-// again.
-struct ActionTexts
-{
-    const char *objectName;
-    ZuLocalizedString text;
-    ZuLocalizedString iconText;
-};
-
-QList<ActionTexts> allActionTexts()
-{
-    return {
-        {"format_text_foreground_color", zuLocalizedContext("@action", "Text &Color..."),
-         zuLocalizedContext("@label stroke color", "Color")},
-        {"format_text_background_color", zuLocalizedContext("@action", "Text &Highlight..."), {}},
-        {"format_font_family", zuLocalizedContext("@action", "&Font"), {}},
-        {"format_font_size", zuLocalizedContext("@action", "Font &Size"), {}},
-        {"format_text_bold", zuLocalizedContext("@action boldify selected text", "&Bold"), {}},
-        {"format_text_italic",
-         zuLocalizedContext("@action italicize selected text", "&Italic"),
-         {}},
-        {"format_text_underline",
-         zuLocalizedContext("@action underline selected text", "&Underline"),
-         {}},
-        {"format_text_strikeout", zuLocalizedContext("@action", "&Strike Out"), {}},
-        {"format_align_left", zuLocalizedContext("@action", "Align &Left"),
-         zuLocalizedContext("@label left justify", "Left")},
-        {"format_align_center", zuLocalizedContext("@action", "Align &Center"),
-         zuLocalizedContext("@label center justify", "Center")},
-        {"format_align_right", zuLocalizedContext("@action", "Align &Right"),
-         zuLocalizedContext("@label right justify", "Right")},
-        {"format_align_justify", zuLocalizedContext("@action", "&Justify"),
-         zuLocalizedContext("@label justify fill", "Justify")},
-        {"direction_ltr", zuLocalizedContext("@action", "Left-to-Right"),
-         zuLocalizedContext("@label left-to-right", "Left-to-Right")},
-        {"direction_rtl", zuLocalizedContext("@action", "Right-to-Left"),
-         zuLocalizedContext("@label right-to-left", "Right-to-Left")},
-        {"format_list_style", zuLocalizedContext("@title:menu", "List Style"), {}},
-        {"format_list_indent_more", zuLocalizedContext("@action", "Increase Indent"), {}},
-        {"format_list_indent_less", zuLocalizedContext("@action", "Decrease Indent"), {}},
-        {"insert_horizontal_rule", zuLocalizedContext("@action", "Insert Rule Line"), {}},
-        {"manage_link", zuLocalizedContext("@action", "Link"), {}},
-        {"format_painter", zuLocalizedContext("@action", "Format Painter"), {}},
-        {"action_to_plain_text", zuLocalizedContext("@action", "To Plain Text"), {}},
-        {"format_text_subscript", zuLocalizedContext("@action", "Subscript"), {}},
-        {"format_text_superscript", zuLocalizedContext("@action", "Superscript"), {}},
-        {"format_heading_level", zuLocalizedContext("@title:menu", "Heading Level"), {}},
-    };
-}
-
-ActionTexts textsFor(const QString &objectName)
-{
-    const QList<ActionTexts> texts = allActionTexts();
-    for (const ActionTexts &t : texts) {
-        if (objectName == QLatin1String(t.objectName)) {
-            return t;
-        }
-    }
-    return {"", {}, {}};
-}
-
-void applyTexts(QAction *action)
-{
-    const ActionTexts texts = textsFor(action->objectName());
-    action->setText(texts.text.toString());
-    if (!texts.iconText.isEmpty()) {
-        action->setIconText(texts.iconText.toString());
-    }
-}
-
 // Index = the negated QTextListFormat::Style, as ListNesting takes it.
 QStringList listStyleItems()
 {
@@ -128,13 +58,6 @@ QIcon themeIcon(const char *name)
     return name ? QIcon::fromTheme(QLatin1String(name)) : QIcon();
 }
 
-QFont fontWith(void (QFont::*set)(bool), bool on)
-{
-    QFont font;
-    (font.*set)(on);
-    return font;
-}
-
 // QColorDialog::getColor with the dialog on the heap: closing the window while the dialog is
 // open deletes the widget and its children, the dialog among them, and must not delete a dialog
 // on the stack a second time. Gives an invalid colour when cancelled; false when the widget or
@@ -158,6 +81,442 @@ constexpr int PainterCursorSize = 32;
 // Above Medium (500) counts as bold: DemiBold (600) already reads as bold on screen.
 constexpr int BoldThreshold = QFont::Medium;
 
+// What the refreshes read at the cursor, once per refresh rather than once per action. The
+// paragraph refresh fills widget and cursor, the character refresh format and font.
+struct CursorState
+{
+    const ZuRichTextWidget *widget = nullptr;
+    bool actionsEnabled = false;
+    QTextCursor cursor;
+    QTextCharFormat format;
+    QFont font;
+};
+
+enum class Kind { Plain, Toggle, Select, FontFamily, FontSize };
+
+// Actions that take turns being checked.
+enum class Group { None, Alignment, Direction };
+
+// The refresh that shows an action's state: the paragraph one runs on every cursor move, the
+// character one when the format at the cursor changes.
+enum class Shows { Nothing, Paragraph, Character };
+
+struct Extras
+{
+    Group group = Group::None;
+    // The menu entry shows its style in its own font.
+    void (QFont::*fontStyle)(bool) = nullptr;
+    QKeyCombination shortcut = {};
+    // The items of a select action, again at a language change.
+    QStringList (*items)() = nullptr;
+};
+
+// Everything one action is: a new action is one row of actionRows().
+struct ActionRow
+{
+    ZuRichTextWidget::RichTextSupportValues flag;
+    const char *objectName;
+    Kind kind;
+    const char *iconName; // nullptr: none
+    ZuLocalizedString text;
+    ZuLocalizedString iconText; // empty: the one Qt makes from the text
+    // Makes the action do its work.
+    void (*connect)(ZuRichTextWidgetPrivate *d, QAction *action);
+    Shows shows;
+    void (*refresh)(QAction *action, const CursorState &state); // nullptr: shows nothing
+    Extras extras = {};
+};
+
+template<void (ZuRichTextEdit::*slot)()> void callOnTrigger(ZuRichTextWidgetPrivate *d, QAction *a)
+{
+    ZuRichTextWidget *q = d->q_func();
+    QObject::connect(a, &QAction::triggered, q, [q]() { (q->*slot)(); });
+}
+
+template<void (ZuRichTextEdit::*slot)(bool)>
+void passCheckedOnTrigger(ZuRichTextWidgetPrivate *d, QAction *a)
+{
+    ZuRichTextWidget *q = d->q_func();
+    QObject::connect(a, &QAction::triggered, q, [q](bool checked) { (q->*slot)(checked); });
+}
+
+template<void (ZuRichTextWidgetPrivate::*run)()>
+void runOnTrigger(ZuRichTextWidgetPrivate *d, QAction *a)
+{
+    QObject::connect(a, &QAction::triggered, d->q_func(), [d]() { (d->*run)(); });
+}
+
+// An indent change alters what may be indented next, which no cursor move reports.
+template<void (ZuRichTextEdit::*slot)()>
+void callThenRefreshOnTrigger(ZuRichTextWidgetPrivate *d, QAction *a)
+{
+    callOnTrigger<slot>(d, a);
+    QObject::connect(a, &QAction::triggered, d->q_func(), [d]() { d->refreshBlockActions(); });
+}
+
+template<void (ZuRichTextEdit::*slot)(int)>
+void passIndexThenRefresh(ZuRichTextWidgetPrivate *d, QAction *a)
+{
+    ZuRichTextWidget *q = d->q_func();
+    QObject::connect(static_cast<ZuSelectAction *>(a), &ZuSelectAction::indexTriggered, q,
+                     [d, q](int index) {
+                         (q->*slot)(index);
+                         d->refreshBlockActions();
+                     });
+}
+
+// Of the alignments a paragraph may hold together, the first of left, centre, right and
+// justified is the one shown; nothing when it holds none of them.
+template<Qt::AlignmentFlag flag> void showAlignment(QAction *a, const CursorState &state)
+{
+    const Qt::Alignment alignment = state.widget->alignment();
+    for (const Qt::AlignmentFlag shown :
+         {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify}) {
+        if (alignment & shown) {
+            // Only checking: the group unchecks the others.
+            if (shown == flag) {
+                a->setChecked(true);
+            }
+            return;
+        }
+    }
+}
+
+template<Qt::LayoutDirection direction> void showDirection(QAction *a, const CursorState &state)
+{
+    // QTextFormat reads an unset direction as Auto; a paragraph that never got a direction is
+    // shown as left-to-right.
+    const QTextBlockFormat block = state.cursor.blockFormat();
+    const int current = block.hasProperty(QTextFormat::LayoutDirection)
+        ? block.intProperty(QTextFormat::LayoutDirection)
+        : int(Qt::LeftToRight);
+    a->setChecked(current == direction);
+}
+
+template<QTextCharFormat::VerticalAlignment vertical>
+void showVerticalAlignment(QAction *a, const CursorState &state)
+{
+    a->setChecked(state.format.intProperty(QTextFormat::TextVerticalAlignment) == vertical);
+}
+
+const QList<ActionRow> &actionRows()
+{
+    using W = ZuRichTextWidget;
+    using E = ZuRichTextEdit;
+    using P = ZuRichTextWidgetPrivate;
+    // In the order of the list createActions() returns.
+    static const QList<ActionRow> rows = {
+        {W::SupportTextForegroundColor, "format_text_foreground_color", Kind::Plain,
+         "format-stroke-color", zuLocalizedContext("@action", "Text &Color..."),
+         zuLocalizedContext("@label stroke color", "Color"),
+         runOnTrigger<&P::chooseTextForegroundColor>, Shows::Nothing, nullptr},
+        {W::SupportTextBackgroundColor,
+         "format_text_background_color",
+         Kind::Plain,
+         "format-fill-color",
+         zuLocalizedContext("@action", "Text &Highlight..."),
+         {},
+         runOnTrigger<&P::chooseTextBackgroundColor>,
+         Shows::Nothing,
+         nullptr},
+        {W::SupportFontFamily,
+         "format_font_family",
+         Kind::FontFamily,
+         nullptr,
+         zuLocalizedContext("@action", "&Font"),
+         {},
+         [](P *d, QAction *a) {
+             E *q = d->q_func();
+             QObject::connect(static_cast<ZuFontAction *>(a), &ZuSelectAction::textTriggered, q,
+                              [q](const QString &family) { q->setFontFamily(family); });
+         },
+         Shows::Character,
+         [](QAction *a, const CursorState &state) {
+             static_cast<ZuFontAction *>(a)->setFont(state.font.family());
+         }},
+        {W::SupportFontSize,
+         "format_font_size",
+         Kind::FontSize,
+         nullptr,
+         zuLocalizedContext("@action", "Font &Size"),
+         {},
+         [](P *d, QAction *a) {
+             E *q = d->q_func();
+             QObject::connect(static_cast<ZuFontSizeAction *>(a),
+                              &ZuFontSizeAction::fontSizeChanged, q,
+                              [q](int size) { q->setFontSize(size); });
+         },
+         Shows::Character,
+         [](QAction *a, const CursorState &state) {
+             // A font sized in pixels has no point size to show.
+             if (state.font.pointSize() > 0) {
+                 static_cast<ZuFontSizeAction *>(a)->setFontSize(state.font.pointSize());
+             }
+         }},
+        {W::SupportBold,
+         "format_text_bold",
+         Kind::Toggle,
+         "format-text-bold",
+         zuLocalizedContext("@action boldify selected text", "&Bold"),
+         {},
+         passCheckedOnTrigger<&E::setTextBold>,
+         Shows::Character,
+         [](QAction *a, const CursorState &state) {
+             a->setChecked(state.font.weight() > BoldThreshold);
+         },
+         {Group::None, &QFont::setBold, Qt::CTRL | Qt::Key_B}},
+        {W::SupportItalic,
+         "format_text_italic",
+         Kind::Toggle,
+         "format-text-italic",
+         zuLocalizedContext("@action italicize selected text", "&Italic"),
+         {},
+         passCheckedOnTrigger<&E::setTextItalic>,
+         Shows::Character,
+         [](QAction *a, const CursorState &state) {
+             a->setChecked(state.font.style() != QFont::StyleNormal);
+         },
+         {Group::None, &QFont::setItalic, Qt::CTRL | Qt::Key_I}},
+        {W::SupportUnderline,
+         "format_text_underline",
+         Kind::Toggle,
+         "format-text-underline",
+         zuLocalizedContext("@action underline selected text", "&Underline"),
+         {},
+         passCheckedOnTrigger<&E::setTextUnderline>,
+         Shows::Character,
+         [](QAction *a, const CursorState &state) { a->setChecked(state.font.underline()); },
+         {Group::None, &QFont::setUnderline, Qt::CTRL | Qt::Key_U}},
+        {W::SupportStrikeOut,
+         "format_text_strikeout",
+         Kind::Toggle,
+         "format-text-strikethrough",
+         zuLocalizedContext("@action", "&Strike Out"),
+         {},
+         passCheckedOnTrigger<&E::setTextStrikeOut>,
+         Shows::Character,
+         [](QAction *a, const CursorState &state) { a->setChecked(state.font.strikeOut()); },
+         {Group::None, &QFont::setStrikeOut, Qt::CTRL | Qt::Key_L}},
+        {W::SupportAlignment,
+         "format_align_left",
+         Kind::Toggle,
+         "format-justify-left",
+         zuLocalizedContext("@action", "Align &Left"),
+         zuLocalizedContext("@label left justify", "Left"),
+         callOnTrigger<&E::alignLeft>,
+         Shows::Paragraph,
+         showAlignment<Qt::AlignLeft>,
+         {Group::Alignment}},
+        {W::SupportAlignment,
+         "format_align_center",
+         Kind::Toggle,
+         "format-justify-center",
+         zuLocalizedContext("@action", "Align &Center"),
+         zuLocalizedContext("@label center justify", "Center"),
+         callOnTrigger<&E::alignCenter>,
+         Shows::Paragraph,
+         showAlignment<Qt::AlignHCenter>,
+         {Group::Alignment}},
+        {W::SupportAlignment,
+         "format_align_right",
+         Kind::Toggle,
+         "format-justify-right",
+         zuLocalizedContext("@action", "Align &Right"),
+         zuLocalizedContext("@label right justify", "Right"),
+         callOnTrigger<&E::alignRight>,
+         Shows::Paragraph,
+         showAlignment<Qt::AlignRight>,
+         {Group::Alignment}},
+        {W::SupportAlignment,
+         "format_align_justify",
+         Kind::Toggle,
+         "format-justify-fill",
+         zuLocalizedContext("@action", "&Justify"),
+         zuLocalizedContext("@label justify fill", "Justify"),
+         callOnTrigger<&E::alignJustify>,
+         Shows::Paragraph,
+         showAlignment<Qt::AlignJustify>,
+         {Group::Alignment}},
+        {W::SupportDirection,
+         "direction_ltr",
+         Kind::Toggle,
+         "format-text-direction-ltr",
+         zuLocalizedContext("@action", "Left-to-Right"),
+         zuLocalizedContext("@label left-to-right", "Left-to-Right"),
+         callOnTrigger<&E::makeLeftToRight>,
+         Shows::Paragraph,
+         showDirection<Qt::LeftToRight>,
+         {Group::Direction}},
+        {W::SupportDirection,
+         "direction_rtl",
+         Kind::Toggle,
+         "format-text-direction-rtl",
+         zuLocalizedContext("@action", "Right-to-Left"),
+         zuLocalizedContext("@label right-to-left", "Right-to-Left"),
+         callOnTrigger<&E::makeRightToLeft>,
+         Shows::Paragraph,
+         showDirection<Qt::RightToLeft>,
+         {Group::Direction}},
+        {W::SupportChangeListStyle,
+         "format_list_style",
+         Kind::Select,
+         "format-list-unordered",
+         zuLocalizedContext("@title:menu", "List Style"),
+         {},
+         [](P *d, QAction *a) {
+             passIndexThenRefresh<&E::setListStyle>(d, a);
+             QObject::connect(a, &QAction::triggered, d->q_func(),
+                              [d]() { d->refreshBlockActions(); });
+         },
+         Shows::Paragraph,
+         [](QAction *a, const CursorState &state) {
+             const QTextList *list = state.cursor.currentList();
+             static_cast<ZuSelectAction *>(a)->setCurrentItem(list ? -int(list->format().style())
+                                                                   : 0);
+         },
+         {Group::None, nullptr, {}, listStyleItems}},
+        {W::SupportIndentLists,
+         "format_list_indent_more",
+         Kind::Plain,
+         "format-indent-more",
+         zuLocalizedContext("@action", "Increase Indent"),
+         {},
+         callThenRefreshOnTrigger<&E::indentListMore>,
+         Shows::Paragraph,
+         [](QAction *a, const CursorState &state) {
+             a->setEnabled(state.actionsEnabled && state.widget->canIndentList());
+         }},
+        {W::SupportDedentLists,
+         "format_list_indent_less",
+         Kind::Plain,
+         "format-indent-less",
+         zuLocalizedContext("@action", "Decrease Indent"),
+         {},
+         callThenRefreshOnTrigger<&E::indentListLess>,
+         Shows::Paragraph,
+         [](QAction *a, const CursorState &state) {
+             a->setEnabled(state.actionsEnabled && state.widget->canDedentList());
+         }},
+        {W::SupportRuleLine,
+         "insert_horizontal_rule",
+         Kind::Plain,
+         "insert-horizontal-rule",
+         zuLocalizedContext("@action", "Insert Rule Line"),
+         {},
+         callOnTrigger<&E::insertHorizontalRule>,
+         Shows::Nothing,
+         nullptr},
+        {W::SupportHyperlinks,
+         "manage_link",
+         Kind::Plain,
+         "insert-link",
+         zuLocalizedContext("@action", "Link"),
+         {},
+         runOnTrigger<&P::manageLink>,
+         Shows::Nothing,
+         nullptr},
+        {W::SupportFormatPainting,
+         "format_painter",
+         Kind::Toggle,
+         "draw-brush",
+         zuLocalizedContext("@action", "Format Painter"),
+         {},
+         [](P *d, QAction *a) {
+             d->painterAction = a;
+             QObject::connect(a, &QAction::toggled, d->q_func(),
+                              [d](bool on) { d->formatPainter(on); });
+         },
+         Shows::Nothing,
+         nullptr},
+        {W::SupportToPlainText,
+         "action_to_plain_text",
+         Kind::Toggle,
+         nullptr,
+         zuLocalizedContext("@action", "To Plain Text"),
+         {},
+         callOnTrigger<&E::switchToPlainText>,
+         Shows::Nothing,
+         nullptr},
+        {W::SupportSuperScriptAndSubScript,
+         "format_text_subscript",
+         Kind::Toggle,
+         "format-text-subscript",
+         zuLocalizedContext("@action", "Subscript"),
+         {},
+         passCheckedOnTrigger<&E::setTextSubScript>,
+         Shows::Character,
+         showVerticalAlignment<QTextCharFormat::AlignSubScript>},
+        {W::SupportSuperScriptAndSubScript,
+         "format_text_superscript",
+         Kind::Toggle,
+         "format-text-superscript",
+         zuLocalizedContext("@action", "Superscript"),
+         {},
+         passCheckedOnTrigger<&E::setTextSuperScript>,
+         Shows::Character,
+         showVerticalAlignment<QTextCharFormat::AlignSuperScript>},
+        {W::SupportHeading,
+         "format_heading_level",
+         Kind::Select,
+         nullptr,
+         zuLocalizedContext("@title:menu", "Heading Level"),
+         {},
+         passIndexThenRefresh<&E::setHeadingLevel>,
+         Shows::Paragraph,
+         [](QAction *a, const CursorState &state) {
+             static_cast<ZuSelectAction *>(a)->setCurrentItem(
+                 state.cursor.blockFormat().headingLevel());
+         },
+         {Group::None, nullptr, {}, headingItems}},
+    };
+    return rows;
+}
+
+// Every step runs only for an action that was made and whose flag is still set: the flags may
+// have changed since createActions().
+void refreshActions(const ZuRichTextWidgetPrivate &d, Shows shows, const CursorState &state)
+{
+    const QList<ActionRow> &rows = actionRows();
+    for (const ZuRichTextWidgetPrivate::TrackedAction &tracked : d.trackedActions) {
+        const ActionRow &row = rows.at(tracked.row);
+        if (row.shows == shows && d.supports(row.flag)) {
+            row.refresh(tracked.action, state);
+        }
+    }
+}
+
+QAction *newAction(Kind kind, const QIcon &icon, QObject *parent)
+{
+    switch (kind) {
+    case Kind::Plain:
+        return new QAction(icon, QString(), parent);
+    case Kind::Toggle:
+        return new ZuToggleAction(icon, QString(), parent);
+    case Kind::Select:
+        return new ZuSelectAction(icon, QString(), parent);
+    case Kind::FontFamily:
+        return new ZuFontAction(icon, QString(), parent);
+    case Kind::FontSize:
+        return new ZuFontSizeAction(QString(), parent);
+    }
+    return nullptr;
+}
+
+void applyTexts(QAction *action, const ActionRow &row)
+{
+    action->setText(row.text.toString());
+    if (!row.iconText.isEmpty()) {
+        action->setIconText(row.iconText.toString());
+    }
+    if (row.extras.items) {
+        // New item texts; the current item stays.
+        auto *select = static_cast<ZuSelectAction *>(action);
+        const int current = select->currentItem();
+        select->setItems(row.extras.items());
+        select->setCurrentItem(qMax(0, current));
+    }
+}
+
 } // namespace
 
 ZuRichTextWidgetPrivate::ZuRichTextWidgetPrivate(ZuRichTextWidget *q)
@@ -169,255 +528,47 @@ bool ZuRichTextWidgetPrivate::supports(ZuRichTextWidget::RichTextSupportValues f
     return richTextSupport.testFlag(flag);
 }
 
-template<typename A> A *ZuRichTextWidgetPrivate::addAction(A *action, const char *objectName)
+QList<QAction *> ZuRichTextWidgetPrivate::actionList() const
 {
-    action->setObjectName(QLatin1String(objectName));
-    applyTexts(action);
-    actionList.append(action);
-    return action;
-}
-
-QAction *ZuRichTextWidgetPrivate::newPlainAction(const char *objectName, const char *iconName)
-{
-    Q_Q(ZuRichTextWidget);
-    return addAction(new QAction(themeIcon(iconName), QString(), q), objectName);
-}
-
-ZuToggleAction *ZuRichTextWidgetPrivate::newToggleAction(const char *objectName,
-                                                         const char *iconName)
-{
-    Q_Q(ZuRichTextWidget);
-    auto *action = iconName ? new ZuToggleAction(themeIcon(iconName), QString(), q)
-                            : new ZuToggleAction(QString(), q);
-    return addAction(action, objectName);
-}
-
-void ZuRichTextWidgetPrivate::createColorActions()
-{
-    Q_Q(ZuRichTextWidget);
-    actionTextForegroundColor = nullptr;
-    actionTextBackgroundColor = nullptr;
-    if (supports(ZuRichTextWidget::SupportTextForegroundColor)) {
-        actionTextForegroundColor =
-            newPlainAction("format_text_foreground_color", "format-stroke-color");
-        QObject::connect(actionTextForegroundColor, &QAction::triggered, q,
-                         [this]() { chooseTextForegroundColor(); });
+    QList<QAction *> actions;
+    for (const TrackedAction &tracked : trackedActions) {
+        actions.append(tracked.action);
     }
-    if (supports(ZuRichTextWidget::SupportTextBackgroundColor)) {
-        actionTextBackgroundColor =
-            newPlainAction("format_text_background_color", "format-fill-color");
-        QObject::connect(actionTextBackgroundColor, &QAction::triggered, q,
-                         [this]() { chooseTextBackgroundColor(); });
-    }
-}
-
-void ZuRichTextWidgetPrivate::createFontActions()
-{
-    Q_Q(ZuRichTextWidget);
-    actionFontFamily = nullptr;
-    actionFontSize = nullptr;
-    if (supports(ZuRichTextWidget::SupportFontFamily)) {
-        actionFontFamily = addAction(new ZuFontAction(QString(), q), "format_font_family");
-        QObject::connect(actionFontFamily, &ZuSelectAction::textTriggered, q,
-                         [q](const QString &family) { q->setFontFamily(family); });
-    }
-    if (supports(ZuRichTextWidget::SupportFontSize)) {
-        actionFontSize = addAction(new ZuFontSizeAction(QString(), q), "format_font_size");
-        QObject::connect(actionFontSize, &ZuFontSizeAction::fontSizeChanged, q,
-                         [q](int size) { q->setFontSize(size); });
-    }
-}
-
-void ZuRichTextWidgetPrivate::createCharacterStyleActions()
-{
-    Q_Q(ZuRichTextWidget);
-    // The four style toggles differ only in data: each shows its style in its own font.
-    struct CharacterStyle
-    {
-        ZuRichTextWidget::RichTextSupportValues support;
-        ZuToggleAction *ZuRichTextWidgetPrivate::*action;
-        const char *objectName;
-        const char *iconName;
-        QFont font;
-        QKeyCombination shortcut;
-        void (ZuRichTextEdit::*apply)(bool);
-    };
-    QFont bold;
-    bold.setWeight(QFont::Bold);
-    const CharacterStyle styles[] = {
-        {ZuRichTextWidget::SupportBold, &ZuRichTextWidgetPrivate::actionTextBold,
-         "format_text_bold", "format-text-bold", bold, Qt::CTRL | Qt::Key_B,
-         &ZuRichTextEdit::setTextBold},
-        {ZuRichTextWidget::SupportItalic, &ZuRichTextWidgetPrivate::actionTextItalic,
-         "format_text_italic", "format-text-italic", fontWith(&QFont::setItalic, true),
-         Qt::CTRL | Qt::Key_I, &ZuRichTextEdit::setTextItalic},
-        {ZuRichTextWidget::SupportUnderline, &ZuRichTextWidgetPrivate::actionTextUnderline,
-         "format_text_underline", "format-text-underline", fontWith(&QFont::setUnderline, true),
-         Qt::CTRL | Qt::Key_U, &ZuRichTextEdit::setTextUnderline},
-        {ZuRichTextWidget::SupportStrikeOut, &ZuRichTextWidgetPrivate::actionTextStrikeOut,
-         "format_text_strikeout", "format-text-strikethrough", fontWith(&QFont::setStrikeOut, true),
-         Qt::CTRL | Qt::Key_L, &ZuRichTextEdit::setTextStrikeOut},
-    };
-    for (const CharacterStyle &style : styles) {
-        ZuToggleAction *&action = this->*style.action;
-        action = nullptr;
-        if (!supports(style.support)) {
-            continue;
-        }
-        action = newToggleAction(style.objectName, style.iconName);
-        action->setFont(style.font);
-        action->setShortcut(QKeySequence(style.shortcut));
-        const auto apply = style.apply;
-        QObject::connect(action, &QAction::triggered, q,
-                         [q, apply](bool checked) { (q->*apply)(checked); });
-    }
-}
-
-void ZuRichTextWidgetPrivate::createParagraphActions()
-{
-    Q_Q(ZuRichTextWidget);
-    const bool alignment = supports(ZuRichTextWidget::SupportAlignment);
-    const bool direction = supports(ZuRichTextWidget::SupportDirection);
-    const auto make = [this, q](bool wanted, const char *name, const char *icon,
-                                void (ZuRichTextEdit::*slot)()) -> ZuToggleAction * {
-        if (!wanted) {
-            return nullptr;
-        }
-        ZuToggleAction *action = newToggleAction(name, icon);
-        QObject::connect(action, &QAction::triggered, q, [q, slot]() { (q->*slot)(); });
-        return action;
-    };
-    actionAlignLeft =
-        make(alignment, "format_align_left", "format-justify-left", &ZuRichTextEdit::alignLeft);
-    actionAlignCenter = make(alignment, "format_align_center", "format-justify-center",
-                             &ZuRichTextEdit::alignCenter);
-    actionAlignRight =
-        make(alignment, "format_align_right", "format-justify-right", &ZuRichTextEdit::alignRight);
-    actionAlignJustify = make(alignment, "format_align_justify", "format-justify-fill",
-                              &ZuRichTextEdit::alignJustify);
-    actionDirectionLtr = make(direction, "direction_ltr", "format-text-direction-ltr",
-                              &ZuRichTextEdit::makeLeftToRight);
-    actionDirectionRtl = make(direction, "direction_rtl", "format-text-direction-rtl",
-                              &ZuRichTextEdit::makeRightToLeft);
-}
-
-void ZuRichTextWidgetPrivate::createListActions()
-{
-    Q_Q(ZuRichTextWidget);
-    actionListStyle = nullptr;
-    actionListIndent = nullptr;
-    actionListDedent = nullptr;
-    if (supports(ZuRichTextWidget::SupportChangeListStyle)) {
-        actionListStyle =
-            addAction(new ZuSelectAction(themeIcon("format-list-unordered"), QString(), q),
-                      "format_list_style");
-        actionListStyle->setItems(listStyleItems());
-        actionListStyle->setCurrentItem(0);
-        QObject::connect(actionListStyle, &ZuSelectAction::indexTriggered, q, [this, q](int i) {
-            q->setListStyle(i);
-            refreshBlockActions();
-        });
-        QObject::connect(actionListStyle, &QAction::triggered, q,
-                         [this]() { refreshBlockActions(); });
-    }
-    if (supports(ZuRichTextWidget::SupportIndentLists)) {
-        actionListIndent = newPlainAction("format_list_indent_more", "format-indent-more");
-        QObject::connect(actionListIndent, &QAction::triggered, q, [q]() { q->indentListMore(); });
-        QObject::connect(actionListIndent, &QAction::triggered, q,
-                         [this]() { refreshBlockActions(); });
-    }
-    if (supports(ZuRichTextWidget::SupportDedentLists)) {
-        actionListDedent = newPlainAction("format_list_indent_less", "format-indent-less");
-        QObject::connect(actionListDedent, &QAction::triggered, q, [q]() { q->indentListLess(); });
-        QObject::connect(actionListDedent, &QAction::triggered, q,
-                         [this]() { refreshBlockActions(); });
-    }
-}
-
-void ZuRichTextWidgetPrivate::createInsertActions()
-{
-    Q_Q(ZuRichTextWidget);
-    actionInsertHorizontalRule = nullptr;
-    actionManageLink = nullptr;
-    actionFormatPainter = nullptr;
-    actionToPlainText = nullptr;
-    if (supports(ZuRichTextWidget::SupportRuleLine)) {
-        actionInsertHorizontalRule =
-            newPlainAction("insert_horizontal_rule", "insert-horizontal-rule");
-        QObject::connect(actionInsertHorizontalRule, &QAction::triggered, q,
-                         [q]() { q->insertHorizontalRule(); });
-    }
-    if (supports(ZuRichTextWidget::SupportHyperlinks)) {
-        actionManageLink = newPlainAction("manage_link", "insert-link");
-        QObject::connect(actionManageLink, &QAction::triggered, q, [this]() { manageLink(); });
-    }
-    if (supports(ZuRichTextWidget::SupportFormatPainting)) {
-        actionFormatPainter = newToggleAction("format_painter", "draw-brush");
-        QObject::connect(actionFormatPainter, &QAction::toggled, q,
-                         [this](bool on) { formatPainter(on); });
-    }
-    if (supports(ZuRichTextWidget::SupportToPlainText)) {
-        actionToPlainText = newToggleAction("action_to_plain_text", nullptr);
-        QObject::connect(actionToPlainText, &QAction::triggered, q,
-                         [q]() { q->switchToPlainText(); });
-    }
-}
-
-void ZuRichTextWidgetPrivate::createScriptAndHeadingActions()
-{
-    Q_Q(ZuRichTextWidget);
-    actionTextSubscript = nullptr;
-    actionTextSuperscript = nullptr;
-    actionHeadingLevel = nullptr;
-    if (supports(ZuRichTextWidget::SupportSuperScriptAndSubScript)) {
-        actionTextSubscript = newToggleAction("format_text_subscript", "format-text-subscript");
-        QObject::connect(actionTextSubscript, &QAction::triggered, q,
-                         [q](bool checked) { q->setTextSubScript(checked); });
-        actionTextSuperscript =
-            newToggleAction("format_text_superscript", "format-text-superscript");
-        QObject::connect(actionTextSuperscript, &QAction::triggered, q,
-                         [q](bool checked) { q->setTextSuperScript(checked); });
-    }
-    if (supports(ZuRichTextWidget::SupportHeading)) {
-        actionHeadingLevel = addAction(new ZuSelectAction(QString(), q), "format_heading_level");
-        actionHeadingLevel->setItems(headingItems());
-        actionHeadingLevel->setCurrentItem(0);
-        QObject::connect(actionHeadingLevel, &ZuSelectAction::indexTriggered, q,
-                         [this, q](int level) {
-                             q->setHeadingLevel(level);
-                             refreshBlockActions();
-                         });
-    }
+    return actions;
 }
 
 void ZuRichTextWidgetPrivate::createAllActions()
 {
-    actionList.clear();
-    // The order here is the order of the returned list.
-    createColorActions();
-    createFontActions();
-    createCharacterStyleActions();
-    createParagraphActions();
-    createListActions();
-    createInsertActions();
-    createScriptAndHeadingActions();
-    groupExclusiveActions();
-}
-
-void ZuRichTextWidgetPrivate::groupExclusiveActions()
-{
     Q_Q(ZuRichTextWidget);
-    if (actionAlignLeft) {
-        auto *group = new QActionGroup(q);
-        group->addAction(actionAlignLeft);
-        group->addAction(actionAlignCenter);
-        group->addAction(actionAlignRight);
-        group->addAction(actionAlignJustify);
-    }
-    if (actionDirectionLtr) {
-        auto *group = new QActionGroup(q);
-        group->addAction(actionDirectionLtr);
-        group->addAction(actionDirectionRtl);
+    trackedActions.clear();
+    painterAction = nullptr;
+    const QList<ActionRow> &rows = actionRows();
+    QActionGroup *groups[] = {nullptr, nullptr, nullptr}; // by Group
+    for (int i = 0; i < rows.size(); ++i) {
+        const ActionRow &row = rows.at(i);
+        if (!supports(row.flag)) {
+            continue;
+        }
+        QAction *action = newAction(row.kind, themeIcon(row.iconName), q);
+        action->setObjectName(QLatin1String(row.objectName));
+        applyTexts(action, row);
+        if (row.extras.fontStyle) {
+            QFont font;
+            (font.*row.extras.fontStyle)(true);
+            action->setFont(font);
+        }
+        if (row.extras.shortcut != QKeyCombination()) {
+            action->setShortcut(QKeySequence(row.extras.shortcut));
+        }
+        if (row.extras.group != Group::None) {
+            QActionGroup *&group = groups[int(row.extras.group)];
+            if (!group) {
+                group = new QActionGroup(q);
+            }
+            group->addAction(action);
+        }
+        trackedActions.append({i, action});
+        row.connect(this, action);
     }
 }
 
@@ -440,89 +591,30 @@ void ZuRichTextWidgetPrivate::untrackCursor()
 
 void ZuRichTextWidgetPrivate::retranslateActions()
 {
-    for (QAction *action : std::as_const(actionList)) {
-        applyTexts(action);
-    }
-    // New item texts; the current item stays.
-    if (actionListStyle) {
-        const int current = actionListStyle->currentItem();
-        actionListStyle->setItems(listStyleItems());
-        actionListStyle->setCurrentItem(current);
-    }
-    if (actionHeadingLevel) {
-        const int current = actionHeadingLevel->currentItem();
-        actionHeadingLevel->setItems(headingItems());
-        actionHeadingLevel->setCurrentItem(current);
+    const QList<ActionRow> &rows = actionRows();
+    for (const TrackedAction &tracked : std::as_const(trackedActions)) {
+        applyTexts(tracked.action, rows.at(tracked.row));
     }
 }
 
 void ZuRichTextWidgetPrivate::refreshBlockActions()
 {
     Q_Q(ZuRichTextWidget);
-    const QTextCursor cursor = q->textCursor();
-    if (supports(ZuRichTextWidget::SupportAlignment) && actionAlignLeft) {
-        const Qt::Alignment a = q->alignment();
-        if (a & Qt::AlignLeft) {
-            actionAlignLeft->setChecked(true);
-        } else if (a & Qt::AlignHCenter) {
-            actionAlignCenter->setChecked(true);
-        } else if (a & Qt::AlignRight) {
-            actionAlignRight->setChecked(true);
-        } else if (a & Qt::AlignJustify) {
-            actionAlignJustify->setChecked(true);
-        }
-    }
-    if (supports(ZuRichTextWidget::SupportChangeListStyle) && actionListStyle) {
-        const QTextList *list = cursor.currentList();
-        actionListStyle->setCurrentItem(list ? -int(list->format().style()) : 0);
-    }
-    if (supports(ZuRichTextWidget::SupportIndentLists) && actionListIndent) {
-        actionListIndent->setEnabled(actionsEnabled && q->canIndentList());
-    }
-    if (supports(ZuRichTextWidget::SupportDedentLists) && actionListDedent) {
-        actionListDedent->setEnabled(actionsEnabled && q->canDedentList());
-    }
-    if (supports(ZuRichTextWidget::SupportDirection) && actionDirectionLtr) {
-        // QTextFormat reads an unset direction as Auto; a paragraph that never got a direction
-        // is shown as left-to-right.
-        const QTextBlockFormat block = cursor.blockFormat();
-        const int direction = block.hasProperty(QTextFormat::LayoutDirection)
-            ? block.intProperty(QTextFormat::LayoutDirection)
-            : int(Qt::LeftToRight);
-        actionDirectionLtr->setChecked(direction == Qt::LeftToRight);
-        actionDirectionRtl->setChecked(direction == Qt::RightToLeft);
-    }
-    if (supports(ZuRichTextWidget::SupportHeading) && actionHeadingLevel) {
-        actionHeadingLevel->setCurrentItem(cursor.blockFormat().headingLevel());
-    }
+    CursorState state;
+    state.widget = q;
+    state.actionsEnabled = actionsEnabled;
+    state.cursor = q->textCursor();
+    refreshActions(*this, Shows::Paragraph, state);
 }
 
 void ZuRichTextWidgetPrivate::refreshCharActions(const QTextCharFormat &format)
 {
-    const QFont font = format.font();
-    if (supports(ZuRichTextWidget::SupportFontFamily) && actionFontFamily) {
-        actionFontFamily->setFont(font.family());
-    }
-    if (supports(ZuRichTextWidget::SupportFontSize) && actionFontSize && font.pointSize() > 0) {
-        actionFontSize->setFontSize(font.pointSize());
-    }
-    if (supports(ZuRichTextWidget::SupportBold) && actionTextBold) {
-        actionTextBold->setChecked(font.weight() > BoldThreshold);
-    }
-    if (supports(ZuRichTextWidget::SupportItalic) && actionTextItalic) {
-        actionTextItalic->setChecked(font.style() != QFont::StyleNormal);
-    }
-    if (supports(ZuRichTextWidget::SupportUnderline) && actionTextUnderline) {
-        actionTextUnderline->setChecked(font.underline());
-    }
-    if (supports(ZuRichTextWidget::SupportStrikeOut) && actionTextStrikeOut) {
-        actionTextStrikeOut->setChecked(font.strikeOut());
-    }
-    if (supports(ZuRichTextWidget::SupportSuperScriptAndSubScript) && actionTextSuperscript) {
-        const int vertical = format.intProperty(QTextFormat::TextVerticalAlignment);
-        actionTextSuperscript->setChecked(vertical == QTextCharFormat::AlignSuperScript);
-        actionTextSubscript->setChecked(vertical == QTextCharFormat::AlignSubScript);
-    }
+    Q_Q(ZuRichTextWidget);
+    CursorState state;
+    state.widget = q;
+    state.format = format;
+    state.font = format.font();
+    refreshActions(*this, Shows::Character, state);
 }
 
 void ZuRichTextWidgetPrivate::formatPainter(bool active)
@@ -618,7 +710,7 @@ QList<QAction *> ZuRichTextWidget::createActions()
     d->trackCursor();
     d->refreshBlockActions();
     d->refreshCharActions(currentCharFormat());
-    return d->actionList;
+    return d->actionList();
 }
 
 void ZuRichTextWidget::setRichTextSupport(const RichTextSupport &support)
@@ -643,7 +735,7 @@ void ZuRichTextWidget::updateActionStates()
 void ZuRichTextWidget::setActionsEnabled(bool enabled)
 {
     Q_D(ZuRichTextWidget);
-    for (QAction *action : std::as_const(d->actionList)) {
+    for (QAction *action : d->actionList()) {
         action->setEnabled(enabled);
     }
     d->actionsEnabled = enabled;
@@ -661,8 +753,8 @@ void ZuRichTextWidget::mouseReleaseEvent(QMouseEvent *event)
         d->painterArmed = false;
         // Unchecking runs formatPainter(false); without a tracked painter action (the actions
         // were made again without it) switch it off directly.
-        if (d->actionFormatPainter) {
-            d->actionFormatPainter->setChecked(false);
+        if (d->painterAction) {
+            d->painterAction->setChecked(false);
         } else {
             d->formatPainter(false);
         }

@@ -47,8 +47,12 @@ public:
         SupportChangeListStyle = 0x100,
         SupportIndentLists = 0x200,
         SupportDedentLists = 0x400,
+        // The values are fixed: applications store them. 0x800 selects nothing; it is part of
+        // FullListSupport, so only a list action could take it.
         FullListSupport = 0xf00,
+        // 0x1000 to 0x80000 select nothing: free for new flags.
         SupportAlignment = 0x100000,
+        // 0x200000 selects nothing: free for a new flag.
         SupportRuleLine = 0x400000,
         SupportHyperlinks = 0x800000,
         SupportFormatPainting = 0x1000000,

@@ -5,14 +5,9 @@
 #include "zurichtextedit_p.h"
 #include "zurichtextwidget.h"
 
+#include <QAction>
 #include <QMetaObject>
 #include <QTextCharFormat>
-
-class QActionGroup;
-class ZuFontAction;
-class ZuFontSizeAction;
-class ZuSelectAction;
-class ZuToggleAction;
 
 class ZuRichTextWidgetPrivate : public ZuRichTextEditPrivate
 {
@@ -29,53 +24,27 @@ public:
     void formatPainter(bool active);
 
     void createAllActions();
-    void createColorActions();
-    void createFontActions();
-    void createCharacterStyleActions();
-    void createParagraphActions();
-    void createListActions();
-    void createInsertActions();
-    void createScriptAndHeadingActions();
-    void groupExclusiveActions();
     void trackCursor();
     void untrackCursor();
     void retranslateActions();
 
     bool supports(ZuRichTextWidget::RichTextSupportValues flag) const;
-    template<typename A> A *addAction(A *action, const char *objectName);
-    QAction *newPlainAction(const char *objectName, const char *iconName);
-    ZuToggleAction *newToggleAction(const char *objectName, const char *iconName);
+    // The tracked actions, in the order made.
+    QList<QAction *> actionList() const;
 
-    QList<QAction *> actionList;
+    // An action of the last createActions() and the row of the action table that made it.
+    struct TrackedAction
+    {
+        int row;
+        QAction *action;
+    };
+    QList<TrackedAction> trackedActions;
     QTextCharFormat copiedFormat;
     ZuRichTextWidget::RichTextSupport richTextSupport;
     bool painterArmed = false;
     bool actionsEnabled = false;
-
-    QAction *actionTextForegroundColor = nullptr;
-    QAction *actionTextBackgroundColor = nullptr;
-    ZuToggleAction *actionTextBold = nullptr;
-    ZuToggleAction *actionTextItalic = nullptr;
-    ZuToggleAction *actionTextUnderline = nullptr;
-    ZuToggleAction *actionTextStrikeOut = nullptr;
-    ZuFontAction *actionFontFamily = nullptr;
-    ZuFontSizeAction *actionFontSize = nullptr;
-    ZuSelectAction *actionListStyle = nullptr;
-    QAction *actionListIndent = nullptr;
-    QAction *actionListDedent = nullptr;
-    QAction *actionManageLink = nullptr;
-    QAction *actionInsertHorizontalRule = nullptr;
-    ZuToggleAction *actionFormatPainter = nullptr;
-    ZuToggleAction *actionToPlainText = nullptr;
-    ZuToggleAction *actionAlignLeft = nullptr;
-    ZuToggleAction *actionAlignRight = nullptr;
-    ZuToggleAction *actionAlignCenter = nullptr;
-    ZuToggleAction *actionAlignJustify = nullptr;
-    ZuToggleAction *actionDirectionLtr = nullptr;
-    ZuToggleAction *actionDirectionRtl = nullptr;
-    ZuToggleAction *actionTextSuperscript = nullptr;
-    ZuToggleAction *actionTextSubscript = nullptr;
-    ZuSelectAction *actionHeadingLevel = nullptr;
+    // The format painter action of the last createActions(), if it made one.
+    QAction *painterAction = nullptr;
 
     // Only our own two state connections, so that a repeated createActions() replaces them
     // without touching connections the base classes made.
