@@ -472,14 +472,17 @@ const QList<ActionRow> &actionRows()
     return rows;
 }
 
-// Every step runs only for an action that was made and whose flag is still set: the flags may
-// have changed since createActions().
+// Every step runs only for an action that was made, still exists and whose flag is still set:
+// the flags may have changed since createActions(), and the application may have deleted an
+// action it does not want.
 void refreshActions(const ZuRichTextWidgetPrivate &d, Shows shows, const CursorState &state)
 {
     const QList<ActionRow> &rows = actionRows();
-    for (const ZuRichTextWidgetPrivate::TrackedAction &tracked : d.trackedActions) {
+    // A receiver of a state change may delete further actions: walk a copy.
+    const QList<ZuRichTextWidgetPrivate::TrackedAction> actions = d.trackedActions;
+    for (const ZuRichTextWidgetPrivate::TrackedAction &tracked : actions) {
         const ActionRow &row = rows.at(tracked.row);
-        if (row.shows == shows && d.supports(row.flag)) {
+        if (tracked.action && row.shows == shows && d.supports(row.flag)) {
             row.refresh(tracked.action, state);
         }
     }
@@ -532,7 +535,9 @@ QList<QAction *> ZuRichTextWidgetPrivate::actionList() const
 {
     QList<QAction *> actions;
     for (const TrackedAction &tracked : trackedActions) {
-        actions.append(tracked.action);
+        if (tracked.action) {
+            actions.append(tracked.action);
+        }
     }
     return actions;
 }
@@ -593,7 +598,9 @@ void ZuRichTextWidgetPrivate::retranslateActions()
 {
     const QList<ActionRow> &rows = actionRows();
     for (const TrackedAction &tracked : std::as_const(trackedActions)) {
-        applyTexts(tracked.action, rows.at(tracked.row));
+        if (tracked.action) {
+            applyTexts(tracked.action, rows.at(tracked.row));
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QMetaObject>
+#include <QPointer>
 #include <QTextCharFormat>
 
 class ZuRichTextWidgetPrivate : public ZuRichTextEditPrivate
@@ -29,14 +30,15 @@ public:
     void retranslateActions();
 
     bool supports(ZuRichTextWidget::RichTextSupportValues flag) const;
-    // The tracked actions, in the order made.
+    // The tracked actions that still exist, in the order made.
     QList<QAction *> actionList() const;
 
-    // An action of the last createActions() and the row of the action table that made it.
+    // An action of the last createActions() and the row of the action table that made it. The
+    // application may delete any of them.
     struct TrackedAction
     {
         int row;
-        QAction *action;
+        QPointer<QAction> action;
     };
     QList<TrackedAction> trackedActions;
     QTextCharFormat copiedFormat;
@@ -44,7 +46,7 @@ public:
     bool painterArmed = false;
     bool actionsEnabled = false;
     // The format painter action of the last createActions(), if it made one.
-    QAction *painterAction = nullptr;
+    QPointer<QAction> painterAction;
 
     // Only our own two state connections, so that a repeated createActions() replaces them
     // without touching connections the base classes made.

@@ -136,6 +136,8 @@ private Q_SLOTS:
     void actionDetails();
     void createActionsAgain();
     void flagsChangedAfterCreation();
+    void deletedActions_data();
+    void deletedActions();
     void setActionsEnabled();
     void characterActions_data();
     void characterActions();
@@ -305,6 +307,58 @@ void TestZuRichTextWidget::flagsChangedAfterCreation()
     QVERIFY(!oldCenter->isChecked());
     f.edit.updateActionStates();
     QVERIFY(!oldCenter->isChecked());
+}
+
+void TestZuRichTextWidget::deletedActions_data()
+{
+    QTest::addColumn<QStringList>("deleted");
+    QTest::addColumn<bool>("secondSet"); // delete them after a second createActions()
+    for (const char *name :
+         {"format_text_bold", "format_align_center", "format_list_style", "format_list_indent_more",
+          "format_heading_level", "format_painter", "format_font_size"}) {
+        QTest::newRow(name) << names({name}) << false;
+    }
+    QTest::newRow("first set after a second") << allNames << true;
+}
+
+void TestZuRichTextWidget::deletedActions()
+{
+    // An application drops actions it does not want: what remains goes on working.
+    QFETCH(QStringList, deleted);
+    QFETCH(bool, secondSet);
+    Fixture f(QStringLiteral("<p><i>one</i></p><ol><li>two</li><li>three</li></ol>"));
+    f.edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.edit));
+    QList<QAction *> live = f.actions;
+    if (secondSet) {
+        live = f.edit.createActions();
+    }
+    f.moveTo(1);
+    byName(live, QStringLiteral("format_painter"))->trigger();
+    QList<QAction *> doomed;
+    for (const QString &name : std::as_const(deleted)) {
+        doomed << byName(f.actions, name);
+        live.removeOne(doomed.constLast());
+    }
+    qDeleteAll(doomed);
+    // The painter, still on, switches off on the next click.
+    QTest::mouseClick(f.edit.viewport(), Qt::LeftButton, {}, f.pointAt(9));
+    QCOMPARE(f.edit.viewport()->cursor().shape(), Qt::IBeamCursor);
+    f.edit.setActionsEnabled(true);
+    for (QAction *a : std::as_const(live)) {
+        QVERIFY2(a->isEnabled() || a->objectName().startsWith(QLatin1String("format_list_indent")),
+                 qPrintable(a->objectName()));
+    }
+    QAction *italic = byName(live, QStringLiteral("format_text_italic"));
+    f.moveTo(1);
+    QVERIFY(italic->isChecked());
+    f.moveTo(f.edit.document()->findBlockByNumber(2).position() + 1);
+    QVERIFY(!italic->isChecked());
+    f.edit.updateActionStates();
+    ZuLocalizedString::setLanguages({QStringLiteral("de")});
+    QTRY_COMPARE(italic->text(), QStringLiteral("&Kursiv"));
+    ZuLocalizedString::setLanguages({});
+    QTRY_COMPARE(italic->text(), QStringLiteral("&Italic"));
 }
 
 void TestZuRichTextWidget::setActionsEnabled()
