@@ -34,6 +34,7 @@ netpbm
 x11-apps
 xauth
 fonts-dejavu-core
+adwaita-icon-theme
 libgl-dev
 libxml2-dev
 "
@@ -41,6 +42,8 @@ libxml2-dev
 # qt6-translations-l10n: Qt's own texts (standard buttons) in German and Polish for the demo.
 # libxml2-dev: an HTML parser that reads the rich-text export back in the tests.
 # libxml2-dev: an HTML parser that reads the rich text export back in the tests.
+# adwaita-icon-theme: the demo's tool-bar icons where no desktop names a theme (PNG, no SVG
+# plugin needed).
 # iso-codes: language and country names, and their translations, for the dictionary names.
 # xdotool, x11-apps, netpbm: real key and mouse events, screenshots (xwd) and their PNGs when
 # driving the demo under Xvfb.

@@ -3,6 +3,7 @@
 //   parlo-editor [--language en|de|pl] [--screenshot FILE.png] [FILE.html|FILE.txt]
 // --screenshot saves a picture of the window (works with QT_QPA_PLATFORM=offscreen) and quits.
 #include "documentsession.h"
+#include "icontheme.h"
 #include "mainwindow.h"
 
 #include <zulocalizedstring.h>
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("parlo-editor"));
     QApplication::setApplicationVersion(QStringLiteral(PARLO_EDITOR_VERSION));
+    useInstalledIconThemeIfNone();
 
     // The demo's own catalogue lies next to the library's: ../share/locale from bin/.
     const QString localeDir = QDir::cleanPath(QCoreApplication::applicationDirPath()

@@ -2,6 +2,7 @@
 // Drives the demo editor's window as a user would: its menu actions, the library's dialogs and
 // prompts, and checks what ends up in the document.
 
+#include "icontheme.h"
 #include "mainwindow.h"
 #include "modalfixture.h"
 
@@ -147,6 +148,7 @@ private Q_SLOTS:
     void automaticCheckingMarksWords();
     void interactiveCheckAppliesAndCancels();
     void languageSwitchRetranslates();
+    void toolBarsShowIcons();
 
 private:
     bool m_hasEnglish = false;
@@ -498,6 +500,20 @@ void TestParloEditor::languageSwitchRetranslates()
     QCOMPARE(action(window, "edit_find")->text(), QStringLiteral("&Find..."));
     dialog->close();
     ZuLocalizedString::setLanguages({});
+}
+
+void TestParloEditor::toolBarsShowIcons()
+{
+    // The test platform names no icon theme, as a machine without a desktop does.
+    useInstalledIconThemeIfNone();
+    MainWindow window;
+    for (const char *name :
+         {"file_new", "file_open", "file_save", "format_text_bold", "format_text_italic",
+          "format_align_left", "format_list_indent_more"}) {
+        QAction *a = action(window, name);
+        QVERIFY2(!a->icon().isNull(), name);
+        QVERIFY2(!a->associatedObjects().isEmpty(), name); // it is on a tool bar
+    }
 }
 
 QTEST_MAIN(TestParloEditor)
