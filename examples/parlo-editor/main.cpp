@@ -18,6 +18,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Parlo"));
     QApplication::setApplicationName(QStringLiteral("parlo-editor"));
     QApplication::setApplicationVersion(QStringLiteral(PARLO_EDITOR_VERSION));
     useInstalledIconThemeIfNone();
@@ -60,9 +61,25 @@ int main(int argc, char **argv)
             window.openFile(fileName);
         }
     } else {
-        // Once the window is up: work an earlier session lost comes first, then the named file.
+        // Once the window is up: work earlier sessions lost comes first, each copy in a window
+        // of its own, then the named file.
         QTimer::singleShot(0, &window, [&window, fileName] {
-            if (!window.session()->offerRecovery() && !fileName.isEmpty()) {
+            bool restored = false;
+            const QStringList copies = DocumentSession::orphanedRecoveryCopies();
+            for (const QString &copy : copies) {
+                if (!restored) {
+                    restored = window.session()->offerRecovery(copy);
+                    continue;
+                }
+                auto *another = new MainWindow;
+                another->setAttribute(Qt::WA_DeleteOnClose);
+                another->setLanguage(window.language());
+                another->show();
+                if (!another->session()->offerRecovery(copy)) {
+                    another->close();
+                }
+            }
+            if (!restored && !fileName.isEmpty()) {
                 window.openFile(fileName);
             }
         });

@@ -56,6 +56,8 @@ QString environmentLanguage()
 // Autosave starts on, so that a first-time user's work survives a crash.
 constexpr int DefaultAutosaveMinutes = 5;
 constexpr int MaximumAutosaveMinutes = 120;
+// How long a note about the file stays in the status bar.
+constexpr int StatusMessageMilliseconds = 10000;
 
 } // namespace
 
@@ -84,6 +86,9 @@ MainWindow::MainWindow(QWidget *parent)
     createCentralArea();
     m_session = new DocumentSession(m_editor, this);
     connect(m_session, &DocumentSession::titleChanged, this, &MainWindow::updateTitle);
+    connect(m_session, &DocumentSession::statusMessage, this, [this](const QString &text) {
+        statusBar()->showMessage(text, StatusMessageMilliseconds);
+    });
     createActions();
     createMenus();
     createToolBars();

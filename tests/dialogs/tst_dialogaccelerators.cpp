@@ -20,6 +20,7 @@
 #include <zutextedit.h>
 
 #ifdef PARLO_WALK_DEMO
+#include "documentsession.h"
 #include "mainwindow.h"
 
 #include <zurichtextwidget.h>
@@ -38,6 +39,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTranslator>
@@ -304,6 +306,28 @@ QList<Scope> demoWindow()
         scopes << messageBoxScope(QStringLiteral("demo question: ") + button->text(),
                                   [button] { button->click(); });
     }
+    window.editor()->document()->setModified(true);
+    scopes << messageBoxScope(QStringLiteral("demo question: unsaved changes"),
+                              [&window] { window.session()->maybeSave(); });
+    // Formats that a text file cannot keep, and a letter its encoding cannot hold.
+    QTemporaryDir dir;
+    const QString textFile = dir.filePath(QStringLiteral("notes.txt"));
+    QFile file(textFile);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write("Gr\xfc\xdf"
+                   "e");
+        file.close();
+    }
+    window.openFile(textFile);
+    window.editor()->selectAll();
+    window.editor()->setTextBold(true);
+    scopes << messageBoxScope(QStringLiteral("demo question: plain text"),
+                              [&window] { window.session()->save(); });
+    window.openFile(textFile);
+    window.editor()->insertPlainText(QString::fromUtf8("\xe2\x82\xac"));
+    scopes << messageBoxScope(QStringLiteral("demo question: encoding"),
+                              [&window] { window.session()->save(); });
+    window.editor()->document()->setModified(false);
     return scopes;
 }
 #endif

@@ -11,13 +11,16 @@
 #include <zurichtextwidget.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -79,6 +82,18 @@ QByteArray contents(const QString &fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void write(const QString &fileName, const QByteArray &data)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(data), data.size());
+}
+
+QString statusMessage(const MainWindow &window)
+{
+    return window.statusBar()->currentMessage();
+}
+
 } // namespace
 
 class TestWordProcessor : public QObject
@@ -87,7 +102,7 @@ class TestWordProcessor : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void init() { QFile::remove(DocumentSession::recoveryPath()); }
+    void init();
     void menusAndToolBarsHoldTheActions();
     void formattingShortcutsReachTheWindow_data();
     void formattingShortcutsReachTheWindow();
@@ -97,9 +112,14 @@ private Q_SLOTS:
     void closingAsks();
     void newDocumentAsks();
     void toPlainTextMarkGoesWithTheNextFormat();
+    void encodingFollowsTheFile_data();
+    void encodingFollowsTheFile();
+    void savingFormatsAsPlainTextAsks_data();
+    void savingFormatsAsPlainTextAsks();
     void autosaveOnlyWhenModified();
     void recoveryAtNextStart_data();
     void recoveryAtNextStart();
+    void recoveryCopyPerWindow();
     void autosaveBoxSwitchesAutosave();
     void exportCleanHtml();
     void statusBarShowsSpelling();
@@ -113,6 +133,12 @@ void TestWordProcessor::initTestCase()
     bindtextdomain("parlo-editor", PARLO_BUILD_LOCALEDIR);
     ZuLocalizedString::setLanguages({});
     QVERIFY(m_dir.isValid());
+}
+
+void TestWordProcessor::init()
+{
+    QDir(DocumentSession::recoveryDirectory()).removeRecursively();
+    QSettings().clear();
 }
 
 void TestWordProcessor::menusAndToolBarsHoldTheActions()
@@ -271,7 +297,8 @@ void TestWordProcessor::newDocumentAsks()
     QCOMPARE(fixture.shown().size(), 2);
     QVERIFY(window.editor()->document()->isEmpty());
     QVERIFY(!window.isWindowModified());
-    QCOMPARE(window.editor()->textMode(), ZuRichTextEdit::Plain);
+    // Rich from the start, so that text pasted from a browser keeps its formats.
+    QCOMPARE(window.editor()->textMode(), ZuRichTextEdit::Rich);
 }
 
 void TestWordProcessor::toPlainTextMarkGoesWithTheNextFormat()
@@ -288,18 +315,124 @@ void TestWordProcessor::toPlainTextMarkGoesWithTheNextFormat()
     QVERIFY(!toPlain->isChecked());
 }
 
+void TestWordProcessor::encodingFollowsTheFile_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("answer"); // to the question whether to save in UTF-8
+    QTest::addColumn<QByteArray>("saved"); // empty: the file stays as it was
+    const QByteArray latin1("Gr\xfc\xdf"
+                            "e aus M\xfc"
+                            "nchen");
+    const QByteArray utf8("Gr\xc3\xbc\xc3\x9f"
+                          "e aus M\xc3\xbc"
+                          "nchen");
+    const QString utf8Name = QStringLiteral("UTF-8");
+    const QString latin1Name = QStringLiteral("ISO-8859-1");
+    const QString euro = QString::fromUtf8("! \xe2\x82\xac");
+    const QString aUmlaut = QString::fromUtf8("! \xc3\xa4");
+    QTest::newRow("utf-8 stays") << utf8 << utf8Name << euro << QString()
+                                 << (utf8 + "! \xe2\x82\xac");
+    QTest::newRow("latin-1 stays")
+        << latin1 << latin1Name << aUmlaut << QString() << (latin1 + "! \xe4");
+    QTest::newRow("euro: to utf-8") << latin1 << latin1Name << euro
+                                    << QStringLiteral("Save in UTF-8") << (utf8 + "! \xe2\x82\xac");
+    QTest::newRow("euro: cancelled")
+        << latin1 << latin1Name << euro << QStringLiteral("Cancel") << QByteArray();
+}
+
+void TestWordProcessor::encodingFollowsTheFile()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(QString, encoding);
+    QFETCH(QString, typed);
+    QFETCH(QString, answer);
+    QFETCH(QByteArray, saved);
+    const QString path = m_dir.filePath(QStringLiteral("greeting.txt"));
+    write(path, original);
+    MainWindow window;
+    QVERIFY(window.openFile(path));
+    QCOMPARE(window.editor()->toPlainText(),
+             QString::fromUtf8("Gr\xc3\xbc\xc3\x9f"
+                               "e aus M\xc3\xbc"
+                               "nchen"));
+    QCOMPARE(window.session()->encodingName(), encoding);
+    // Reading a file as something other than UTF-8 is said, not hidden.
+    QCOMPARE(statusMessage(window).contains(encoding), encoding != QLatin1String("UTF-8"));
+    QTextCursor end(window.editor()->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(typed);
+
+    ModalFixture fixture;
+    if (!answer.isEmpty()) {
+        fixture.enqueue(ModalFixture::clickButton(answer));
+    }
+    QCOMPARE(window.session()->save(), !saved.isEmpty());
+    QCOMPARE(fixture.shown().size(), answer.isEmpty() ? 0 : 1);
+    QCOMPARE(fixture.unexpectedCount(), 0);
+    QCOMPARE(contents(path), saved.isEmpty() ? original : saved);
+    QCOMPARE(window.isWindowModified(), saved.isEmpty());
+}
+
+void TestWordProcessor::savingFormatsAsPlainTextAsks_data()
+{
+    QTest::addColumn<bool>("formatted");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("no formats: no question") << false << QString() << true;
+    QTest::newRow("formats: save as plain text")
+        << true << QStringLiteral("Save as Plain Text") << true;
+    QTest::newRow("formats: cancel") << true << QStringLiteral("Cancel") << false;
+}
+
+void TestWordProcessor::savingFormatsAsPlainTextAsks()
+{
+    QFETCH(bool, formatted);
+    QFETCH(QString, answer);
+    QFETCH(bool, saved);
+    const QString path = m_dir.filePath(QStringLiteral("notes.txt"));
+    write(path, "notes");
+    MainWindow window;
+    QVERIFY(window.openFile(path));
+    ZuRichTextWidget *edit = window.editor();
+    edit->selectAll();
+    edit->insertPlainText(QStringLiteral("hello world"));
+    if (formatted) {
+        edit->selectAll();
+        edit->setTextBold(true);
+    } else {
+        edit->enableRichTextMode(); // rich, but nothing a text file cannot hold
+    }
+    ModalFixture fixture;
+    if (!answer.isEmpty()) {
+        fixture.enqueue(ModalFixture::clickButton(answer));
+    }
+    QCOMPARE(window.session()->save(), saved);
+    QCOMPARE(fixture.shown().size(), answer.isEmpty() ? 0 : 1);
+    QCOMPARE(fixture.unexpectedCount(), 0);
+    QCOMPARE(contents(path), saved ? QByteArray("hello world") : QByteArray("notes"));
+    QCOMPARE(window.isWindowModified(), !saved);
+    // Saved as plain text, it shows as plain text: what is on screen is what the file holds.
+    if (formatted) {
+        QApplication::processEvents();
+        QCOMPARE(weightAt(edit, 7) == QFont::Bold, !saved);
+    }
+}
+
 void TestWordProcessor::autosaveOnlyWhenModified()
 {
     MainWindow window;
+    const QString copy = window.session()->recoveryPath();
     window.session()->autosave();
-    QVERIFY(!QFile::exists(DocumentSession::recoveryPath()));
+    QVERIFY(!QFile::exists(copy));
     typeAndBold(window);
     window.session()->autosave();
-    QVERIFY(QFile::exists(DocumentSession::recoveryPath()));
-    QVERIFY(contents(DocumentSession::recoveryPath()).contains("world"));
+    QVERIFY(QFile::exists(copy));
+    QVERIFY(contents(copy).contains("world"));
     // Saving makes the copy needless.
     QVERIFY(window.session()->saveTo(m_dir.filePath(QStringLiteral("autosaved.html"))));
-    QVERIFY(!QFile::exists(DocumentSession::recoveryPath()));
+    QVERIFY(!QFile::exists(copy));
 }
 
 void TestWordProcessor::recoveryAtNextStart_data()
@@ -314,10 +447,12 @@ void TestWordProcessor::recoveryAtNextStart()
 {
     QFETCH(QString, answer);
     QFETCH(bool, restored);
+    QString copy;
     {
         MainWindow crashed;
         typeAndBold(crashed);
         crashed.session()->autosave();
+        copy = crashed.session()->recoveryPath();
         // The window goes away without closing, as in a crash.
     }
     MainWindow next;
@@ -332,15 +467,56 @@ void TestWordProcessor::recoveryAtNextStart()
     if (restored) {
         QCOMPARE(weightAt(next.editor(), 7), int(QFont::Bold));
         // Kept until the restored work is saved.
-        QVERIFY(QFile::exists(DocumentSession::recoveryPath()));
+        QVERIFY(QFile::exists(copy));
+        QCOMPARE(next.session()->recoveryPath(), copy);
     } else {
-        QVERIFY(!QFile::exists(DocumentSession::recoveryPath()));
+        QVERIFY(!QFile::exists(copy));
     }
     // Nothing is offered twice once it was answered with discard; nothing at all without a copy.
     if (!restored) {
         QVERIFY(!next.session()->offerRecovery());
         QCOMPARE(fixture.shown().size(), 1);
     }
+}
+
+void TestWordProcessor::recoveryCopyPerWindow()
+{
+    const QString named = m_dir.filePath(QStringLiteral("named.html"));
+    write(named, "<p>named</p>");
+    QStringList copies;
+    {
+        MainWindow first;
+        MainWindow second;
+        QVERIFY(second.openFile(named));
+        typeAndBold(first);
+        typeAndBold(second);
+        first.session()->autosave();
+        second.session()->autosave();
+        QVERIFY(first.session()->recoveryPath() != second.session()->recoveryPath());
+        // Copies of running sessions are theirs: nothing is offered while they live.
+        QVERIFY(DocumentSession::orphanedRecoveryCopies().isEmpty());
+    }
+    copies = DocumentSession::orphanedRecoveryCopies();
+    QCOMPARE(copies.size(), 2);
+
+    ModalFixture fixture;
+    fixture.enqueue(ModalFixture::clickButton(QStringLiteral("Restore")));
+    fixture.enqueue(ModalFixture::clickButton(QStringLiteral("Restore")));
+    MainWindow one;
+    MainWindow two;
+    QVERIFY(one.session()->offerRecovery(copies.at(0)));
+    QVERIFY(two.session()->offerRecovery(copies.at(1)));
+    QCOMPARE(fixture.unexpectedCount(), 0);
+    QStringList texts {one.editor()->toPlainText(), two.editor()->toPlainText()};
+    texts.sort();
+    QCOMPARE(texts,
+             QStringList({QStringLiteral("hello world"), QStringLiteral("hello worldnamed")}));
+    // A recovered file comes back under its own name.
+    MainWindow &fromFile = one.editor()->toPlainText().endsWith(QLatin1String("named")) ? one : two;
+    QCOMPARE(fromFile.session()->fileName(), named);
+    QCOMPARE(fromFile.windowTitle(), QStringLiteral("named.html[*] - Parlo Editor"));
+    QVERIFY(fixture.shown().first().text.contains(QStringLiteral("named.html"))
+            || fixture.shown().last().text.contains(QStringLiteral("named.html")));
 }
 
 void TestWordProcessor::autosaveBoxSwitchesAutosave()
