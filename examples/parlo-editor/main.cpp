@@ -43,9 +43,13 @@ int main(int argc, char **argv)
                                  QStringLiteral("An HTML or text file to open."));
     parser.process(app);
 
-    // gettext ignores LANGUAGE under the C locale; choosing it through the library does not.
+    // The language given on the command line, else the one last chosen in the menu, else the
+    // environment's. gettext ignores LANGUAGE under the C locale; choosing it through the
+    // library does not.
+    const QString savedLanguage = MainWindow::savedLanguage();
     const QString environmentLanguages = qEnvironmentVariable("LANGUAGE");
-    if (!environmentLanguages.isEmpty() && !parser.isSet(languageOption)) {
+    if (!environmentLanguages.isEmpty() && !parser.isSet(languageOption)
+        && savedLanguage.isEmpty()) {
         ZuLocalizedString::setLanguages(
             environmentLanguages.split(QLatin1Char(':'), Qt::SkipEmptyParts));
     }
@@ -53,6 +57,8 @@ int main(int argc, char **argv)
     MainWindow window;
     if (parser.isSet(languageOption)) {
         window.setLanguage(parser.value(languageOption));
+    } else if (!savedLanguage.isEmpty()) {
+        window.setLanguage(savedLanguage);
     }
     window.show();
     const QString fileName = parser.positionalArguments().value(0);

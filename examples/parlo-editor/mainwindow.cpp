@@ -21,6 +21,7 @@
 #include <QLibraryInfo>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTranslator>
@@ -32,7 +33,7 @@ struct Language
     const char *code;
     const char *name; // in its own language, so everyone finds theirs
 };
-const Language languages[] = {{"en", "English"}, {"de", "Deutsch"}, {"pl", "Polski"}};
+const Language languages[] = {{"en", "&English"}, {"de", "&Deutsch"}, {"pl", "&Polski"}};
 
 // The language gettext picks from the environment, as far as the menu offers it.
 QString environmentLanguage()
@@ -58,6 +59,9 @@ constexpr int DefaultAutosaveMinutes = 5;
 constexpr int MaximumAutosaveMinutes = 120;
 // How long a note about the file stays in the status bar.
 constexpr int StatusMessageMilliseconds = 10000;
+
+const QLatin1String AutosaveKey("autosaveMinutes");
+const QLatin1String LanguageKey("language");
 
 } // namespace
 
@@ -116,8 +120,11 @@ void MainWindow::createActions()
         action->setCheckable(true);
         action->setData(QString::fromLatin1(l.code));
     }
-    connect(m_languageGroup, &QActionGroup::triggered, this,
-            [this](QAction *action) { setLanguage(action->data().toString()); });
+    connect(m_languageGroup, &QActionGroup::triggered, this, [this](QAction *action) {
+        setLanguage(action->data().toString());
+        // A choice the user made lasts; --language and the environment do not override it.
+        QSettings().setValue(LanguageKey, m_language);
+    });
 
     // The formatting actions are the widget's; it keeps them showing the text at the cursor.
     m_formatActions = m_editor->createActions();
@@ -176,6 +183,8 @@ void MainWindow::createEditActions()
     m_cutAction = make("edit_cut", "edit-cut", QKeySequence::Cut, &QTextEdit::cut);
     m_copyAction = make("edit_copy", "edit-copy", QKeySequence::Copy, &QTextEdit::copy);
     m_pasteAction = make("edit_paste", "edit-paste", QKeySequence::Paste, &QTextEdit::paste);
+    m_selectAllAction =
+        make("edit_select_all", "edit-select-all", QKeySequence::SelectAll, &QTextEdit::selectAll);
     m_undoAction->setEnabled(false);
     m_redoAction->setEnabled(false);
     m_cutAction->setEnabled(false);
@@ -263,7 +272,7 @@ void MainWindow::createMenus()
     m_editMenu = menuBar()->addMenu(QString());
     m_editMenu->addActions({m_undoAction, m_redoAction});
     m_editMenu->addSeparator();
-    m_editMenu->addActions({m_cutAction, m_copyAction, m_pasteAction});
+    m_editMenu->addActions({m_cutAction, m_copyAction, m_pasteAction, m_selectAllAction});
     m_editMenu->addSeparator();
     m_editMenu->addAction(m_findAction);
     m_editMenu->addAction(m_findNextAction);
@@ -369,10 +378,13 @@ void MainWindow::createCentralArea()
     m_autosaveLabel = new QLabel(central);
     m_autosaveBox = new ZuPluralHandlingSpinBox(central);
     m_autosaveBox->setRange(0, MaximumAutosaveMinutes);
-    m_autosaveBox->setValue(DefaultAutosaveMinutes);
+    m_autosaveBox->setValue(QSettings().value(AutosaveKey, DefaultAutosaveMinutes).toInt());
     m_autosaveBox->setSuffix(zuLocalizedPlural(" minute", " minutes"));
     m_autosaveLabel->setBuddy(m_autosaveBox);
-    connect(m_autosaveBox, &QSpinBox::valueChanged, this, &MainWindow::updateAutosave);
+    connect(m_autosaveBox, &QSpinBox::valueChanged, this, [this](int minutes) {
+        updateAutosave(minutes);
+        QSettings().setValue(AutosaveKey, minutes);
+    });
     m_clearButton = new QPushButton(central);
     connect(m_clearButton, &QPushButton::clicked, this, &MainWindow::clearText);
     settingsRow->addWidget(m_autosaveLabel);
@@ -480,6 +492,11 @@ void MainWindow::loadQtTranslation()
     }
 }
 
+QString MainWindow::savedLanguage()
+{
+    return QSettings().value(LanguageKey).toString();
+}
+
 bool MainWindow::openFile(const QString &fileName)
 {
     return m_session->open(fileName);
@@ -512,6 +529,7 @@ void MainWindow::retranslate()
     m_cutAction->setText(zuI18nc("@action:inmenu", "Cu&t"));
     m_copyAction->setText(zuI18nc("@action:inmenu", "&Copy"));
     m_pasteAction->setText(zuI18nc("@action:inmenu", "&Paste"));
+    m_selectAllAction->setText(zuI18nc("@action:inmenu", "Select &All"));
     m_aboutAction->setText(zuI18nc("@action:inmenu", "&About Parlo Editor"));
     m_checkSpellingAction->setText(zuI18nc("@action:inmenu", "Check &Spelling..."));
     m_autoSpellingAction->setText(zuI18nc("@action:inmenu", "&Automatic Spell Checking"));
@@ -524,7 +542,9 @@ void MainWindow::retranslate()
 
     m_editor->setPlaceholderText(zuI18n("Type here. Format with the Text and Format menus or the "
                                         "tool bars; File saves as HTML or plain text."));
-    m_autosaveLabel->setText(zuI18nc("@label:spinbox", "&Autosave every"));
+    // "Never" stands for the whole value, prefix and all: the label must read well before it.
+    m_autosaveLabel->setText(zuI18nc("@label:spinbox", "&Autosave:"));
+    m_autosaveBox->setPrefix(zuI18nc("@label:spinbox before a number of minutes", "every "));
     m_autosaveBox->setSpecialValueText(zuI18nc("@item:inlistbox autosave", "Never"));
     m_clearButton->setText(zuI18nc("@action:button", "C&lear Text..."));
     m_clearButton->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear")));

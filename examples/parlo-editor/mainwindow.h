@@ -31,6 +31,8 @@ public:
     /** Switches the user interface to @p language ("en", "de", "pl"). */
     void setLanguage(const QString &language);
     QString language() const { return m_language; }
+    /** The interface language the user last chose in the menu; empty when never. */
+    static QString savedLanguage();
 
     /** Loads an HTML or text file into the editor; says so in a message box when it cannot. */
     bool openFile(const QString &fileName);
@@ -103,6 +105,7 @@ private:
     QAction *m_cutAction = nullptr;
     QAction *m_copyAction = nullptr;
     QAction *m_pasteAction = nullptr;
+    QAction *m_selectAllAction = nullptr;
     QAction *m_aboutAction = nullptr;
     QActionGroup *m_languageGroup = nullptr;
     QAction *m_findAction = nullptr;

@@ -121,6 +121,8 @@ private Q_SLOTS:
     void recoveryAtNextStart();
     void recoveryCopyPerWindow();
     void autosaveBoxSwitchesAutosave();
+    void settingsLastAcrossRestarts();
+    void selectAllInEditMenu();
     void exportCleanHtml();
     void statusBarShowsSpelling();
 
@@ -537,7 +539,37 @@ void TestWordProcessor::autosaveBoxSwitchesAutosave()
     QVERIFY(saysOff);
     box->setValue(2);
     QCOMPARE(window.session()->autosaveMinutes(), 2);
-    QCOMPARE(box->text(), QStringLiteral("2 minutes"));
+    QCOMPARE(box->text(), QStringLiteral("every 2 minutes"));
+}
+
+void TestWordProcessor::settingsLastAcrossRestarts()
+{
+    {
+        MainWindow window;
+        window.findChild<QSpinBox *>()->setValue(17);
+        // The language menu's entry, as the user picks it.
+        const auto actions = window.findChildren<QAction *>();
+        for (QAction *a : actions) {
+            if (a->data().toString() == QLatin1String("de")) {
+                a->trigger();
+                break;
+            }
+        }
+        QCOMPARE(window.language(), QStringLiteral("de"));
+        window.setLanguage(QStringLiteral("en"));
+    }
+    QCOMPARE(MainWindow::savedLanguage(), QStringLiteral("de"));
+    MainWindow next;
+    QCOMPARE(next.findChild<QSpinBox *>()->value(), 17);
+    QCOMPARE(next.session()->autosaveMinutes(), 17);
+}
+
+void TestWordProcessor::selectAllInEditMenu()
+{
+    MainWindow window;
+    window.editor()->setPlainText(QStringLiteral("all of it"));
+    action(window, "edit_select_all")->trigger();
+    QCOMPARE(window.editor()->textCursor().selectedText(), QStringLiteral("all of it"));
 }
 
 void TestWordProcessor::exportCleanHtml()
