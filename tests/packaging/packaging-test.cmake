@@ -57,4 +57,15 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${build} -G ${GENERATOR}
     -DPARLO_EXPECTED_PREFIX=${PARLO_BUILD_DIR})
 run(${CMAKE_COMMAND} --build ${build})
 run(${RUNNER} ${build}/parlo-consumer)
+
+# The library alone, configured as the README's recipe does: without a build type it is built
+# optimised.
+set(library_build ${WORK_DIR}/library-build)
+run(${CMAKE_COMMAND} -S ${PARLO_SOURCE_DIR} -B ${library_build} -G ${GENERATOR}
+    -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+    -DPARLO_BUILD_TESTS=OFF -DPARLO_BUILD_EXAMPLES=OFF -DPARLO_BUILD_BENCHMARKS=OFF)
+file(STRINGS ${library_build}/CMakeCache.txt build_type REGEX "^CMAKE_BUILD_TYPE:")
+if(NOT build_type STREQUAL "CMAKE_BUILD_TYPE:STRING=Release")
+    message(FATAL_ERROR "No build type given, but the cache holds: ${build_type}")
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})
