@@ -5,15 +5,11 @@
 #include "ownedit_p.h"
 #include "zuspellchecksession_p.h"
 #include "zutextdecorator.h"
+#include "zutexteditfind_p.h"
 
 #include <zucursor.h>
-#include <zufind.h>
-#include <zufinddialog.h>
 #include <zulocalizedstring.h>
 #include <zumessagebox.h>
-#include <zureplace.h>
-#include <zureplace_p.h>
-#include <zureplacedialog.h>
 #include <zustandardaction.h>
 #include <zustandardshortcut.h>
 
@@ -29,7 +25,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDialog>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
@@ -92,11 +87,6 @@ void setBaseAndWindow(QPalette &palette, const QColor &color)
     palette.setBrush(QPalette::All, QPalette::Window, QBrush(color));
 }
 
-bool holdsFromCursorOrBackwards(long options)
-{
-    return options & (ZuFind::FromCursor | ZuFind::FindBackwards);
-}
-
 } // namespace
 
 ZuTextEditPrivate::ZuTextEditPrivate(ZuTextEdit *q)
@@ -106,15 +96,13 @@ ZuTextEditPrivate::ZuTextEditPrivate(ZuTextEdit *q)
     , findReplaceOn(true)
     , tabItemShown(true)
     , autoCorrectButtonShown(false)
+    , findController(std::make_unique<ZuTextEditFindController>(q))
 { }
 
 ZuTextEditPrivate::~ZuTextEditPrivate()
 {
     delete activeDecorator;
-    delete findDialog;
-    delete findRun;
-    delete replaceRun;
-    delete replaceDialog;
+    findController.reset();
     delete menuSpeller;
     delete speech;
 }
@@ -819,8 +807,8 @@ void ZuTextEditPrivate::addFindEntries(QMenu *menu, bool empty)
         findNext->setEnabled(false);
         findPrev->setEnabled(false);
     } else {
-        findNext->setEnabled(findRun != nullptr);
-        findPrev->setEnabled(findRun != nullptr);
+        findNext->setEnabled(findController->hasFindRun());
+        findPrev->setEnabled(findController->hasFindRun());
     }
     menu->addSeparator();
     menu->addAction(find);
@@ -861,133 +849,31 @@ void ZuTextEditPrivate::clearAllText()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Find
+// Find and replace
 
 void ZuTextEdit::slotFind()
 {
     Q_D(ZuTextEdit);
-    if (document()->isEmpty()) {
-        return;
-    }
-    if (d->findDialog) {
-        d->findDialog->activateWindow();
-    } else {
-        d->findDialog = new ZuFindDialog(this, 0, QStringList(), false, false);
-        connect(d->findDialog, &ZuFindDialog::okClicked, this, &ZuTextEdit::slotDoFind);
-    }
-    d->findDialog->show();
+    d->findController->showFindDialog();
 }
 
 void ZuTextEdit::slotDoFind()
 {
     Q_D(ZuTextEdit);
-    if (!d->findDialog) {
-        return;
-    }
-    delete d->findRun;
-    d->findRun = nullptr;
-    if (d->findDialog->pattern().isEmpty()) {
-        return;
-    }
-    d->findRun = new ZuFind(d->findDialog->pattern(), d->findDialog->options(), this);
-    d->findRunStale = false;
-    d->findStartIndex = 0;
-    if (holdsFromCursorOrBackwards(d->findRun->options())) {
-        d->findStartIndex = textCursor().anchor();
-    }
-    connect(d->findRun, &ZuFind::textFound, this,
-            [d](const QString &, int matchingIndex, int matchedLength) {
-                d->selectMatch(matchingIndex, matchedLength);
-            });
-    connect(d->findRun, &ZuFind::findNext, this, &ZuTextEdit::slotFindNext);
-    // Any edit the run does not know of makes its copy of the text out of date.
-    connect(document(), &QTextDocument::contentsChange, d->findRun,
-            [d] { d->findRunStale = true; });
-    d->findDialog->close();
-    d->findRun->closeFindNextDialog();
-    slotFindNext();
-}
-
-bool ZuTextEditPrivate::refeedStaleFindRun()
-{
-    Q_Q(ZuTextEdit);
-    // The document changed since the run was fed: go on in the current text from the current
-    // selection, so that no position of the old text is used.
-    findRunStale = false;
-    const QTextCursor c = q->textCursor();
-    int start = 0;
-    if (findRun->options() & ZuFind::FindBackwards) {
-        start = c.hasSelection() ? c.selectionStart() - 1 : c.position();
-        if (start < 0) {
-            return false;
-        }
-    } else {
-        start = c.hasSelection() ? c.selectionStart() + 1 : c.position();
-    }
-    findRun->setData(q->toPlainText(), start);
-    return true;
+    d->findController->startFind();
 }
 
 void ZuTextEdit::slotFindNext()
 {
     Q_D(ZuTextEdit);
-    if (!d->findRun) {
-        return;
-    }
-    if (!document()->isEmpty()) {
-        bool searchable = true;
-        if (d->findRun->needData()) {
-            d->findRunStale = false;
-            d->findRun->setData(toPlainText(), d->findStartIndex);
-        } else if (d->findRunStale) {
-            searchable = d->refeedStaleFindRun();
-        }
-        if (searchable && d->findRun->find() == ZuFind::Match) {
-            return;
-        }
-        d->findRun->displayFinalDialog();
-    }
-    d->endFindRun(false);
-}
-
-void ZuTextEditPrivate::endFindRun(bool)
-{
-    Q_Q(ZuTextEdit);
-    if (!findRun) {
-        return;
-    }
-    QObject::disconnect(findRun, nullptr, q, nullptr);
-    QObject::disconnect(q->document(), nullptr, findRun, nullptr);
-    findRun->deleteLater();
-    findRun = nullptr;
+    d->findController->findNext();
 }
 
 void ZuTextEdit::slotFindPrevious()
 {
     Q_D(ZuTextEdit);
-    if (!d->findRun) {
-        return;
-    }
-    const long options = d->findRun->options();
-    d->findRun->setOptions(options ^ ZuFind::FindBackwards);
-    slotFindNext();
-    if (d->findRun) {
-        d->findRun->setOptions(options);
-    }
+    d->findController->findPrevious();
 }
-
-void ZuTextEditPrivate::selectMatch(int matchingIndex, int matchedLength)
-{
-    Q_Q(ZuTextEdit);
-    QTextCursor c = q->textCursor();
-    c.setPosition(matchingIndex);
-    c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, matchedLength);
-    q->setTextCursor(c);
-    q->ensureCursorVisible();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Replace
 
 void ZuTextEdit::replace()
 {
@@ -997,168 +883,19 @@ void ZuTextEdit::replace()
 void ZuTextEdit::slotReplace()
 {
     Q_D(ZuTextEdit);
-    if (document()->isEmpty()) {
-        return;
-    }
-    if (d->replaceDialog) {
-        d->replaceDialog->activateWindow();
-    } else {
-        d->replaceDialog = new ZuReplaceDialog(this, 0, QStringList(), QStringList(), false);
-        connect(d->replaceDialog, &ZuFindDialog::okClicked, this, &ZuTextEdit::slotDoReplace);
-    }
-    d->replaceDialog->show();
+    d->findController->showReplaceDialog();
 }
 
 void ZuTextEdit::slotDoReplace()
 {
     Q_D(ZuTextEdit);
-    if (!d->replaceDialog) {
-        return;
-    }
-    delete d->replaceRun;
-    d->replaceRun = nullptr;
-    if (d->replaceDialog->pattern().isEmpty()) {
-        ensureCursorVisible();
-        return;
-    }
-    d->replaceRun = new ZuReplace(d->replaceDialog->pattern(), d->replaceDialog->replacement(),
-                                  d->replaceDialog->options(), this);
-    d->replaceStartIndex = 0;
-    if (holdsFromCursorOrBackwards(d->replaceRun->options())) {
-        d->replaceStartIndex = textCursor().anchor();
-    }
-    connect(d->replaceRun, &ZuFind::textFound, this,
-            [d](const QString &, int matchingIndex, int matchedLength) {
-                d->selectMatch(matchingIndex, matchedLength);
-            });
-    connect(d->replaceRun, &ZuFind::findNext, this, &ZuTextEdit::slotReplaceNext);
-    connect(d->replaceRun, &ZuReplace::textReplaced, this,
-            [d](const QString &text, int replacementIndex, int replacedLength, int matchedLength) {
-                d->applyReplacement(text, replacementIndex, replacedLength, matchedLength);
-            });
-    connect(document(), &QTextDocument::contentsChange, d->replaceRun,
-            [d](int position, int charsRemoved, int charsAdded) {
-                d->documentEdited(position, charsRemoved, charsAdded);
-            });
-    d->replaceDialog->close();
-    slotReplaceNext();
-}
-
-void ZuTextEditPrivate::documentEdited(int, int, int)
-{
-    // The run's copy of the text no longer matches the document, so its next replacement would
-    // land on the wrong characters: end the run instead. Only a run that waits for the user can
-    // see such an edit; the editor's own replacements are not counted.
-    if (ownEdits || !replaceRun || replaceRun->needData()) {
-        return;
-    }
-    if (QDialog *prompt = replaceRun->replaceNextDialog(false)) {
-        prompt->hide();
-    }
-    replaceRun->closeReplaceNextDialog();
-    endReplaceRun(false);
+    d->findController->startReplace();
 }
 
 void ZuTextEdit::slotReplaceNext()
 {
     Q_D(ZuTextEdit);
-    if (!d->replaceRun) {
-        return;
-    }
-    d->lastReplacementIndex = -1;
-    const bool prompting = d->replaceRun->options() & ZuFind::PromptOnReplace;
-    // The editor's own writes, also those the document reports only when the block ends.
-    if (!prompting) {
-        ++d->ownEdits;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        textCursor().beginEditBlock();
-        viewport()->setUpdatesEnabled(false);
-    }
-    if (d->replaceRun->needData()) {
-        d->replaceRun->setData(toPlainText(), d->replaceStartIndex);
-    }
-    ZuFind::Result result = ZuFind::NoMatch;
-    if (!prompting) {
-        d->replaceAllInOneBlock();
-    } else {
-        const QPointer<ZuReplace> run = d->replaceRun;
-        result = run->replace();
-        if (!run) {
-            result = ZuFind::NoMatch;
-        }
-    }
-    if (!prompting) {
-        textCursor().endEditBlock();
-        --d->ownEdits;
-        if (d->lastReplacementIndex >= 0) {
-            QTextCursor c = textCursor();
-            c.setPosition(d->lastReplacementIndex);
-            setTextCursor(c);
-            ensureCursorVisible();
-        }
-        viewport()->setUpdatesEnabled(true);
-        viewport()->update();
-        QApplication::restoreOverrideCursor();
-    }
-    if (result == ZuFind::NoMatch) {
-        d->endReplaceRun(true);
-    }
-}
-
-void ZuTextEditPrivate::replaceAllInOneBlock()
-{
-    Q_Q(ZuTextEdit);
-    // The editor owns its run, so it takes the run's replacements as one list instead of one
-    // signal per match, and writes them with one cursor inside the open edit block.
-    const QList<ZuReplaceEdit> edits = ZuReplacePrivate::get(replaceRun)->replaceAllEdits();
-    if (edits.isEmpty()) {
-        return;
-    }
-    OwnEdit writing(ownEdits);
-    QTextCursor c(q->document());
-    for (const ZuReplaceEdit &edit : edits) {
-        c.setPosition(edit.position);
-        c.setPosition(edit.position + edit.length, QTextCursor::KeepAnchor);
-        c.insertText(edit.text);
-    }
-    lastReplacementIndex = edits.constLast().position;
-}
-
-void ZuTextEditPrivate::endReplaceRun(bool report)
-{
-    Q_Q(ZuTextEdit);
-    if (!replaceRun) {
-        return;
-    }
-    ZuReplace *run = replaceRun;
-    replaceRun = nullptr;
-    QObject::disconnect(run, nullptr, q, nullptr);
-    QObject::disconnect(q->document(), nullptr, run, nullptr);
-    if (report) {
-        run->displayFinalDialog();
-    }
-    run->deleteLater();
-    q->ensureCursorVisible();
-}
-
-void ZuTextEditPrivate::applyReplacement(const QString &text, int replacementIndex,
-                                         int replacedLength, int matchedLength)
-{
-    Q_Q(ZuTextEdit);
-    OwnEdit writing(ownEdits);
-    QTextCursor c = q->textCursor();
-    // One undo step per replacement also while prompting, when no outer block is open.
-    c.beginEditBlock();
-    c.setPosition(replacementIndex);
-    c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, matchedLength);
-    c.removeSelectedText();
-    c.insertText(text.mid(replacementIndex, replacedLength));
-    c.endEditBlock();
-    if (replaceRun && (replaceRun->options() & ZuFind::PromptOnReplace)) {
-        q->setTextCursor(c);
-        q->ensureCursorVisible();
-    }
-    lastReplacementIndex = replacementIndex;
+    d->findController->replaceNext();
 }
 
 // ---------------------------------------------------------------------------------------------

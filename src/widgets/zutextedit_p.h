@@ -8,14 +8,13 @@
 #include <QString>
 #include <QTextCursor>
 
+#include <memory>
+
 class QAction;
 class QMenu;
 class QTextToSpeech;
-class ZuFind;
-class ZuFindDialog;
-class ZuReplace;
-class ZuReplaceDialog;
 class ZuSpellCheckSession;
+class ZuTextEditFindController;
 
 namespace Quillet {
 class Highlighter;
@@ -57,16 +56,6 @@ public:
     void addLanguageSubmenu(QMenu *menu);
     void addFindEntries(QMenu *menu, bool empty);
 
-    // Find and replace
-    void selectMatch(int matchingIndex, int matchedLength);
-    void applyReplacement(const QString &text, int replacementIndex, int replacedLength,
-                          int matchedLength);
-    void endFindRun(bool report);
-    void endReplaceRun(bool report);
-    bool refeedStaleFindRun();
-    void replaceAllInOneBlock();
-    void documentEdited(int position, int charsRemoved, int charsAdded);
-
     ZuTextEdit *const q_ptr;
     QAction *autoSpellCheckItem = nullptr;
     QAction *allowTabulationsItem = nullptr;
@@ -85,19 +74,9 @@ public:
     QPointer<Quillet::Highlighter> madeHighlighter;
     QPointer<Quillet::Highlighter> dormantHighlighter;
     Quillet::Speller *menuSpeller = nullptr;
-    ZuFindDialog *findDialog = nullptr;
-    ZuFind *findRun = nullptr;
-    ZuReplaceDialog *replaceDialog = nullptr;
-    ZuReplace *replaceRun = nullptr;
+    // The find and replace runs and their dialogs.
+    std::unique_ptr<ZuTextEditFindController> findController;
     QTextToSpeech *speech = nullptr;
-    int findStartIndex = 0;
-    int replaceStartIndex = 0;
-    int lastReplacementIndex = -1;
-
-    // A run's positions are those of the text it was fed: an edit since leaves them stale.
-    bool findRunStale = false;
-    // Non-zero while the editor writes the replace run's replacements into the document.
-    int ownEdits = 0;
 
     Q_DECLARE_PUBLIC(ZuTextEdit)
 };

@@ -1,0 +1,321 @@
+// SPDX-License-Identifier: MIT
+#include "zutexteditfind_p.h"
+
+#include "ownedit_p.h"
+#include "zutextedit.h"
+
+#include <zufind.h>
+#include <zufinddialog.h>
+#include <zureplace.h>
+#include <zureplace_p.h>
+#include <zureplacedialog.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+bool holdsFromCursorOrBackwards(long options)
+{
+    return options & (ZuFind::FromCursor | ZuFind::FindBackwards);
+}
+
+} // namespace
+
+ZuTextEditFindController::ZuTextEditFindController(ZuTextEdit *editor)
+    : editor(editor)
+{ }
+
+ZuTextEditFindController::~ZuTextEditFindController()
+{
+    delete findDialog;
+    delete findRun;
+    delete replaceRun;
+    delete replaceDialog;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Find
+
+void ZuTextEditFindController::showFindDialog()
+{
+    if (editor->document()->isEmpty()) {
+        return;
+    }
+    if (findDialog) {
+        findDialog->activateWindow();
+    } else {
+        findDialog = new ZuFindDialog(editor, 0, QStringList(), false, false);
+        QObject::connect(findDialog, &ZuFindDialog::okClicked, editor, [this] { startFind(); });
+    }
+    findDialog->show();
+}
+
+void ZuTextEditFindController::startFind()
+{
+    if (!findDialog) {
+        return;
+    }
+    delete findRun;
+    findRun = nullptr;
+    if (findDialog->pattern().isEmpty()) {
+        return;
+    }
+    findRun = new ZuFind(findDialog->pattern(), findDialog->options(), editor);
+    findRunStale = false;
+    findStartIndex = 0;
+    if (holdsFromCursorOrBackwards(findRun->options())) {
+        findStartIndex = editor->textCursor().anchor();
+    }
+    QObject::connect(findRun, &ZuFind::textFound, editor,
+                     [this](const QString &, int matchingIndex, int matchedLength) {
+                         selectMatch(matchingIndex, matchedLength);
+                     });
+    QObject::connect(findRun, &ZuFind::findNext, editor, [this] { findNext(); });
+    // Any edit the run does not know of makes its copy of the text out of date.
+    QObject::connect(editor->document(), &QTextDocument::contentsChange, findRun,
+                     [this] { findRunStale = true; });
+    findDialog->close();
+    findRun->closeFindNextDialog();
+    findNext();
+}
+
+bool ZuTextEditFindController::refeedStaleFindRun()
+{
+    // The document changed since the run was fed: go on in the current text from the current
+    // selection, so that no position of the old text is used.
+    findRunStale = false;
+    const QTextCursor c = editor->textCursor();
+    int start = 0;
+    if (findRun->options() & ZuFind::FindBackwards) {
+        start = c.hasSelection() ? c.selectionStart() - 1 : c.position();
+        if (start < 0) {
+            return false;
+        }
+    } else {
+        start = c.hasSelection() ? c.selectionStart() + 1 : c.position();
+    }
+    findRun->setData(editor->toPlainText(), start);
+    return true;
+}
+
+void ZuTextEditFindController::findNext()
+{
+    if (!findRun) {
+        return;
+    }
+    if (!editor->document()->isEmpty()) {
+        bool searchable = true;
+        if (findRun->needData()) {
+            findRunStale = false;
+            findRun->setData(editor->toPlainText(), findStartIndex);
+        } else if (findRunStale) {
+            searchable = refeedStaleFindRun();
+        }
+        if (searchable && findRun->find() == ZuFind::Match) {
+            return;
+        }
+        findRun->displayFinalDialog();
+    }
+    endFindRun(false);
+}
+
+void ZuTextEditFindController::endFindRun(bool)
+{
+    if (!findRun) {
+        return;
+    }
+    QObject::disconnect(findRun, nullptr, editor, nullptr);
+    QObject::disconnect(editor->document(), nullptr, findRun, nullptr);
+    findRun->deleteLater();
+    findRun = nullptr;
+}
+
+void ZuTextEditFindController::findPrevious()
+{
+    if (!findRun) {
+        return;
+    }
+    const long options = findRun->options();
+    findRun->setOptions(options ^ ZuFind::FindBackwards);
+    findNext();
+    if (findRun) {
+        findRun->setOptions(options);
+    }
+}
+
+void ZuTextEditFindController::selectMatch(int matchingIndex, int matchedLength)
+{
+    QTextCursor c = editor->textCursor();
+    c.setPosition(matchingIndex);
+    c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, matchedLength);
+    editor->setTextCursor(c);
+    editor->ensureCursorVisible();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replace
+
+void ZuTextEditFindController::showReplaceDialog()
+{
+    if (editor->document()->isEmpty()) {
+        return;
+    }
+    if (replaceDialog) {
+        replaceDialog->activateWindow();
+    } else {
+        replaceDialog = new ZuReplaceDialog(editor, 0, QStringList(), QStringList(), false);
+        QObject::connect(replaceDialog, &ZuFindDialog::okClicked, editor,
+                         [this] { startReplace(); });
+    }
+    replaceDialog->show();
+}
+
+void ZuTextEditFindController::startReplace()
+{
+    if (!replaceDialog) {
+        return;
+    }
+    delete replaceRun;
+    replaceRun = nullptr;
+    if (replaceDialog->pattern().isEmpty()) {
+        editor->ensureCursorVisible();
+        return;
+    }
+    replaceRun = new ZuReplace(replaceDialog->pattern(), replaceDialog->replacement(),
+                               replaceDialog->options(), editor);
+    replaceStartIndex = 0;
+    if (holdsFromCursorOrBackwards(replaceRun->options())) {
+        replaceStartIndex = editor->textCursor().anchor();
+    }
+    QObject::connect(replaceRun, &ZuFind::textFound, editor,
+                     [this](const QString &, int matchingIndex, int matchedLength) {
+                         selectMatch(matchingIndex, matchedLength);
+                     });
+    QObject::connect(replaceRun, &ZuFind::findNext, editor, [this] { replaceNext(); });
+    QObject::connect(
+        replaceRun, &ZuReplace::textReplaced, editor,
+        [this](const QString &text, int replacementIndex, int replacedLength, int matchedLength) {
+            applyReplacement(text, replacementIndex, replacedLength, matchedLength);
+        });
+    QObject::connect(editor->document(), &QTextDocument::contentsChange, replaceRun,
+                     [this] { documentEdited(); });
+    replaceDialog->close();
+    replaceNext();
+}
+
+void ZuTextEditFindController::documentEdited()
+{
+    // The run's copy of the text no longer matches the document, so its next replacement would
+    // land on the wrong characters: end the run instead. Only a run that waits for the user can
+    // see such an edit; the editor's own replacements are not counted.
+    if (ownEdits || !replaceRun || replaceRun->needData()) {
+        return;
+    }
+    if (QDialog *prompt = replaceRun->replaceNextDialog(false)) {
+        prompt->hide();
+    }
+    replaceRun->closeReplaceNextDialog();
+    endReplaceRun(false);
+}
+
+void ZuTextEditFindController::replaceNext()
+{
+    if (!replaceRun) {
+        return;
+    }
+    lastReplacementIndex = -1;
+    const bool prompting = replaceRun->options() & ZuFind::PromptOnReplace;
+    // The editor's own writes, also those the document reports only when the block ends.
+    if (!prompting) {
+        ++ownEdits;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        editor->textCursor().beginEditBlock();
+        editor->viewport()->setUpdatesEnabled(false);
+    }
+    if (replaceRun->needData()) {
+        replaceRun->setData(editor->toPlainText(), replaceStartIndex);
+    }
+    ZuFind::Result result = ZuFind::NoMatch;
+    if (!prompting) {
+        replaceAllInOneBlock();
+    } else {
+        const QPointer<ZuReplace> run = replaceRun;
+        result = run->replace();
+        if (!run) {
+            result = ZuFind::NoMatch;
+        }
+    }
+    if (!prompting) {
+        editor->textCursor().endEditBlock();
+        --ownEdits;
+        if (lastReplacementIndex >= 0) {
+            QTextCursor c = editor->textCursor();
+            c.setPosition(lastReplacementIndex);
+            editor->setTextCursor(c);
+            editor->ensureCursorVisible();
+        }
+        editor->viewport()->setUpdatesEnabled(true);
+        editor->viewport()->update();
+        QApplication::restoreOverrideCursor();
+    }
+    if (result == ZuFind::NoMatch) {
+        endReplaceRun(true);
+    }
+}
+
+void ZuTextEditFindController::replaceAllInOneBlock()
+{
+    // The editor owns its run, so it takes the run's replacements as one list instead of one
+    // signal per match, and writes them with one cursor inside the open edit block.
+    const QList<ZuReplaceEdit> edits = ZuReplacePrivate::get(replaceRun)->replaceAllEdits();
+    if (edits.isEmpty()) {
+        return;
+    }
+    OwnEdit writing(ownEdits);
+    QTextCursor c(editor->document());
+    for (const ZuReplaceEdit &edit : edits) {
+        c.setPosition(edit.position);
+        c.setPosition(edit.position + edit.length, QTextCursor::KeepAnchor);
+        c.insertText(edit.text);
+    }
+    lastReplacementIndex = edits.constLast().position;
+}
+
+void ZuTextEditFindController::endReplaceRun(bool report)
+{
+    if (!replaceRun) {
+        return;
+    }
+    ZuReplace *run = replaceRun;
+    replaceRun = nullptr;
+    QObject::disconnect(run, nullptr, editor, nullptr);
+    QObject::disconnect(editor->document(), nullptr, run, nullptr);
+    if (report) {
+        run->displayFinalDialog();
+    }
+    run->deleteLater();
+    editor->ensureCursorVisible();
+}
+
+void ZuTextEditFindController::applyReplacement(const QString &text, int replacementIndex,
+                                                int replacedLength, int matchedLength)
+{
+    OwnEdit writing(ownEdits);
+    QTextCursor c = editor->textCursor();
+    // One undo step per replacement also while prompting, when no outer block is open.
+    c.beginEditBlock();
+    c.setPosition(replacementIndex);
+    c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, matchedLength);
+    c.removeSelectedText();
+    c.insertText(text.mid(replacementIndex, replacedLength));
+    c.endEditBlock();
+    if (replaceRun && (replaceRun->options() & ZuFind::PromptOnReplace)) {
+        editor->setTextCursor(c);
+        editor->ensureCursorVisible();
+    }
+    lastReplacementIndex = replacementIndex;
+}

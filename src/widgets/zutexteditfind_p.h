@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+#ifndef ZUTEXTEDITFIND_P_H
+#define ZUTEXTEDITFIND_P_H
+
+class QString;
+class ZuFind;
+class ZuFindDialog;
+class ZuReplace;
+class ZuReplaceDialog;
+class ZuTextEdit;
+
+/*
+ * The find and replace runs of one ZuTextEdit: its two dialogs, the run in progress of each kind,
+ * what a run was fed, and how matches are selected and replacements written into the document.
+ * The editor's find and replace slots forward here.
+ */
+class ZuTextEditFindController
+{
+public:
+    explicit ZuTextEditFindController(ZuTextEdit *editor);
+    ~ZuTextEditFindController();
+    ZuTextEditFindController(const ZuTextEditFindController &) = delete;
+    ZuTextEditFindController &operator=(const ZuTextEditFindController &) = delete;
+
+    void showFindDialog();
+    void startFind();
+    void findNext();
+    void findPrevious();
+    void showReplaceDialog();
+    void startReplace();
+    void replaceNext();
+
+    bool hasFindRun() const { return findRun != nullptr; }
+
+private:
+    int startRun(ZuFind *run, void (ZuTextEditFindController::*next)());
+    void selectMatch(int matchingIndex, int matchedLength);
+    void applyReplacement(const QString &text, int replacementIndex, int replacedLength,
+                          int matchedLength);
+    void endFindRun(bool report);
+    void endReplaceRun(bool report);
+    bool refeedStaleFindRun();
+    void replaceAllInOneBlock();
+    void documentEdited();
+
+    ZuTextEdit *const editor;
+    ZuFindDialog *findDialog = nullptr;
+    ZuFind *findRun = nullptr;
+    ZuReplaceDialog *replaceDialog = nullptr;
+    ZuReplace *replaceRun = nullptr;
+    int findStartIndex = 0;
+    int replaceStartIndex = 0;
+    int lastReplacementIndex = -1;
+
+    // A run's positions are those of the text it was fed: an edit since leaves them stale.
+    bool findRunStale = false;
+    // Non-zero while the editor writes the replace run's replacements into the document.
+    int ownEdits = 0;
+};
+
+#endif
