@@ -39,39 +39,7 @@
 
 namespace {
 
-using ShortcutList = QList<QKeySequence> (*)();
-
-// The standard-shortcut lists both key algorithms test, in their order.
-struct ShortcutRow
-{
-    ShortcutList list;
-    bool findReplace; // offered only while find and replace are enabled
-};
-
-const ShortcutRow shortcutRows[] = {
-    {ZuStandardShortcut::copy, false},
-    {ZuStandardShortcut::paste, false},
-    {ZuStandardShortcut::cut, false},
-    {ZuStandardShortcut::undo, false},
-    {ZuStandardShortcut::redo, false},
-    {ZuStandardShortcut::deleteWordBack, false},
-    {ZuStandardShortcut::deleteWordForward, false},
-    {ZuStandardShortcut::backwardWord, false},
-    {ZuStandardShortcut::forwardWord, false},
-    {ZuStandardShortcut::next, false},
-    {ZuStandardShortcut::prior, false},
-    {ZuStandardShortcut::begin, false},
-    {ZuStandardShortcut::end, false},
-    {ZuStandardShortcut::beginningOfLine, false},
-    {ZuStandardShortcut::endOfLine, false},
-    {ZuStandardShortcut::pasteSelection, false},
-    {ZuStandardShortcut::find, true},
-    {ZuStandardShortcut::findNext, true},
-    {ZuStandardShortcut::findPrev, true},
-    {ZuStandardShortcut::replace, true},
-};
-
-bool listMatches(ShortcutList list, const QKeySequence &combination)
+bool listMatches(QList<QKeySequence> (*list)(), const QKeySequence &combination)
 {
     return list().contains(combination);
 }
@@ -149,7 +117,51 @@ ZuTextEdit::~ZuTextEdit()
 // ---------------------------------------------------------------------------------------------
 // Keys
 
-bool ZuTextEditPrivate::claimsShortcut(int combination) const
+// The editor's rows run its own slots and virtuals, so the table is a member of the class it
+// befriends; read-only rows are skipped in the one place that tests it.
+const ZuTextEditPrivate::ShortcutRow ZuTextEditPrivate::shortcutRows[] = {
+    {ZuStandardShortcut::copy, false, false, [](ZuTextEditPrivate &d) { d.q_func()->copy(); }},
+    {ZuStandardShortcut::paste, false, false, [](ZuTextEditPrivate &d) { d.q_func()->paste(); }},
+    {ZuStandardShortcut::cut, false, false, [](ZuTextEditPrivate &d) { d.q_func()->cut(); }},
+    {ZuStandardShortcut::undo, false, true, [](ZuTextEditPrivate &d) { d.q_func()->undo(); }},
+    {ZuStandardShortcut::redo, false, true, [](ZuTextEditPrivate &d) { d.q_func()->redo(); }},
+    {ZuStandardShortcut::deleteWordBack, false, true,
+     [](ZuTextEditPrivate &d) { d.q_func()->deleteWordBack(); }},
+    {ZuStandardShortcut::deleteWordForward, false, true,
+     [](ZuTextEditPrivate &d) { d.q_func()->deleteWordForward(); }},
+    {ZuStandardShortcut::backwardWord, false, false,
+     [](ZuTextEditPrivate &d) { d.moveCursor(QTextCursor::WordLeft); }},
+    {ZuStandardShortcut::forwardWord, false, false,
+     [](ZuTextEditPrivate &d) { d.moveCursor(QTextCursor::WordRight); }},
+    {ZuStandardShortcut::next, false, false,
+     [](ZuTextEditPrivate &d) { d.movePage(QTextCursor::Down); }},
+    {ZuStandardShortcut::prior, false, false,
+     [](ZuTextEditPrivate &d) { d.movePage(QTextCursor::Up); }},
+    {ZuStandardShortcut::begin, false, false,
+     [](ZuTextEditPrivate &d) { d.moveCursor(QTextCursor::Start); }},
+    {ZuStandardShortcut::end, false, false,
+     [](ZuTextEditPrivate &d) { d.moveCursor(QTextCursor::End); }},
+    {ZuStandardShortcut::beginningOfLine, false, false,
+     [](ZuTextEditPrivate &d) { d.moveCursor(QTextCursor::StartOfLine); }},
+    {ZuStandardShortcut::endOfLine, false, false,
+     [](ZuTextEditPrivate &d) { d.moveCursor(QTextCursor::EndOfLine); }},
+    {ZuStandardShortcut::find, true, false, [](ZuTextEditPrivate &d) { d.q_func()->slotFind(); }},
+    {ZuStandardShortcut::findNext, true, false,
+     [](ZuTextEditPrivate &d) { d.q_func()->slotFindNext(); }},
+    {ZuStandardShortcut::findPrev, true, false,
+     [](ZuTextEditPrivate &d) { d.q_func()->slotFindPrevious(); }},
+    {ZuStandardShortcut::replace, true, true,
+     [](ZuTextEditPrivate &d) { d.q_func()->slotReplace(); }},
+    {ZuStandardShortcut::pasteSelection, false, false,
+     [](ZuTextEditPrivate &d) {
+         const QString text = QApplication::clipboard()->text(QClipboard::Selection);
+         if (!text.isEmpty()) {
+             d.q_func()->insertPlainText(text);
+         }
+     }},
+};
+
+const ZuTextEditPrivate::ShortcutRow *ZuTextEditPrivate::shortcutFor(int combination) const
 {
     const QKeySequence sequence(combination);
     for (const ShortcutRow &row : shortcutRows) {
@@ -157,10 +169,10 @@ bool ZuTextEditPrivate::claimsShortcut(int combination) const
             continue;
         }
         if (listMatches(row.list, sequence)) {
-            return true;
+            return &row;
         }
     }
-    return false;
+    return nullptr;
 }
 
 bool ZuTextEdit::event(QEvent *event)
@@ -168,8 +180,7 @@ bool ZuTextEdit::event(QEvent *event)
     Q_D(ZuTextEdit);
     if (event->type() == QEvent::ShortcutOverride) {
         auto *keyEvent = static_cast<QKeyEvent *>(event);
-        if (d->claimsShortcut(combinationOf(keyEvent))
-            || keyEvent->matches(QKeySequence::SelectAll)) {
+        if (d->shortcutFor(combinationOf(keyEvent)) || keyEvent->matches(QKeySequence::SelectAll)) {
             event->accept();
             return true;
         }
@@ -212,74 +223,14 @@ void ZuTextEditPrivate::movePage(QTextCursor::MoveOperation op)
     q->setTextCursor(c);
 }
 
-bool ZuTextEditPrivate::runShortcut(int combination)
-{
-    Q_Q(ZuTextEdit);
-    const QKeySequence key(combination);
-    const bool readOnly = q->isReadOnly();
-    if (listMatches(ZuStandardShortcut::copy, key)) {
-        q->copy();
-    } else if (listMatches(ZuStandardShortcut::paste, key)) {
-        q->paste();
-    } else if (listMatches(ZuStandardShortcut::cut, key)) {
-        q->cut();
-    } else if (listMatches(ZuStandardShortcut::undo, key)) {
-        if (!readOnly) {
-            q->undo();
-        }
-    } else if (listMatches(ZuStandardShortcut::redo, key)) {
-        if (!readOnly) {
-            q->redo();
-        }
-    } else if (listMatches(ZuStandardShortcut::deleteWordBack, key)) {
-        if (!readOnly) {
-            q->deleteWordBack();
-        }
-    } else if (listMatches(ZuStandardShortcut::deleteWordForward, key)) {
-        if (!readOnly) {
-            q->deleteWordForward();
-        }
-    } else if (listMatches(ZuStandardShortcut::backwardWord, key)) {
-        moveCursor(QTextCursor::WordLeft);
-    } else if (listMatches(ZuStandardShortcut::forwardWord, key)) {
-        moveCursor(QTextCursor::WordRight);
-    } else if (listMatches(ZuStandardShortcut::next, key)) {
-        movePage(QTextCursor::Down);
-    } else if (listMatches(ZuStandardShortcut::prior, key)) {
-        movePage(QTextCursor::Up);
-    } else if (listMatches(ZuStandardShortcut::begin, key)) {
-        moveCursor(QTextCursor::Start);
-    } else if (listMatches(ZuStandardShortcut::end, key)) {
-        moveCursor(QTextCursor::End);
-    } else if (listMatches(ZuStandardShortcut::beginningOfLine, key)) {
-        moveCursor(QTextCursor::StartOfLine);
-    } else if (listMatches(ZuStandardShortcut::endOfLine, key)) {
-        moveCursor(QTextCursor::EndOfLine);
-    } else if (findReplaceOn && listMatches(ZuStandardShortcut::find, key)) {
-        q->slotFind();
-    } else if (findReplaceOn && listMatches(ZuStandardShortcut::findNext, key)) {
-        q->slotFindNext();
-    } else if (findReplaceOn && listMatches(ZuStandardShortcut::findPrev, key)) {
-        q->slotFindPrevious();
-    } else if (findReplaceOn && listMatches(ZuStandardShortcut::replace, key)) {
-        if (!readOnly) {
-            q->slotReplace();
-        }
-    } else if (listMatches(ZuStandardShortcut::pasteSelection, key)) {
-        const QString text = QApplication::clipboard()->text(QClipboard::Selection);
-        if (!text.isEmpty()) {
-            q->insertPlainText(text);
-        }
-    } else {
-        return false;
-    }
-    return true;
-}
-
 void ZuTextEdit::keyPressEvent(QKeyEvent *event)
 {
     Q_D(ZuTextEdit);
-    if (d->runShortcut(combinationOf(event))) {
+    if (const ZuTextEditPrivate::ShortcutRow *row = d->shortcutFor(combinationOf(event))) {
+        // A row that is not allowed now still takes the key, so that it does not reach Qt.
+        if (!row->writes || !isReadOnly()) {
+            row->run(*d);
+        }
         event->accept();
         return;
     }

@@ -4,6 +4,8 @@
 
 #include "zutextedit.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QTextCursor>
@@ -31,8 +33,17 @@ public:
     void init();
 
     // Key handling
-    bool claimsShortcut(int combination) const;
-    bool runShortcut(int combination);
+    // A standard shortcut the editor takes over, and what pressing it does.
+    struct ShortcutRow
+    {
+        QList<QKeySequence> (*list)();
+        bool findReplace; // offered only while find and replace are enabled
+        bool writes; // changes the document (Replace through its dialog): skipped while read-only
+        void (*run)(ZuTextEditPrivate &d);
+    };
+    // In the order in which the keys are tested.
+    static const ShortcutRow shortcutRows[];
+    const ShortcutRow *shortcutFor(int combination) const;
     void moveCursor(QTextCursor::MoveOperation op);
     void movePage(QTextCursor::MoveOperation op);
 
