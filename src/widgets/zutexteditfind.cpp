@@ -23,6 +23,22 @@ bool holdsFromCursorOrBackwards(long options)
     return options & (ZuFind::FromCursor | ZuFind::FindBackwards);
 }
 
+// Raises @p dialog, or makes it with @p make on first use, its OK running @p onOk.
+template<typename Dialog, typename Make, typename OnOk>
+void showDialog(ZuTextEdit *editor, Dialog *&dialog, Make make, OnOk onOk)
+{
+    if (editor->document()->isEmpty()) {
+        return;
+    }
+    if (dialog) {
+        dialog->activateWindow();
+    } else {
+        dialog = make();
+        QObject::connect(dialog, &ZuFindDialog::okClicked, editor, onOk);
+    }
+    dialog->show();
+}
+
 } // namespace
 
 ZuTextEditFindController::ZuTextEditFindController(ZuTextEdit *editor)
@@ -42,16 +58,21 @@ ZuTextEditFindController::~ZuTextEditFindController()
 
 void ZuTextEditFindController::showFindDialog()
 {
-    if (editor->document()->isEmpty()) {
-        return;
-    }
-    if (findDialog) {
-        findDialog->activateWindow();
-    } else {
-        findDialog = new ZuFindDialog(editor, 0, QStringList(), false, false);
-        QObject::connect(findDialog, &ZuFindDialog::okClicked, editor, [this] { startFind(); });
-    }
-    findDialog->show();
+    showDialog(
+        editor, findDialog,
+        [this] { return new ZuFindDialog(editor, 0, QStringList(), false, false); },
+        [this] { startFind(); });
+}
+
+// What the find and the replace run share: their start, and a match selected when found.
+int ZuTextEditFindController::startRun(ZuFind *run, void (ZuTextEditFindController::*next)())
+{
+    QObject::connect(run, &ZuFind::textFound, editor,
+                     [this](const QString &, int matchingIndex, int matchedLength) {
+                         selectMatch(matchingIndex, matchedLength);
+                     });
+    QObject::connect(run, &ZuFind::findNext, editor, [this, next] { (this->*next)(); });
+    return holdsFromCursorOrBackwards(run->options()) ? editor->textCursor().anchor() : 0;
 }
 
 void ZuTextEditFindController::startFind()
@@ -66,15 +87,7 @@ void ZuTextEditFindController::startFind()
     }
     findRun = new ZuFind(findDialog->pattern(), findDialog->options(), editor);
     findRunStale = false;
-    findStartIndex = 0;
-    if (holdsFromCursorOrBackwards(findRun->options())) {
-        findStartIndex = editor->textCursor().anchor();
-    }
-    QObject::connect(findRun, &ZuFind::textFound, editor,
-                     [this](const QString &, int matchingIndex, int matchedLength) {
-                         selectMatch(matchingIndex, matchedLength);
-                     });
-    QObject::connect(findRun, &ZuFind::findNext, editor, [this] { findNext(); });
+    findStartIndex = startRun(findRun, &ZuTextEditFindController::findNext);
     // Any edit the run does not know of makes its copy of the text out of date.
     QObject::connect(editor->document(), &QTextDocument::contentsChange, findRun,
                      [this] { findRunStale = true; });
@@ -161,17 +174,10 @@ void ZuTextEditFindController::selectMatch(int matchingIndex, int matchedLength)
 
 void ZuTextEditFindController::showReplaceDialog()
 {
-    if (editor->document()->isEmpty()) {
-        return;
-    }
-    if (replaceDialog) {
-        replaceDialog->activateWindow();
-    } else {
-        replaceDialog = new ZuReplaceDialog(editor, 0, QStringList(), QStringList(), false);
-        QObject::connect(replaceDialog, &ZuFindDialog::okClicked, editor,
-                         [this] { startReplace(); });
-    }
-    replaceDialog->show();
+    showDialog(
+        editor, replaceDialog,
+        [this] { return new ZuReplaceDialog(editor, 0, QStringList(), QStringList(), false); },
+        [this] { startReplace(); });
 }
 
 void ZuTextEditFindController::startReplace()
@@ -187,15 +193,7 @@ void ZuTextEditFindController::startReplace()
     }
     replaceRun = new ZuReplace(replaceDialog->pattern(), replaceDialog->replacement(),
                                replaceDialog->options(), editor);
-    replaceStartIndex = 0;
-    if (holdsFromCursorOrBackwards(replaceRun->options())) {
-        replaceStartIndex = editor->textCursor().anchor();
-    }
-    QObject::connect(replaceRun, &ZuFind::textFound, editor,
-                     [this](const QString &, int matchingIndex, int matchedLength) {
-                         selectMatch(matchingIndex, matchedLength);
-                     });
-    QObject::connect(replaceRun, &ZuFind::findNext, editor, [this] { replaceNext(); });
+    replaceStartIndex = startRun(replaceRun, &ZuTextEditFindController::replaceNext);
     QObject::connect(
         replaceRun, &ZuReplace::textReplaced, editor,
         [this](const QString &text, int replacementIndex, int replacedLength, int matchedLength) {
