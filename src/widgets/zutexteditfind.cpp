@@ -133,10 +133,10 @@ void ZuTextEditFindController::findNext()
         }
         findRun->displayFinalDialog();
     }
-    endFindRun(false);
+    endFindRun();
 }
 
-void ZuTextEditFindController::endFindRun(bool)
+void ZuTextEditFindController::endFindRun()
 {
     if (!findRun) {
         return;

@@ -37,7 +37,7 @@ private:
     void selectMatch(int matchingIndex, int matchedLength);
     void applyReplacement(const QString &text, int replacementIndex, int replacedLength,
                           int matchedLength);
-    void endFindRun(bool report);
+    void endFindRun();
     void endReplaceRun(bool report);
     bool refeedStaleFindRun();
     void replaceAllInOneBlock();
