@@ -506,11 +506,6 @@ void ZuTextEdit::highlightWord(int length, int pos)
     ensureCursorVisible();
 }
 
-void ZuTextEditPrivate::startSpellCheck(bool force)
-{
-    startSpellCheck(force, nullptr);
-}
-
 void ZuTextEditPrivate::startSpellCheck(bool force, const ZuSpellCheckSession *previous)
 {
     Q_Q(ZuTextEdit);

@@ -48,8 +48,8 @@ public:
     void movePage(QTextCursor::MoveOperation op);
 
     // Spell checking
-    void startSpellCheck(bool force);
-    void startSpellCheck(bool force, const ZuSpellCheckSession *previous);
+    // A check that starts over after the user's edits goes on from @p previous.
+    void startSpellCheck(bool force, const ZuSpellCheckSession *previous = nullptr);
     void applyCorrection(ZuSpellCheckSession *session, const QString &oldWord, int pos,
                          const QString &newWord);
     void showMisspelling(ZuSpellCheckSession *session, const QString &word, int pos);
