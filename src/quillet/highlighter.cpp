@@ -3,6 +3,7 @@
 #include <quillet/spellcheckdecorator.h>
 
 #include "highlighter_p.h"
+#include "textdiff_p.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
@@ -62,24 +63,6 @@ BlockResult *ensureResult(QTextBlock &block)
         block.setUserData(r);
     }
     return r;
-}
-
-int commonPrefix(const QString &a, const QString &b)
-{
-    const int n = int(qMin(a.size(), b.size()));
-    const QChar *pa = a.constData();
-    return int(std::mismatch(pa, pa + n, b.constData()).first - pa);
-}
-
-int commonSuffix(const QString &a, const QString &b, int limit)
-{
-    int k = 0;
-    const QChar *ea = a.constData() + a.size();
-    const QChar *eb = b.constData() + b.size();
-    while (k < limit && ea[-k - 1] == eb[-k - 1]) {
-        ++k;
-    }
-    return k;
 }
 
 } // namespace

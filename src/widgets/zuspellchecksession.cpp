@@ -2,6 +2,7 @@
 #include "zuspellchecksession_p.h"
 
 #include <quillet/dialog.h>
+#include <textdiff_p.h>
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -94,16 +95,9 @@ int ZuSpellCheckSession::map(int bufferPos, const QString &text) const
 int ZuSpellCheckSession::mapThroughEdits(int bufferPos, int length) const
 {
     const QString current = document->toPlainText();
-    const qsizetype shorter = qMin(current.size(), buffer.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && current.at(prefix) == buffer.at(prefix)) {
-        ++prefix;
-    }
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix
-           && current.at(current.size() - 1 - suffix) == buffer.at(buffer.size() - 1 - suffix)) {
-        ++suffix;
-    }
+    const int prefix = Quillet::commonPrefix(current, buffer);
+    const int suffix =
+        Quillet::commonSuffix(current, buffer, int(qMin(current.size(), buffer.size())) - prefix);
     if (bufferPos + length <= prefix) {
         return bufferPos;
     }
