@@ -664,7 +664,10 @@ QMenu *ZuTextEdit::mousePopupMenu()
             [d](QAction *action) { d->popupActionTriggered(action); });
     const bool empty = document()->isEmpty();
 
-    // The Clear entry goes directly after the seventh entry of the standard menu.
+    // Qt's standard menu of an editable text: Undo, Redo, separator, Cut, Copy, Paste, Delete,
+    // separator, Select All. Clear goes in front of the eighth entry, directly after Delete. An
+    // edit whose links take the mouse gets "Copy Link Location" after Copy, which moves Clear up
+    // one; a read-only menu is shorter and gets no Clear.
     constexpr int clearEntryIndex = 7;
     if (!isReadOnly()) {
         const QList<QAction *> actions = menu->actions();
