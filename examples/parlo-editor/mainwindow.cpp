@@ -128,6 +128,7 @@ void MainWindow::createActions()
 
     // The formatting actions are the widget's; it keeps them showing the text at the cursor.
     m_formatActions = m_editor->createActions();
+    labelFormatActionsForMenus();
     m_editor->setActionsEnabled(true);
     // The widget never unchecks "To Plain Text" by itself; here its mark means "plain since
     // you asked", so the first new format takes it away.
@@ -551,6 +552,46 @@ void MainWindow::retranslate()
     updateAutosave(m_autosaveBox->value());
     updateSpellingStatus(m_editor->checkSpellingEnabled());
     fillSpellingLanguageMenu();
+}
+
+void MainWindow::labelFormatActionsForMenus()
+{
+    // The widget's texts for these have no accelerator, or no "..." where a dialog opens; in
+    // this window's menus every entry has both. Tool buttons show the texts without either.
+    const struct
+    {
+        const char *objectName;
+        QString text;
+    } labels[] = {
+        {"format_text_superscript", zuI18nc("@action:inmenu", "Su&perscript")},
+        {"format_text_subscript", zuI18nc("@action:inmenu", "Subsc&ript")},
+        {"format_painter", zuI18nc("@action:inmenu", "&Format Painter")},
+        {"direction_ltr", zuI18nc("@action:inmenu", "Left-&to-Right")},
+        {"direction_rtl", zuI18nc("@action:inmenu", "Rig&ht-to-Left")},
+        {"format_heading_level", zuI18nc("@title:menu", "Headin&g Level")},
+        {"format_list_style", zuI18nc("@title:menu", "List St&yle")},
+        {"format_list_indent_more", zuI18nc("@action:inmenu", "&Increase Indent")},
+        {"format_list_indent_less", zuI18nc("@action:inmenu", "&Decrease Indent")},
+        {"action_to_plain_text", zuI18nc("@action:inmenu", "To &Plain Text")},
+        {"manage_link", zuI18nc("@action:inmenu", "&Link...")},
+        {"insert_horizontal_rule", zuI18nc("@action:inmenu", "Insert &Rule Line")},
+    };
+    for (const auto &label : labels) {
+        if (QAction *action = formatAction(label.objectName)) {
+            action->setText(label.text);
+        }
+    }
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    // The widget retranslates its actions when the event reaches it, after this window's own
+    // changeEvent(): label them once every child has had it.
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::LanguageChange) {
+        labelFormatActionsForMenus();
+    }
+    return handled;
 }
 
 void MainWindow::changeEvent(QEvent *event)

@@ -41,6 +41,7 @@ public:
     DocumentSession *session() const { return m_session; }
 
 protected:
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     /** Asks before unsaved changes are lost; the window stays open when the user cancels. */
     void closeEvent(QCloseEvent *event) override;
@@ -64,6 +65,7 @@ private:
     void updateSpellingStatus(bool on);
     void updateAutosave(int minutes);
     QAction *formatAction(const char *objectName) const;
+    void labelFormatActionsForMenus();
 
     void clearText();
     void showAbout();

@@ -123,6 +123,8 @@ private Q_SLOTS:
     void autosaveBoxSwitchesAutosave();
     void settingsLastAcrossRestarts();
     void selectAllInEditMenu();
+    void menuEntriesHaveAccelerators_data();
+    void menuEntriesHaveAccelerators();
     void exportCleanHtml();
     void statusBarShowsSpelling();
 
@@ -570,6 +572,37 @@ void TestWordProcessor::selectAllInEditMenu()
     window.editor()->setPlainText(QStringLiteral("all of it"));
     action(window, "edit_select_all")->trigger();
     QCOMPARE(window.editor()->textCursor().selectedText(), QStringLiteral("all of it"));
+}
+
+void TestWordProcessor::menuEntriesHaveAccelerators_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << QStringLiteral("en");
+    QTest::newRow("de") << QStringLiteral("de");
+    QTest::newRow("pl") << QStringLiteral("pl");
+}
+
+void TestWordProcessor::menuEntriesHaveAccelerators()
+{
+    // Switched to the language and back, so that both the first labels and those after a
+    // switch are seen.
+    QFETCH(QString, language);
+    MainWindow window;
+    window.setLanguage(language == QLatin1String("en") ? QStringLiteral("de")
+                                                       : QStringLiteral("en"));
+    window.setLanguage(language);
+    QList<QAction *> entries;
+    const QList<QAction *> titles = window.menuBar()->actions();
+    for (const QAction *title : titles) {
+        entries << title->menu()->actions();
+    }
+    for (const QAction *entry : std::as_const(entries)) {
+        if (!entry->isSeparator()) {
+            QVERIFY2(entry->text().contains(QLatin1Char('&')), qPrintable(entry->text()));
+        }
+    }
+    QVERIFY(action(window, "manage_link")->text().endsWith(QLatin1String("...")));
+    window.setLanguage(QStringLiteral("en"));
 }
 
 void TestWordProcessor::exportCleanHtml()
