@@ -46,6 +46,37 @@ foreach(lib Widgets Quillet)
     endif()
 endforeach()
 
+# Components: each library by name; an unknown one fails when required and names itself.
+# Each case: required components, optional ones ("-" for none), "found" or "not found", and a
+# pattern of the expected output.
+set(component_cases
+    "Platform,Quillet,Widgets|-|found|component Platform: TRUE.*Quillet: TRUE.*Widgets: TRUE"
+    "Widgets|Nonesuch|found|component Widgets: TRUE.*component Nonesuch: FALSE"
+    "Widgets,Nonesuch|-|not found|component \"Nonesuch\"")
+foreach(case IN LISTS component_cases)
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 required)
+    list(GET case 1 optional)
+    list(GET case 2 expected)
+    list(GET case 3 expected_output)
+    string(REPLACE "-" "" optional "${optional}")
+    file(REMOVE_RECURSE ${WORK_DIR}/components-build)
+    execute_process(COMMAND ${CMAKE_COMMAND} -S ${COMPONENTS_SOURCE_DIR}
+                            -B ${WORK_DIR}/components-build -G ${GENERATOR}
+                            -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+                            -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+                            -DPARLO_REQUIRED=${required} -DPARLO_OPTIONAL=${optional}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    set(outcome "not found")
+    if(rc EQUAL 0)
+        set(outcome "found")
+    endif()
+    if(NOT outcome STREQUAL expected OR NOT out MATCHES "${expected_output}")
+        message(FATAL_ERROR "Components ${required} (optional: ${optional}): ${outcome}, "
+                            "expected ${expected} and \"${expected_output}\":\n${out}")
+    endif()
+endforeach()
+
 # The package exported from the build tree serves the same program without an install.
 set(build ${WORK_DIR}/consumer-build-tree)
 run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${build} -G ${GENERATOR}
