@@ -35,6 +35,12 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${build} -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${prefix}
     -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
     -DPARLO_EXPECTED_PREFIX=${prefix})
+# The shared libraries keep what they use inside to themselves: their consumer finds Qt's Core, Gui
+# and Widgets, not the speech module (nor the declarative module that it would bring).
+file(STRINGS ${build}/CMakeCache.txt private_packages REGEX "^Qt6(TextToSpeech|Qml)_DIR:")
+if(private_packages)
+    message(FATAL_ERROR "The consumer was made to find: ${private_packages}")
+endif()
 run(${CMAKE_COMMAND} --build ${build})
 run(${RUNNER} ${build}/parlo-consumer)
 # The installed libraries find each other through their own RUNPATH ($ORIGIN).
