@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 // Best of @p runs, in milliseconds: the least disturbed run is the one that says most about the
 // code on a shared machine.
@@ -21,6 +22,33 @@ inline double timeIt(int runs, const std::function<void()> &f)
         best = std::min(best, timer.nsecsElapsed() / 1e6);
     }
     return best;
+}
+
+struct Medians
+{
+    double library;
+    double baseline;
+};
+
+// Medians of @p runs interleaved runs of @p library and @p baseline, in milliseconds: both meet
+// the same state of a shared machine.
+inline Medians interleaved(int runs, const std::function<void()> &library,
+                           const std::function<void()> &baseline)
+{
+    std::vector<double> times[2];
+    for (int i = 0; i < runs; ++i) {
+        int which = 0;
+        for (const std::function<void()> *f : {&library, &baseline}) {
+            QElapsedTimer timer;
+            timer.start();
+            (*f)();
+            times[which++].push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
+    for (std::vector<double> &t : times) {
+        std::sort(t.begin(), t.end());
+    }
+    return {times[0][times[0].size() / 2], times[1][times[1].size() / 2]};
 }
 
 // One line per case, the same in every benchmark program, flushed so that a long run shows

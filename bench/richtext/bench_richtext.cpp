@@ -11,8 +11,10 @@
 //   keystroke            typing and erasing a letter inside an item of a long list, against the
 //                        same in an equally long plain document
 //   set html N MB        setTextOrHtml() against QTextEdit::setHtml()
+//   set headings N MB    the same, shown, until painted, on text with about 1,100 headings a MB
+//                        (levels 1 to 3): the heading styles are restored after the load
 //
-// Usage: bench_richtext [megabytes...]   (default: 1 10)
+// Usage: bench_richtext [--only clean|lists|html|headings] [megabytes...]   (default: 1 10)
 
 #include "../benchcommon.h"
 
@@ -49,6 +51,24 @@ QString richHtml(qsizetype size)
             html += QStringLiteral("<p>") + sentence + sentence + QStringLiteral("</p>");
             text += 2 * 58;
         }
+    }
+    return html;
+}
+
+// About @p size characters of paragraphs with a heading before about every 950 characters of
+// text, as in manuals and books.
+QString headingHtml(qsizetype size)
+{
+    static const QString sentence = QStringLiteral(
+        "The quick brown fox jumps over the lazy dog while every good story grows. ");
+    QString html;
+    qsizetype text = 0;
+    for (int i = 0; text < size; ++i) {
+        const int level = i % 12 == 0 ? 1 : 2 + i % 2;
+        html += QStringLiteral("<h%1>Section %2</h%1>").arg(level).arg(i);
+        html += QStringLiteral("<p>") + sentence.repeated(6) + QStringLiteral("</p>");
+        html += QStringLiteral("<p>") + sentence.repeated(6) + QStringLiteral("</p>");
+        text += 12 + 12 * sentence.size();
     }
     return html;
 }
@@ -178,6 +198,31 @@ void benchSetHtml(qsizetype megabytes)
     report(QStringLiteral("set html %1 MB").arg(megabytes), library, baseline);
 }
 
+// Shown, until the first paint: the layout is what made restoring the heading styles costly.
+void benchSetHeadings(qsizetype megabytes)
+{
+    const QString html = headingHtml(megabytes << 20);
+    ZuRichTextEdit edit;
+    QTextEdit plain;
+    for (QTextEdit *widget : {static_cast<QTextEdit *>(&edit), &plain}) {
+        widget->resize(600, 400);
+        widget->show();
+    }
+    QCoreApplication::processEvents();
+    const int runs = megabytes > 2 ? 3 : 5;
+    const Medians times = interleaved(
+        runs,
+        [&] {
+            edit.setTextOrHtml(html);
+            edit.repaint();
+        },
+        [&] {
+            plain.setHtml(html);
+            plain.repaint();
+        });
+    report(QStringLiteral("set headings %1 MB").arg(megabytes), times.library, times.baseline);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -186,25 +231,40 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    QString only;
     QList<qsizetype> sizes;
     for (int i = 1; i < argc; ++i) {
-        sizes << QByteArray(argv[i]).toLongLong();
+        if (QByteArray(argv[i]) == "--only" && i + 1 < argc) {
+            only = QString::fromLocal8Bit(argv[++i]);
+        } else {
+            sizes << QByteArray(argv[i]).toLongLong();
+        }
     }
     if (sizes.isEmpty()) {
         sizes = {1, 10};
     }
-    for (qsizetype mb : std::as_const(sizes)) {
-        benchCleanHtml(mb);
+    const auto wanted = [&only](const char *name) { return only.isEmpty() || only == name; };
+    if (wanted("clean")) {
+        for (qsizetype mb : std::as_const(sizes)) {
+            benchCleanHtml(mb);
+        }
     }
-    ZuRichTextEdit edit;
-    edit.resize(600, 400);
-    edit.show();
-    for (int items : {1000, 5000}) {
-        benchListKeys(edit, items);
-        benchKeystroke(edit, items);
+    if (wanted("lists")) {
+        ZuRichTextEdit edit;
+        edit.resize(600, 400);
+        edit.show();
+        for (int items : {1000, 5000}) {
+            benchListKeys(edit, items);
+            benchKeystroke(edit, items);
+        }
     }
     for (qsizetype mb : std::as_const(sizes)) {
-        benchSetHtml(mb);
+        if (wanted("html")) {
+            benchSetHtml(mb);
+        }
+        if (wanted("headings")) {
+            benchSetHeadings(mb);
+        }
     }
     return 0;
 }
