@@ -84,6 +84,20 @@ void ZuRichTextEditPrivate::setDirection(Qt::LayoutDirection direction)
     enterRichMode();
 }
 
+// One edit per heading, and with the layout on each would lay out the rest of the document
+// again. A null page size keeps the layout out of the edits; setting the size back starts one
+// layout of the whole document, as the load itself does. The document stays the edit's own, so
+// whatever is tied to it (highlighter, cursors, undo, default font) stays as it is.
+void ZuRichTextEditPrivate::restoreHeadingStyles()
+{
+    Q_Q(ZuRichTextEdit);
+    QTextDocument *document = q->document();
+    const QSizeF pageSize = document->pageSize();
+    document->setPageSize(QSizeF(0, 0));
+    RichTextDocument::restoreHeadingStyles(document);
+    document->setPageSize(pageSize);
+}
+
 // Backspace at the start or Delete at the end of a line that joins two lines of different
 // heading levels: the joined line takes the level of the upper one, text and all, in one step.
 bool ZuRichTextEditPrivate::mergeHeadingsOnDelete(const QKeyEvent *event)
@@ -204,7 +218,7 @@ void ZuRichTextEdit::setTextOrHtml(const QString &text)
     if (Qt::mightBeRichText(text)) {
         d->enterRichMode();
         setHtml(text);
-        RichTextDocument::restoreHeadingStyles(document());
+        d->restoreHeadingStyles();
     } else {
         setPlainText(text);
     }

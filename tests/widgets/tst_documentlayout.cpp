@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+// The editors' documents are laid out whole, whatever the order of loads, edits and paints.
+#include <zurichtextedit.h>
+#include <zutextedit.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString headingHtml()
+{
+    QString html;
+    for (int i = 0; i < 150; ++i) {
+        html += QStringLiteral("<h%1>Heading %2</h%1><p>%3</p>")
+                    .arg(1 + i % 6)
+                    .arg(i)
+                    .arg(QStringLiteral("Words of a paragraph under the heading. ").repeated(4));
+    }
+    return html;
+}
+
+enum class Editor { Plain, Rich };
+using Step = std::function<void(ZuTextEdit &)>;
+
+std::unique_ptr<ZuTextEdit> shownEditor(Editor kind)
+{
+    std::unique_ptr<ZuTextEdit> edit =
+        kind == Editor::Rich ? std::make_unique<ZuRichTextEdit>() : std::make_unique<ZuTextEdit>();
+    edit->resize(300, 200);
+    edit->show();
+    QCoreApplication::processEvents();
+    return edit;
+}
+
+ZuRichTextEdit &rich(ZuTextEdit &edit)
+{
+    return static_cast<ZuRichTextEdit &>(edit);
+}
+
+// Numbers of the blocks that are shown but were given no lines. Laid out, every block has at
+// least one line, an empty one too: that line gives it its height and holds the cursor.
+QList<int> blocksWithoutLines(QTextDocument *document)
+{
+    // Finishes a layout still under way; a layout that wrongly thinks itself done stays as it is.
+    document->documentLayout()->documentSize();
+    QList<int> missing;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.isVisible() && block.layout()->lineCount() == 0) {
+            missing << block.blockNumber();
+        }
+    }
+    return missing;
+}
+
+qreal height(QTextDocument *document)
+{
+    return document->documentLayout()->documentSize().height();
+}
+
+} // namespace
+
+class TestDocumentLayout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void laidOutAfterLoad_data();
+    void laidOutAfterLoad();
+};
+
+void TestDocumentLayout::laidOutAfterLoad_data()
+{
+    QTest::addColumn<Editor>("kind");
+    QTest::addColumn<Step>("load");
+    QTest::addColumn<Step>("edit");
+
+    const Step none = [](ZuTextEdit &) {};
+    const Step richHtml = [](ZuTextEdit &edit) { rich(edit).setTextOrHtml(headingHtml()); };
+
+    QTest::newRow("setTextOrHtml, headings") << Editor::Rich << richHtml << none;
+    QTest::newRow("setTextOrHtml, a heading first") << Editor::Rich << Step([](ZuTextEdit &edit) {
+        rich(edit).setTextOrHtml(QStringLiteral("<h2>Heading Two</h2><p>Para.</p>"));
+    }) << none;
+}
+
+// A load and at once an edit, before the layout has had its turn: every block is laid out and
+// the document is as high as when the layout was done before the edit.
+void TestDocumentLayout::laidOutAfterLoad()
+{
+    QFETCH(Editor, kind);
+    QFETCH(Step, load);
+    QFETCH(Step, edit);
+
+    const std::unique_ptr<ZuTextEdit> reference = shownEditor(kind);
+    load(*reference);
+    reference->document()->documentLayout()->documentSize();
+    edit(*reference);
+
+    const std::unique_ptr<ZuTextEdit> editor = shownEditor(kind);
+    load(*editor);
+    edit(*editor);
+
+    QCOMPARE(blocksWithoutLines(editor->document()), QList<int>());
+    QCOMPARE(blocksWithoutLines(reference->document()), QList<int>());
+    QCOMPARE(height(editor->document()), height(reference->document()));
+    QCOMPARE(editor->toPlainText(), reference->toPlainText());
+    QCOMPARE(editor->document()->availableUndoSteps(), reference->document()->availableUndoSteps());
+}
+
+QTEST_MAIN(TestDocumentLayout)
+#include "tst_documentlayout.moc"
