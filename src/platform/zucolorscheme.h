@@ -26,20 +26,21 @@ public:
     enum ColorSet {
         View = 0, ///< item views, text edits: text on the base colour
         Window = 1, ///< labels and the window background
-        Button = 2,
+        Button = 2, ///< push buttons and tool buttons
         Selection = 3, ///< selected text and items
-        Tooltip = 4,
+        Tooltip = 4, ///< tool tips
         Complementary = 5, ///< areas drawn in the contrasting colours of a selection
-        Header = 6,
+        Header = 6, ///< title areas and column headers
     };
     Q_ENUM(ColorSet)
 
+    /** The meaning of a text colour. */
     enum ForegroundRole {
-        NormalText = 0,
+        NormalText = 0, ///< ordinary text
         InactiveText = 1, ///< less important text, such as placeholders
-        ActiveText = 2,
-        LinkText = 3,
-        VisitedText = 4,
+        ActiveText = 2, ///< text that is being worked on, such as a hovered link
+        LinkText = 3, ///< links not yet visited
+        VisitedText = 4, ///< visited links
         NegativeText = 5, ///< errors
         NeutralText = 6, ///< warnings
         PositiveText = 7, ///< success
@@ -52,7 +53,9 @@ public:
      */
     explicit ZuColorScheme(QPalette::ColorGroup group = QPalette::Normal, ColorSet set = View,
                            const QPalette &config = QPalette());
+    /** Shares @p other's colours. */
     ZuColorScheme(const ZuColorScheme &other);
+    /** Shares @p other's colours. */
     ZuColorScheme &operator=(const ZuColorScheme &other);
     ~ZuColorScheme();
 

@@ -17,8 +17,11 @@ class PARLO6PLATFORM_EXPORT ZuFontAction : public ZuSelectAction
 {
     Q_OBJECT
 public:
+    /** An action without text, owned by @p parent. */
     explicit ZuFontAction(QObject *parent = nullptr);
+    /** An action showing @p text (with an accelerator marker), owned by @p parent. */
     ZuFontAction(const QString &text, QObject *parent);
+    /** An action showing @p icon and @p text, owned by @p parent. */
     ZuFontAction(const QIcon &icon, const QString &text, QObject *parent);
     ~ZuFontAction() override;
 

@@ -16,10 +16,17 @@ class ZuFontSizeActionPrivate;
 class PARLO6PLATFORM_EXPORT ZuFontSizeAction : public ZuSelectAction
 {
     Q_OBJECT
+    /**
+     * The size shown as current, in points; 0 when none is. It has no notify signal:
+     * fontSizeChanged() reports only the user's choice.
+     */
     Q_PROPERTY(int fontSize READ fontSize WRITE setFontSize)
 public:
+    /** An action without text, owned by @p parent. */
     explicit ZuFontSizeAction(QObject *parent = nullptr);
+    /** An action showing @p text (with an accelerator marker), owned by @p parent. */
     ZuFontSizeAction(const QString &text, QObject *parent);
+    /** An action showing @p icon and @p text, owned by @p parent. */
     ZuFontSizeAction(const QIcon &icon, const QString &text, QObject *parent);
     ~ZuFontSizeAction() override;
 
@@ -32,6 +39,7 @@ public:
     int fontSize() const;
 
 Q_SIGNALS:
+    /** The user picked or typed the point size @p size (1 to 999). */
     void fontSizeChanged(int size);
 
 private:

@@ -26,6 +26,7 @@ class PARLO6PLATFORM_EXPORT ZuHistoryComboBox : public QComboBox
 {
     Q_OBJECT
 public:
+    /** An editable box with an empty history, inserting nothing by itself. */
     explicit ZuHistoryComboBox(QWidget *parent = nullptr);
     ~ZuHistoryComboBox() override;
 

@@ -30,20 +30,31 @@ class ZuSelectActionPrivate;
 class PARLO6PLATFORM_EXPORT ZuSelectAction : public QWidgetAction
 {
     Q_OBJECT
+    /**
+     * The index of the current item, -1 when none is. No notify signal: indexTriggered() reports
+     * the user's choices only.
+     */
     Q_PROPERTY(int currentItem READ currentItem WRITE setCurrentItem)
+    /** The texts of the items, in order. */
     Q_PROPERTY(QStringList items READ items WRITE setItems)
+    /** Whether tool-bar combo boxes accept typed text. */
     Q_PROPERTY(bool editable READ isEditable WRITE setEditable)
 public:
+    /** An action without text, owned by @p parent. */
     explicit ZuSelectAction(QObject *parent = nullptr);
+    /** An action showing @p text (with an accelerator marker), owned by @p parent. */
     ZuSelectAction(const QString &text, QObject *parent);
+    /** An action showing @p icon and @p text, owned by @p parent. */
     ZuSelectAction(const QIcon &icon, const QString &text, QObject *parent);
     ~ZuSelectAction() override;
 
     /** Replaces the items; none is current afterwards. */
     void setItems(const QStringList &items);
+    /** The texts of the items, in order. */
     QStringList items() const;
     /** The entries of the sub-menu, one per item, in order. */
     QList<QAction *> actions() const;
+    /** The entry of item @p index, owned by the action; null when out of range. */
     QAction *action(int index) const;
     /** The sub-menu shown in menus; owned by the action. */
     QMenu *menu() const;
@@ -56,10 +67,12 @@ public:
     int currentItem() const;
     /** The text of the current item, empty when none is. */
     QString currentText() const;
+    /** The entry of the current item; null when none is current. */
     QAction *currentAction() const;
 
     /** Whether tool-bar combo boxes accept typed text (off by default). */
     void setEditable(bool editable);
+    /** Whether tool-bar combo boxes accept typed text. */
     bool isEditable() const;
 
 Q_SIGNALS:
@@ -69,9 +82,12 @@ Q_SIGNALS:
     void textTriggered(const QString &text);
 
 protected:
+    /** For the library's derived actions: takes over their private object @p dd. */
     ZuSelectAction(ZuSelectActionPrivate &dd, const QIcon &icon, const QString &text,
                    QObject *parent);
+    /** Makes the combo box shown in a tool bar (@p parent), kept in step with the action. */
     QWidget *createWidget(QWidget *parent) override;
+    /** Passes a changed tool tip on to the combo boxes. */
     bool event(QEvent *event) override;
 
     std::unique_ptr<ZuSelectActionPrivate> const d_ptr;

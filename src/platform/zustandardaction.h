@@ -19,12 +19,12 @@ Q_NAMESPACE_EXPORT(PARLO6PLATFORM_EXPORT)
 
 /** Kinds of standard action; the numbers are stable. */
 enum StandardAction {
-    ActionNone = 0,
-    Find = 19,
-    FindNext = 20,
-    FindPrev = 21,
-    Replace = 22,
-    Clear = 60,
+    ActionNone = 0, ///< no action: create() gives null
+    Find = 19, ///< "&Find...", "edit_find"
+    FindNext = 20, ///< "Find &Next", "edit_find_next"
+    FindPrev = 21, ///< "Find Pre&vious", "edit_find_prev"
+    Replace = 22, ///< "R&eplace...", "edit_replace"
+    Clear = 60, ///< "C&lear", "edit_clear"
 };
 Q_ENUM_NS(StandardAction)
 
@@ -45,11 +45,11 @@ inline QAction *create(StandardAction id, const Receiver *receiver, Func slot, Q
 /** The object name that actions of kind @p id get ("edit_find", ...); empty if unknown. */
 PARLO6PLATFORM_EXPORT QString name(StandardAction id);
 
-PARLO6PLATFORM_EXPORT QAction *find(QObject *parent);
-PARLO6PLATFORM_EXPORT QAction *findNext(QObject *parent);
-PARLO6PLATFORM_EXPORT QAction *findPrev(QObject *parent);
-PARLO6PLATFORM_EXPORT QAction *replace(QObject *parent);
-PARLO6PLATFORM_EXPORT QAction *clear(QObject *parent);
+PARLO6PLATFORM_EXPORT QAction *find(QObject *parent); ///< create(Find, parent)
+PARLO6PLATFORM_EXPORT QAction *findNext(QObject *parent); ///< create(FindNext, parent)
+PARLO6PLATFORM_EXPORT QAction *findPrev(QObject *parent); ///< create(FindPrev, parent)
+PARLO6PLATFORM_EXPORT QAction *replace(QObject *parent); ///< create(Replace, parent)
+PARLO6PLATFORM_EXPORT QAction *clear(QObject *parent); ///< create(Clear, parent)
 
 } // namespace ZuStandardAction
 

@@ -18,29 +18,30 @@
  */
 namespace ZuStandardShortcut {
 
+/** The standard editing actions; the fixed default of each is given after it. */
 enum StandardShortcut {
-    AccelNone = 0,
-    Copy,
-    Paste,
-    Cut,
-    Undo,
-    Redo,
-    DeleteWordBack,
-    DeleteWordForward,
-    BackwardWord,
-    ForwardWord,
-    Next,
-    Prior,
-    Begin,
-    End,
-    BeginningOfLine,
-    EndOfLine,
-    PasteSelection,
-    Find,
-    FindNext,
-    FindPrev,
-    Replace,
-    StandardShortcutCount
+    AccelNone = 0, ///< no action; has no keys
+    Copy, ///< Ctrl+C
+    Paste, ///< Ctrl+V
+    Cut, ///< Ctrl+X
+    Undo, ///< Ctrl+Z
+    Redo, ///< Ctrl+Shift+Z
+    DeleteWordBack, ///< Ctrl+Backspace
+    DeleteWordForward, ///< Ctrl+Delete
+    BackwardWord, ///< Ctrl+Left
+    ForwardWord, ///< Ctrl+Right
+    Next, ///< the next page: Page Down
+    Prior, ///< the previous page: Page Up
+    Begin, ///< the start of the document: Ctrl+Home
+    End, ///< the end of the document: Ctrl+End
+    BeginningOfLine, ///< Home
+    EndOfLine, ///< End
+    PasteSelection, ///< paste the X11 selection: Ctrl+Shift+Insert, on every platform
+    Find, ///< Ctrl+F
+    FindNext, ///< F3
+    FindPrev, ///< Shift+F3
+    Replace, ///< Ctrl+R
+    StandardShortcutCount ///< the number of ids, not an action
 };
 
 /** The current list for @p id; empty for AccelNone or an unknown id. */
@@ -54,26 +55,29 @@ PARLO6PLATFORM_EXPORT void resetShortcut(StandardShortcut id);
 /** The first standard shortcut whose list contains @p keySequence, or AccelNone. */
 PARLO6PLATFORM_EXPORT StandardShortcut shortcutForKey(const QKeySequence &keySequence);
 
-PARLO6PLATFORM_EXPORT QList<QKeySequence> copy();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> paste();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> cut();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> undo();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> redo();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> deleteWordBack();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> deleteWordForward();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> backwardWord();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> forwardWord();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> next();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> prior();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> begin();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> end();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> beginningOfLine();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> endOfLine();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> pasteSelection();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> find();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> findNext();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> findPrev();
-PARLO6PLATFORM_EXPORT QList<QKeySequence> replace();
+/// @name Shorthands: the current list of the action of the same name
+/// @{
+PARLO6PLATFORM_EXPORT QList<QKeySequence> copy(); ///< shortcut(Copy)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> paste(); ///< shortcut(Paste)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> cut(); ///< shortcut(Cut)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> undo(); ///< shortcut(Undo)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> redo(); ///< shortcut(Redo)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> deleteWordBack(); ///< shortcut(DeleteWordBack)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> deleteWordForward(); ///< shortcut(DeleteWordForward)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> backwardWord(); ///< shortcut(BackwardWord)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> forwardWord(); ///< shortcut(ForwardWord)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> next(); ///< shortcut(Next)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> prior(); ///< shortcut(Prior)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> begin(); ///< shortcut(Begin)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> end(); ///< shortcut(End)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> beginningOfLine(); ///< shortcut(BeginningOfLine)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> endOfLine(); ///< shortcut(EndOfLine)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> pasteSelection(); ///< shortcut(PasteSelection)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> find(); ///< shortcut(Find)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> findNext(); ///< shortcut(FindNext)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> findPrev(); ///< shortcut(FindPrev)
+PARLO6PLATFORM_EXPORT QList<QKeySequence> replace(); ///< shortcut(Replace)
+/** @} */
 
 } // namespace ZuStandardShortcut
 

@@ -25,8 +25,11 @@ class PARLO6PLATFORM_EXPORT ZuToggleAction : public QAction
 {
     Q_OBJECT
 public:
+    /** An action without text, owned by @p parent. */
     explicit ZuToggleAction(QObject *parent = nullptr);
+    /** An action showing @p text (with an accelerator marker), owned by @p parent. */
     ZuToggleAction(const QString &text, QObject *parent);
+    /** An action showing @p icon and @p text, owned by @p parent. */
     ZuToggleAction(const QIcon &icon, const QString &text, QObject *parent);
     ~ZuToggleAction() override;
 
