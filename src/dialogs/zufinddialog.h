@@ -33,6 +33,7 @@ class PARLO6WIDGETS_EXPORT ZuFindDialog : public QDialog
     Q_OBJECT
 public:
     /**
+     * @param parent the dialog's parent
      * @param options the initial search options, masked by what is available
      * @param findStrings the pattern history, applied when the dialog is first shown
      * @param hasSelection whether "Selected text" can be used (it starts checked if so)
@@ -45,12 +46,21 @@ public:
 
     /** An empty list clears the history; otherwise the first entry becomes the edit text. */
     void setFindHistory(const QStringList &history);
+    /** The patterns in the history list, most recent first. */
     QStringList findHistory() const;
 
+    /**
+     * Whether there is a selection to search in: false disables and unchecks "Selected text"
+     * and makes "From cursor" usable again where it is available.
+     */
     void setHasSelection(bool hasSelection);
+    /** Whether "From cursor" can be used; false disables and unchecks it. */
     void setHasCursor(bool hasCursor);
+    /** Whether "Find backwards" can be used; false disables and unchecks it. */
     void setSupportsBackwardsFind(bool supports);
+    /** Whether "Case sensitive" can be used; false disables and unchecks it. */
     void setSupportsCaseSensitiveFind(bool supports);
+    /** Whether "Whole words only" can be used; false disables and unchecks it. */
     void setSupportsWholeWordsFind(bool supports);
     /** Hides the "Regular expression" box and its editor button when @p supports is false. */
     void setSupportsRegularExpressionFind(bool supports);
@@ -60,6 +70,7 @@ public:
     /** The find option bits of the checked boxes. */
     long options() const;
 
+    /** The text in the pattern field. */
     QString pattern() const;
     /** Sets and selects the pattern; it also wins over the history at the first show. */
     void setPattern(const QString &pattern);
@@ -82,6 +93,7 @@ protected:
     /** Re-reads every text after a language switch; what the user entered stays. */
     void changeEvent(QEvent *e) override;
 
+    /** For ZuReplaceDialog: takes over its private object @p dd. */
     ZuFindDialog(ZuFindDialogPrivate &dd, QWidget *parent, long options,
                  const QStringList &findStrings, bool hasSelection, bool replaceDialog);
 

@@ -20,6 +20,9 @@ class PARLO6WIDGETS_EXPORT ZuReplaceDialog : public ZuFindDialog
     Q_OBJECT
 public:
     /**
+     * @param parent the dialog's parent
+     * @param options the initial find options, masked by what is available
+     * @param findStrings the pattern history, applied when the dialog is first shown
      * @param replaceStrings the replacement history, applied when the dialog is first shown
      * @param hasSelection whether "Selected text" can be used (it starts checked if so)
      *
@@ -37,6 +40,7 @@ public:
     /** Sets the find options (masked by availability) and the two replace options. */
     void setOptions(long options);
 
+    /** The text in the replacement field. */
     QString replacement() const;
 
     /** An empty list clears the history; the edit text is left alone. */

@@ -52,6 +52,10 @@ public:
     };
     Q_ENUM(Result)
 
+    /**
+     * A find object for @p pattern under @p options (SearchOption bits); @p parent owns it and
+     * parents its prompt and message boxes.
+     */
     ZuFind(const QString &pattern, long options, QWidget *parent);
     /** @p findDialog parents the message boxes while it exists. */
     ZuFind(const QString &pattern, long options, QWidget *parent, QWidget *findDialog);
@@ -79,17 +83,28 @@ public:
     static int find(const QString &text, const QString &pattern, int index, long options,
                     int *matchedLength, QRegularExpressionMatch *rmatch);
 
+    /** The matches reported since the last resetCounts() or change of pattern. */
     int numMatches() const;
+    /** Where the next search starts in the current text; -1 when it holds nothing more. */
     int index() const;
+    /** The pattern being searched for. */
     QString pattern() const;
+    /** The SearchOption bits. */
     long options() const;
 
+    /** Replaces the SearchOption bits; emits nothing. */
     virtual void setOptions(long options);
+    /**
+     * Changes the pattern; a different one resets numMatches() and makes the next find() search
+     * from the current position instead of stepping past it.
+     */
     void setPattern(const QString &pattern);
+    /** Sets numMatches() to 0. */
     virtual void resetCounts();
     /** Returns true; reimplement to refuse a candidate, which is then skipped. */
     virtual bool validateMatch(const QString &text, int index, int matchedLength);
 
+    /** The parent given to the constructor. */
     QWidget *parentWidget() const;
     /** The parent for message boxes: the find dialog while it exists, else the prompt, else
      *  parentWidget(). */
@@ -106,13 +121,22 @@ public:
     virtual void displayFinalDialog() const;
 
 Q_SIGNALS:
+    /**
+     * A match of @p matchedLength characters at @p matchingIndex in @p text, the whole current
+     * text. Not emitted for text given with item ids (see textFoundAtId()).
+     */
     void textFound(const QString &text, int matchingIndex, int matchedLength);
+    /** A match in the incremental text item @p id, when the caller gave ids to setData(). */
     void textFoundAtId(int id, int matchingIndex, int matchedLength);
+    /** The user pressed "Find Next" in the prompt: run the next find step. */
     void findNext();
+    /** Emitted by ZuReplace when the user's "All" switches PromptOnReplace off. */
     void optionsChanged();
+    /** The prompt was closed (its Close button, Escape or the window manager). */
     void dialogClosed();
 
 protected:
+    /** For ZuReplace: takes over its private object @p dd. */
     ZuFind(ZuFindPrivate &dd, const QString &pattern, long options, QWidget *parent,
            QWidget *findDialog);
 

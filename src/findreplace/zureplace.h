@@ -19,12 +19,22 @@ class PARLO6WIDGETS_EXPORT ZuReplace : public ZuFind
     Q_OBJECT
 
 public:
+    /**
+     * A replace object for @p pattern and @p replacement (with back-references such as \1 under
+     * UsePlaceholders) under @p options; @p parent owns it and parents its prompt and reports.
+     */
     ZuReplace(const QString &pattern, const QString &replacement, long options, QWidget *parent);
+    /**
+     * The same; dialogsParent() gives @p replaceDialog while it exists. The object's own
+     * questions and reports use parentWidget().
+     */
     ZuReplace(const QString &pattern, const QString &replacement, long options, QWidget *parent,
               QWidget *replaceDialog);
     ~ZuReplace() override;
 
+    /** The replacements done since the last resetCounts(). */
     int numReplacements() const;
+    /** Sets numMatches() and numReplacements() to 0. */
     void resetCounts() override;
 
     /** One replace step; NoMatch when the current text holds no further match. */
@@ -40,9 +50,16 @@ public:
 
     /** The "Replace" prompt; created (not shown) first when there is none and @p create. */
     QDialog *replaceNextDialog(bool create = false);
+    /** Releases the prompt, as closeFindNextDialog() does. */
     void closeReplaceNextDialog();
 
+    /**
+     * Asks whether to go on from the other end, giving the number of replacements when
+     * @p showCount; without FromCursor and PromptOnReplace (and not @p forceQuestion) it reports
+     * the count instead and returns false.
+     */
     bool shouldRestart(bool forceQuestion = false, bool showCount = true) const override;
+    /** Reports the number of replacements done, or that nothing was replaced. */
     void displayFinalDialog() const override;
 
 Q_SIGNALS:
