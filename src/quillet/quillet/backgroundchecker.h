@@ -33,6 +33,7 @@ class PARLO6QUILLET_EXPORT BackgroundChecker : public QObject
 {
     Q_OBJECT
 public:
+    /** A checker in the default language with no text. */
     explicit BackgroundChecker(QObject *parent = nullptr);
     /** Checks in @p language (empty: the default) without loading the default dictionary first. */
     explicit BackgroundChecker(const QString &language, QObject *parent = nullptr);
@@ -43,10 +44,13 @@ public:
     /** The text as corrected so far. */
     QString text() const;
 
+    /** Checks in @p language (empty: the default) from the next word on. */
     void changeLanguage(const QString &language);
+    /** The language checked in. */
     QString language() const;
     /** Whether the current language has a dictionary. */
     bool isValid() const;
+    /** The speller the checker asks; owned by the checker. */
     Speller &speller();
 
     /** Checks from the start of the text. */
@@ -55,8 +59,10 @@ public:
     void continueChecking();
     /** Checks the current word again (after a change of language or of the word lists). */
     void recheckCurrent();
+    /** Ends the walk; no further misspelling() or done() comes until start(). */
     void stop();
 
+    /** The current misspelt word; empty when there is none. */
     QString currentWord() const;
     /** Position of the current misspelling in text(); -1 when there is none. */
     int currentPosition() const;
@@ -66,13 +72,19 @@ public:
     /** Replaces the current misspelling by @p newWord; checking goes on after it. */
     void replace(const QString &newWord);
 
+    /** Whether @p word is correct in the current language. */
     bool checkWord(const QString &word) const;
+    /** Corrections for @p word, best first. */
     QStringList suggest(const QString &word) const;
+    /** Adds @p word to the personal dictionary (see Speller::addToPersonal()). */
     bool addWordToPersonal(const QString &word);
+    /** Accepts @p word until the process ends (see Speller::addToSession()). */
     bool ignoreWord(const QString &word);
 
 Q_SIGNALS:
+    /** The walk stopped at the misspelt @p word, at @p position in text(). */
     void misspelling(const QString &word, int position);
+    /** The walk reached the end of the text. */
     void done();
 
 protected:

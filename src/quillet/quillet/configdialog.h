@@ -22,6 +22,7 @@ class PARLO6QUILLET_EXPORT ConfigDialog : public QDialog
 {
     Q_OBJECT
 public:
+    /** A dialog showing the stored settings and the personal dictionary of their language. */
     explicit ConfigDialog(QWidget *parent = nullptr);
     ~ConfigDialog() override;
 
@@ -31,6 +32,7 @@ public:
     QString language() const;
 
 public Q_SLOTS:
+    /** Saves everything and closes the dialog. */
     void accept() override;
 
 protected:

@@ -39,22 +39,35 @@ public:
     void activeAutoCorrect(bool active);
     /** The text to check; given while a check runs, it starts over with it. */
     void setBuffer(const QString &buffer);
+    /** The text being checked, with the replacements made so far. */
     QString buffer() const;
 
     /** Shows the dialog and starts the check. */
     void show();
+    /** Showing the dialog the first time starts the check, however it is shown. */
     void setVisible(bool visible) override;
 
 public Q_SLOTS:
+    /**
+     * Cancels a running check (emitting spellCheckStatus() and cancel()) and closes the dialog;
+     * the caller then goes back to the text it started from.
+     */
     void reject() override;
 
 Q_SIGNALS:
+    /** Replace @p oldWord at @p position (in the buffer as changed so far) by @p newWord. */
     void replace(const QString &oldWord, int position, const QString &newWord);
+    /** The dialog shows the misspelt @p word at @p position, for the caller to select it. */
     void misspelling(const QString &word, int position);
+    /** The user asked to correct @p currentWord to @p autoCorrectWord automatically from now on. */
     void autoCorrect(const QString &currentWord, const QString &autoCorrectWord);
+    /** The check ended, finished or stopped by the user; @p newBuffer is the corrected text. */
     void spellCheckDone(const QString &newBuffer);
+    /** The user cancelled the check: every replacement should be undone. */
     void cancel();
+    /** A translated line for a status bar ("Spell check complete.", ...). */
     void spellCheckStatus(const QString &status);
+    /** The user chose @p language in the dialog. */
     void languageChanged(const QString &language);
 
 protected:

@@ -41,6 +41,7 @@ public:
     explicit Highlighter(QTextEdit *edit, const QColor &color = QColor());
     ~Highlighter() override;
 
+    /** The language checked in; empty means the default language. */
     QString currentLanguage() const;
     /** Checks in @p language from now on (empty = the default language) and rehighlights. */
     void setCurrentLanguage(const QString &language);
@@ -54,13 +55,17 @@ public:
      */
     void rehighlight();
 
+    /** Whether the highlighter marks words (true when made). */
     bool isActive() const;
     /** An inactive highlighter marks nothing. */
     void setActive(bool active);
 
+    /** The colour of the underline. */
     QColor misspelledColor() const;
 
+    /** Whether @p word is misspelt in the current language. */
     bool isWordMisspelled(const QString &word) const;
+    /** At most @p max corrections for @p word, best first; all of them for a negative @p max. */
     QStringList suggestionsForWord(const QString &word, int max = 10) const;
     /** Accepts @p word for this session and unmarks it. */
     void ignoreWord(const QString &word);
@@ -76,10 +81,13 @@ public:
     /** True when no block waits for its idle-time check. */
     bool isCheckingComplete() const;
 
+    /** The decorator that uses this highlighter; null when none does. */
     SpellCheckDecorator *decorator() const;
 
 protected:
+    /** For the library's derived highlighters: takes over their private object @p dd. */
     Highlighter(HighlighterPrivate &dd, QTextEdit *edit, const QColor &color);
+    /** Marks the misspelt words of one block, or keeps its marks when nothing changed. */
     void highlightBlock(const QString &text) override;
 
     std::unique_ptr<HighlighterPrivate> const d_ptr;

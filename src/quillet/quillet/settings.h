@@ -24,19 +24,25 @@ class SettingsPrivate;
 class PARLO6QUILLET_EXPORT Settings
 {
 public:
+    /** Opens the store; nothing is read until asked. */
     Settings();
     ~Settings();
     Settings(const Settings &) = delete;
     Settings &operator=(const Settings &) = delete;
 
+    /** Whether new text widgets start with automatic spell checking on. */
     bool checkerEnabledByDefault() const;
+    /** Stores whether new text widgets start with automatic spell checking on. */
     void setCheckerEnabledByDefault(bool enabled);
 
     /** The stored default language; empty when none is stored or it is malformed. */
     QString defaultLanguage() const;
+    /** Stores the default language code; empty removes it. */
     void setDefaultLanguage(const QString &language);
 
+    /** The words never marked, in any language. */
     QStringList ignoreList() const;
+    /** Stores the words never marked, in any language. */
     void setIgnoreList(const QStringList &words);
 
 protected:

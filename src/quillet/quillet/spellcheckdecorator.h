@@ -32,6 +32,7 @@ public:
     explicit SpellCheckDecorator(QTextEdit *edit);
     ~SpellCheckDecorator() override;
 
+    /** The highlighter in use; null when there is none. */
     Highlighter *highlighter() const;
     /**
      * Uses @p highlighter from now on. The decorator owns it only if it is (or is made) the
@@ -39,6 +40,7 @@ public:
      */
     void setHighlighter(Highlighter *highlighter);
 
+    /** The decorated edit. */
     QTextEdit *textEdit() const;
 
     /** Whether a block of this text is checked; true for all. */
@@ -50,6 +52,7 @@ protected:
      * child, or with none when it is null; makes no highlighter of its own.
      */
     SpellCheckDecorator(QTextEdit *edit, Highlighter *highlighter);
+    /** Replaces the edit's context menu over a misspelt word by the suggestions menu. */
     bool eventFilter(QObject *watched, QEvent *event) override;
     std::unique_ptr<SpellCheckDecoratorPrivate> const d_ptr;
 

@@ -34,18 +34,24 @@ class PARLO6QUILLET_EXPORT Speller
 public:
     /** A speller for @p language; an empty code means defaultLanguage(). */
     explicit Speller(const QString &language = QString());
+    /** A speller of @p other's language, sharing its dictionary. */
     Speller(const Speller &other);
+    /** Switches to @p other's language, sharing its dictionary. */
     Speller &operator=(const Speller &other);
     ~Speller();
 
+    /** Whether a dictionary was found for language(). */
     bool isValid() const;
     /** The language asked for (the default language's code when constructed with none). */
     QString language() const;
     /** Switches to @p language (empty = default); returns whether it is available. */
     bool setLanguage(const QString &language);
 
+    /** Whether @p word is correct; every word is for an invalid speller. */
     bool isCorrect(const QString &word) const;
+    /** The opposite of isCorrect(). */
     bool isMisspelled(const QString &word) const;
+    /** Corrections for @p word, best first; empty for an invalid speller. */
     QStringList suggest(const QString &word) const;
 
     /**
@@ -66,6 +72,7 @@ public:
     QStringList availableBackends() const;
     /** Display name ("English (United States)") to language code, one entry per code. */
     QMap<QString, QString> availableDictionaries() const;
+    /** The codes of the installed dictionaries ("de_DE", "en_US", ...). */
     QStringList availableLanguages() const;
     /**
      * The settings store's default language when it is available, else the dictionary that
@@ -73,6 +80,7 @@ public:
      */
     QString defaultLanguage() const;
 
+    /** Whether @p code has only the characters allowed in language codes (see above). */
     static bool isWellFormedLanguageCode(const QString &code);
     /** Whether addToPersonal() would take @p word (for editors that collect words first). */
     static bool isAcceptableWord(const QString &word);
