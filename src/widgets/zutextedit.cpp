@@ -640,13 +640,18 @@ void ZuTextEditPrivate::restoreAfterCancel(ZuSpellCheckSession *session)
 
 void ZuTextEdit::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu *menu = mousePopupMenu();
+    // A receiver of the announcement, or a window closing while the menu runs, may delete this
+    // editor and with it the menu, its child.
+    const QPointer<ZuTextEdit> self(this);
+    const QPointer<QMenu> menu = mousePopupMenu();
     if (!menu) {
         return;
     }
     Q_EMIT aboutToShowContextMenu(menu);
-    menu->exec(event->globalPos());
-    delete menu;
+    if (menu && self) {
+        menu->exec(event->globalPos());
+    }
+    delete menu.data();
 }
 
 QMenu *ZuTextEdit::mousePopupMenu()

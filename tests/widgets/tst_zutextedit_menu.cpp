@@ -113,6 +113,8 @@ private Q_SLOTS:
     void togglesFlipTheirSettings();
     void clearIsOneUndoStep();
     void shownAnnouncedAndDeleted();
+    void editorDeletedWithItsMenuOpen_data();
+    void editorDeletedWithItsMenuOpen();
 };
 
 void TestZuTextEditMenu::entriesInEachState_data()
@@ -370,6 +372,34 @@ void TestZuTextEditMenu::shownAnnouncedAndDeleted()
     QVERIFY(fixture.shown().first().menuEntries.contains(QStringLiteral("Application Entry")));
     QVERIFY(edit.checkSpellingEnabled());
     QVERIFY(!announced); // deleted when it closed
+}
+
+void TestZuTextEditMenu::editorDeletedWithItsMenuOpen_data()
+{
+    QTest::addColumn<bool>("whileShown");
+    QTest::newRow("by a receiver of the announcement") << false;
+    QTest::newRow("while the menu is shown") << true;
+}
+
+void TestZuTextEditMenu::editorDeletedWithItsMenuOpen()
+{
+    QFETCH(bool, whileShown);
+    QPointer<ZuTextEdit> edit = new ZuTextEdit;
+    edit->setPlainText(QStringLiteral("Some text"));
+    edit->resize(300, 200);
+    QVERIFY(TextEditFixture::focus(edit));
+    ModalFixture fixture;
+    if (whileShown) {
+        // As when the window closes under the menu.
+        fixture.enqueue(ModalFixture::custom([&edit](QWidget *) { delete edit.data(); }));
+    } else {
+        connect(edit, &ZuTextEdit::aboutToShowContextMenu, this, [&edit] { delete edit.data(); });
+    }
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                            edit->viewport()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(edit->viewport(), &event);
+    QVERIFY(!edit);
+    QCOMPARE(fixture.shown().size(), whileShown ? 1 : 0);
 }
 
 QTEST_MAIN(TestZuTextEditMenu)
