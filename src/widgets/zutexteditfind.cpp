@@ -25,7 +25,7 @@ bool holdsFromCursorOrBackwards(long options)
 
 // Raises @p dialog, or makes it with @p make on first use, its OK running @p onOk.
 template<typename Dialog, typename Make, typename OnOk>
-void showDialog(ZuTextEdit *editor, Dialog *&dialog, Make make, OnOk onOk)
+void showDialog(ZuTextEdit *editor, QPointer<Dialog> &dialog, Make make, OnOk onOk)
 {
     if (editor->document()->isEmpty()) {
         return;
@@ -47,10 +47,10 @@ ZuTextEditFindController::ZuTextEditFindController(ZuTextEdit *editor)
 
 ZuTextEditFindController::~ZuTextEditFindController()
 {
-    delete findDialog;
+    delete findDialog.data();
     delete findRun;
     delete replaceRun;
-    delete replaceDialog;
+    delete replaceDialog.data();
 }
 
 // ---------------------------------------------------------------------------------------------

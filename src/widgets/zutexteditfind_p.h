@@ -2,11 +2,14 @@
 #ifndef ZUTEXTEDITFIND_P_H
 #define ZUTEXTEDITFIND_P_H
 
+#include <zufinddialog.h>
+#include <zureplacedialog.h>
+
+#include <QPointer>
+
 class QString;
 class ZuFind;
-class ZuFindDialog;
 class ZuReplace;
-class ZuReplaceDialog;
 class ZuTextEdit;
 
 /*
@@ -44,9 +47,10 @@ private:
     void documentEdited();
 
     ZuTextEdit *const editor;
-    ZuFindDialog *findDialog = nullptr;
+    // The application may delete a dialog, from its okClicked for instance.
+    QPointer<ZuFindDialog> findDialog;
     ZuFind *findRun = nullptr;
-    ZuReplaceDialog *replaceDialog = nullptr;
+    QPointer<ZuReplaceDialog> replaceDialog;
     ZuReplace *replaceRun = nullptr;
     int findStartIndex = 0;
     int replaceStartIndex = 0;

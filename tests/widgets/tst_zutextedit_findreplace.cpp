@@ -96,6 +96,8 @@ private Q_SLOTS:
     void replaceAllFromThePrompt();
     void editWhilePromptWaitsEndsTheRun();
     void oneReplaceDialog();
+    void dialogDeletedByTheCaller_data();
+    void dialogDeletedByTheCaller();
 
 private:
     void find(const QString &pattern, long options = 0);
@@ -333,6 +335,45 @@ void TestZuTextEditFindReplace::oneReplaceDialog()
     QVERIFY(QMetaObject::invokeMethod(edit.get(), "slotReplace"));
     QCOMPARE(edit->findChildren<ZuReplaceDialog *>().size(), 1);
     QVERIFY(edit->findChild<ZuReplaceDialog *>()->isVisible());
+}
+
+void TestZuTextEditFindReplace::dialogDeletedByTheCaller_data()
+{
+    QTest::addColumn<bool>("replaceDialog");
+    QTest::addColumn<bool>("pressAgain"); // else the editor goes
+    QTest::newRow("find dialog, then the find key") << false << true;
+    QTest::newRow("find dialog, then the editor goes") << false << false;
+    QTest::newRow("replace dialog, then the replace key") << true << true;
+}
+
+void TestZuTextEditFindReplace::dialogDeletedByTheCaller()
+{
+    QFETCH(bool, replaceDialog);
+    QFETCH(bool, pressAgain);
+    const QList<QKeySequence> key =
+        replaceDialog ? ZuStandardShortcut::replace() : ZuStandardShortcut::find();
+    edit->setPlainText(QStringLiteral("one two one"));
+    QVERIFY(TextEditFixture::press(edit.get(), key));
+    QPointer<ZuFindDialog> dialog =
+        replaceDialog ? edit->findChild<ZuReplaceDialog *>() : plainFindDialog(*edit);
+    QVERIFY(dialog);
+    // An application that wants the dialog only once.
+    connect(dialog, &ZuFindDialog::okClicked, dialog, &QObject::deleteLater);
+    dialog->setPattern(QStringLiteral("one"));
+    if (replaceDialog) {
+        fixture->enqueue(ModalFixture::accept()); // the number of replacements
+    }
+    clickOk(dialog);
+    QTRY_VERIFY(!dialog);
+
+    if (pressAgain) {
+        QVERIFY(TextEditFixture::press(edit.get(), key));
+        ZuFindDialog *again =
+            replaceDialog ? edit->findChild<ZuReplaceDialog *>() : plainFindDialog(*edit);
+        QVERIFY(again);
+        QVERIFY(again->isVisible());
+    }
+    edit.reset();
 }
 
 QTEST_MAIN(TestZuTextEditFindReplace)
