@@ -120,6 +120,8 @@ void ZuTextEditFindController::findNext()
     if (!findRun) {
         return;
     }
+    // The report's event loop may delete the editor, and this with it.
+    const QPointer<ZuTextEdit> alive(editor);
     if (!editor->document()->isEmpty()) {
         bool searchable = true;
         if (findRun->needData()) {
@@ -131,7 +133,13 @@ void ZuTextEditFindController::findNext()
         if (searchable && findRun->find() == ZuFind::Match) {
             return;
         }
+        if (!alive) {
+            return;
+        }
         findRun->displayFinalDialog();
+        if (!alive) {
+            return;
+        }
     }
     endFindRun();
 }
@@ -152,10 +160,11 @@ void ZuTextEditFindController::findPrevious()
     if (!findRun) {
         return;
     }
+    const QPointer<ZuTextEdit> alive(editor);
     const long options = findRun->options();
     findRun->setOptions(options ^ ZuFind::FindBackwards);
     findNext();
-    if (findRun) {
+    if (alive && findRun) {
         findRun->setOptions(options);
     }
 }
@@ -225,6 +234,9 @@ void ZuTextEditFindController::replaceNext()
     if (!replaceRun) {
         return;
     }
+    // Receivers of the document's signals, and the report's event loop, may delete the editor and
+    // this with it.
+    const QPointer<ZuTextEdit> alive(editor);
     lastReplacementIndex = -1;
     const bool prompting = replaceRun->options() & ZuFind::PromptOnReplace;
     // The editor's own writes, also those the document reports only when the block ends.
@@ -243,12 +255,19 @@ void ZuTextEditFindController::replaceNext()
     } else {
         const QPointer<ZuReplace> run = replaceRun;
         result = run->replace();
+        if (!alive) {
+            return;
+        }
         if (!run) {
             result = ZuFind::NoMatch;
         }
     }
     if (!prompting) {
         editor->textCursor().endEditBlock();
+        if (!alive) {
+            QApplication::restoreOverrideCursor();
+            return;
+        }
         --ownEdits;
         if (lastReplacementIndex >= 0) {
             QTextCursor c = editor->textCursor();
@@ -273,7 +292,7 @@ void ZuTextEditFindController::replaceAllInOneBlock()
     if (edits.isEmpty()) {
         return;
     }
-    OwnEdit writing(ownEdits);
+    OwnEdit writing(ownEdits, editor);
     QTextCursor c(editor->document());
     for (const ZuReplaceEdit &edit : edits) {
         c.setPosition(edit.position);
@@ -288,12 +307,16 @@ void ZuTextEditFindController::endReplaceRun(bool report)
     if (!replaceRun) {
         return;
     }
-    ZuReplace *run = replaceRun;
+    const QPointer<ZuReplace> run = replaceRun;
     replaceRun = nullptr;
     QObject::disconnect(run, nullptr, editor, nullptr);
     QObject::disconnect(editor->document(), nullptr, run, nullptr);
+    const QPointer<ZuTextEdit> alive(editor);
     if (report) {
         run->displayFinalDialog();
+        if (!alive) {
+            return; // the run went with the editor
+        }
     }
     run->deleteLater();
     editor->ensureCursorVisible();
@@ -302,7 +325,7 @@ void ZuTextEditFindController::endReplaceRun(bool report)
 void ZuTextEditFindController::applyReplacement(const QString &text, int replacementIndex,
                                                 int replacedLength, int matchedLength)
 {
-    OwnEdit writing(ownEdits);
+    OwnEdit writing(ownEdits, editor);
     QTextCursor c = editor->textCursor();
     // One undo step per replacement also while prompting, when no outer block is open.
     c.beginEditBlock();
@@ -310,7 +333,11 @@ void ZuTextEditFindController::applyReplacement(const QString &text, int replace
     c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, matchedLength);
     c.removeSelectedText();
     c.insertText(text.mid(replacementIndex, replacedLength));
+    const QPointer<ZuTextEdit> alive(editor);
     c.endEditBlock();
+    if (!alive) {
+        return;
+    }
     if (replaceRun && (replaceRun->options() & ZuFind::PromptOnReplace)) {
         editor->setTextCursor(c);
         editor->ensureCursorVisible();

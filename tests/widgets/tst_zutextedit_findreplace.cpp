@@ -98,6 +98,8 @@ private Q_SLOTS:
     void oneReplaceDialog();
     void dialogDeletedByTheCaller_data();
     void dialogDeletedByTheCaller();
+    void editorDeletedDuringTheStep_data();
+    void editorDeletedDuringTheStep();
 
 private:
     void find(const QString &pattern, long options = 0);
@@ -374,6 +376,47 @@ void TestZuTextEditFindReplace::dialogDeletedByTheCaller()
         QVERIFY(again->isVisible());
     }
     edit.reset();
+}
+
+void TestZuTextEditFindReplace::editorDeletedDuringTheStep_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("Replace in the prompt") << QStringLiteral("prompt");
+    QTest::newRow("replace without prompting") << QStringLiteral("all");
+    QTest::newRow("the find report") << QStringLiteral("find report");
+    QTest::newRow("the replace report") << QStringLiteral("replace report");
+}
+
+void TestZuTextEditFindReplace::editorDeletedDuringTheStep()
+{
+    QFETCH(QString, step);
+    edit->setPlainText(QStringLiteral("a cat, a cat."));
+    // An application that closes the document's window once it changes, or a window closed
+    // while the report is shown.
+    const auto closeWindow = [this] { edit.reset(); };
+    const bool report = step.endsWith(QLatin1String("report"));
+    if (report) {
+        fixture->enqueue(ModalFixture::custom([this](QWidget *) { edit.reset(); }));
+    }
+    if (step == QLatin1String("prompt")) {
+        replace(QStringLiteral("cat"), QStringLiteral("tiger"), ZuFind::PromptOnReplace);
+        QVERIFY(replacePrompt(*edit));
+        connect(edit->document(), &QTextDocument::contentsChanged, this, closeWindow);
+        clickPromptButton(replacePrompt(*edit), "replaceButton");
+    } else if (step == QLatin1String("all")) {
+        connect(edit->document(), &QTextDocument::contentsChanged, this, closeWindow);
+        replace(QStringLiteral("cat"), QStringLiteral("tiger"), 0);
+    } else if (step == QLatin1String("replace report")) {
+        replace(QStringLiteral("cat"), QStringLiteral("tiger"), 0);
+    } else {
+        find(QStringLiteral("cat"));
+        // Nothing before the first match.
+        QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::findPrev()));
+    }
+    QVERIFY(!edit);
+    QVERIFY(!QApplication::overrideCursor());
+    // The runs go with the editor: no report of them but the one that was shown.
+    QCOMPARE(fixture->shown().size(), report ? 1 : 0);
 }
 
 QTEST_MAIN(TestZuTextEditFindReplace)
