@@ -340,8 +340,16 @@ void ZuTextEdit::createHighlighter()
     if (!highlighter) {
         highlighter = new Quillet::Highlighter(this, QColor());
     }
+    d->applyLanguage(highlighter);
     setHighlighter(highlighter);
     d->madeHighlighter = highlighter;
+}
+
+// Every highlighter the editor makes or wakes checks in the editor's language.
+void ZuTextEditPrivate::applyLanguage(Quillet::Highlighter *highlighter)
+{
+    highlighter->setCurrentLanguage(spellLanguage);
+    highlighter->setActive(true);
 }
 
 void ZuTextEdit::setHighlighter(Quillet::Highlighter *highlighter)
@@ -403,10 +411,7 @@ Quillet::Highlighter *ZuTextEditPrivate::wakeDormantHighlighter()
         dropDormantHighlighter();
         return nullptr;
     }
-    Quillet::Highlighter *highlighter = dormantHighlighter;
-    highlighter->setActive(true);
-    highlighter->setCurrentLanguage(QString());
-    return highlighter;
+    return dormantHighlighter;
 }
 
 void ZuTextEditPrivate::dropDormantHighlighter()
@@ -439,14 +444,14 @@ const QString &ZuTextEdit::spellCheckingLanguage() const
 void ZuTextEdit::setSpellCheckingLanguage(const QString &language)
 {
     Q_D(ZuTextEdit);
+    if (language == d->spellLanguage) {
+        return;
+    }
+    d->spellLanguage = language;
     if (Quillet::Highlighter *h = highlighter()) {
-        h->setCurrentLanguage(language);
-        h->rehighlight();
+        d->applyLanguage(h);
     }
-    if (language != d->spellLanguage) {
-        d->spellLanguage = language;
-        Q_EMIT languageChanged(language);
-    }
+    Q_EMIT languageChanged(language);
 }
 
 void ZuTextEdit::enableFindReplace(bool enabled)

@@ -58,6 +58,7 @@ public:
     void keepHighlighterDormant();
     Quillet::Highlighter *wakeDormantHighlighter();
     void dropDormantHighlighter();
+    void applyLanguage(Quillet::Highlighter *highlighter);
     void releaseDormantHighlighter();
 
     // Context menu

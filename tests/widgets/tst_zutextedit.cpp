@@ -135,13 +135,13 @@ private Q_SLOTS:
     void settingsChooseInitialChecking_data();
     void settingsChooseInitialChecking();
     void highlighterOnlyOnFocus();
-    void languageReachesOnlyHighlightersMadeByEnabling();
+    void languageReachesEveryHighlighterTheEditorMakes();
     void readOnlyStopsAndEditableRestartsChecking();
     void checkSpellingChangedOnEveryCall();
     void languageChangeEmitsOnce();
     void offAndOnAgainReusesTheHighlighter_data();
     void offAndOnAgainReusesTheHighlighter();
-    void reusedHighlighterStartsInTheDefaultLanguage();
+    void reusedHighlighterKeepsTheEditorsLanguage();
     void newDocumentNeverInheritsTheDormantHighlighter_data();
     void newDocumentNeverInheritsTheDormantHighlighter();
     void editorGoingLeavesAnotherDocumentUnmarked_data();
@@ -452,22 +452,18 @@ void TestZuTextEdit::highlighterOnlyOnFocus()
     QVERIFY(!w.edit->highlighter());
 }
 
-void TestZuTextEdit::languageReachesOnlyHighlightersMadeByEnabling()
+void TestZuTextEdit::languageReachesEveryHighlighterTheEditorMakes()
 {
     const QString german = QStringLiteral("de_DE");
     Window w;
     w.edit->setSpellCheckingLanguage(german);
     w.edit->setCheckSpellingEnabled(true);
 
-    // Made on focus-in: the service's default language, while the property keeps the choice.
+    // Made on focus-in: the language set before, as the property and the menu say.
     QVERIFY(TextEditFixture::focus(w.edit));
     QVERIFY(w.edit->highlighter());
-    QVERIFY(w.edit->highlighter()->currentLanguage() != german);
-    QCOMPARE(w.edit->spellCheckingLanguage(), german);
-
-    // Choosing it again applies it.
-    w.edit->setSpellCheckingLanguage(german);
     QCOMPARE(w.edit->highlighter()->currentLanguage(), german);
+    QCOMPARE(w.edit->spellCheckingLanguage(), german);
 
     // Made by switching checking on while focused: the language is passed on.
     w.edit->setCheckSpellingEnabled(false);
@@ -566,7 +562,7 @@ void TestZuTextEdit::offAndOnAgainReusesTheHighlighter()
 }
 
 // Taken back, a highlighter checks as a new one would: in the service's default language.
-void TestZuTextEdit::reusedHighlighterStartsInTheDefaultLanguage()
+void TestZuTextEdit::reusedHighlighterKeepsTheEditorsLanguage()
 {
     QTextEdit other;
     const QString defaultLanguage = Quillet::Highlighter(&other, QColor()).currentLanguage();
@@ -581,7 +577,7 @@ void TestZuTextEdit::reusedHighlighterStartsInTheDefaultLanguage()
     w.edit->setReadOnly(true);
     w.edit->setReadOnly(false);
     QCOMPARE(w.edit->highlighter(), first.data());
-    QCOMPARE(first->currentLanguage(), defaultLanguage);
+    QCOMPARE(first->currentLanguage(), german);
     QCOMPARE(w.edit->spellCheckingLanguage(), german);
 }
 
