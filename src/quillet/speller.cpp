@@ -39,20 +39,24 @@ QStringList sortedCodes()
     return codes;
 }
 
-QString bestForLocale(const QLocale &locale, const QStringList &codes)
+// The installed code that best stands for @p name ("de" or "de_AT" may be served by "de_DE").
+QString bestForName(const QString &name, const QStringList &codes)
 {
-    // The C locale's messages are English; treat it as American English.
-    const QString name = locale.language() == QLocale::C ? QStringLiteral("en_US") : locale.name();
     if (codes.contains(name)) {
         return name;
     }
     const QString lang = name.section(QLatin1Char('_'), 0, 0);
+    if (lang.isEmpty()) {
+        return QString();
+    }
     if (codes.contains(lang)) {
         return lang;
     }
-    // The language's main territory first ("de" prefers de_DE), then any variant.
-    const QString main = QLocale(QLocale(lang).language()).name();
-    if (codes.contains(main)) {
+    // The language's main territory first ("de" prefers de_DE), then any variant. QLocale makes
+    // a language it does not know the C locale, whose name says nothing of @p lang.
+    const QLocale::Language known = QLocale(lang).language();
+    const QString main = known == QLocale::C ? QString() : QLocale(known).name();
+    if (!main.isEmpty() && codes.contains(main)) {
         return main;
     }
     for (const QString &c : codes) {
@@ -61,6 +65,13 @@ QString bestForLocale(const QLocale &locale, const QStringList &codes)
         }
     }
     return QString();
+}
+
+QString bestForLocale(const QLocale &locale, const QStringList &codes)
+{
+    // The C locale's messages are English; treat it as American English.
+    return bestForName(locale.language() == QLocale::C ? QStringLiteral("en_US") : locale.name(),
+                       codes);
 }
 
 } // namespace
@@ -187,6 +198,16 @@ QMap<QString, QString> Speller::availableDictionaries() const
 QStringList Speller::availableLanguages() const
 {
     return sortedCodes();
+}
+
+QString Speller::bestLanguageFor(const QString &code) const
+{
+    QString name = code;
+    name.replace(QLatin1Char('-'), QLatin1Char('_'));
+    if (!Engine::isWellFormedCode(name)) {
+        return QString();
+    }
+    return bestForName(name, sortedCodes());
 }
 
 QString Speller::defaultLanguage() const

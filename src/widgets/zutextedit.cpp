@@ -345,11 +345,21 @@ void ZuTextEdit::createHighlighter()
     d->madeHighlighter = highlighter;
 }
 
-// Every highlighter the editor makes or wakes checks in the editor's language.
+// The editor's language, where one is set and installed; checking stops where it is not.
 void ZuTextEditPrivate::applyLanguage(Quillet::Highlighter *highlighter)
 {
-    highlighter->setCurrentLanguage(spellLanguage);
-    highlighter->setActive(true);
+    if (spellLanguage.isEmpty() || languageInstalled) {
+        highlighter->setCurrentLanguage(spellLanguage);
+    }
+    highlighter->setActive(languageInstalled);
+}
+
+Quillet::Speller *ZuTextEditPrivate::dictionaryLister()
+{
+    if (!menuSpeller) {
+        menuSpeller = new Quillet::Speller(QString());
+    }
+    return menuSpeller;
 }
 
 void ZuTextEdit::setHighlighter(Quillet::Highlighter *highlighter)
@@ -444,14 +454,28 @@ const QString &ZuTextEdit::spellCheckingLanguage() const
 void ZuTextEdit::setSpellCheckingLanguage(const QString &language)
 {
     Q_D(ZuTextEdit);
-    if (language == d->spellLanguage) {
+    // A bare language ("de") is served by its best installed dictionary ("de_DE"); a language
+    // without one is kept, so that the application reads back what it set, but said to be
+    // unchecked rather than checked with no words known.
+    const QString best =
+        language.isEmpty() ? QString() : d->dictionaryLister()->bestLanguageFor(language);
+    const QString chosen = best.isEmpty() ? language : best;
+    const bool installed = language.isEmpty() || !best.isEmpty();
+    const bool changed = chosen != d->spellLanguage || installed != d->languageInstalled;
+    d->spellLanguage = chosen;
+    d->languageInstalled = installed;
+    if (!changed) {
         return;
     }
-    d->spellLanguage = language;
     if (Quillet::Highlighter *h = highlighter()) {
         d->applyLanguage(h);
     }
-    Q_EMIT languageChanged(language);
+    QPointer<ZuTextEdit> guard(this);
+    Q_EMIT languageChanged(chosen);
+    if (guard && !installed) {
+        Q_EMIT spellCheckStatus(
+            zuI18n("No dictionary for \"%1\" is installed: spell checking is off.", language));
+    }
 }
 
 void ZuTextEdit::enableFindReplace(bool enabled)
@@ -707,10 +731,7 @@ void ZuTextEditPrivate::addSpellingEntries(QMenu *menu, bool empty)
 {
     Q_Q(ZuTextEdit);
     menu->addSeparator();
-    if (!menuSpeller) {
-        menuSpeller = new Quillet::Speller(QString());
-    }
-    if (!menuSpeller->availableBackends().isEmpty()) {
+    if (!dictionaryLister()->availableBackends().isEmpty()) {
         checkSpellingItem = menu->addAction(
             QIcon::fromTheme(QStringLiteral("tools-check-spelling")), zuI18n("Check Spelling..."));
         checkSpellingItem->setEnabled(!empty);

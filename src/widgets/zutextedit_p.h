@@ -59,6 +59,7 @@ public:
     Quillet::Highlighter *wakeDormantHighlighter();
     void dropDormantHighlighter();
     void applyLanguage(Quillet::Highlighter *highlighter);
+    Quillet::Speller *dictionaryLister();
     void releaseDormantHighlighter();
 
     // Context menu
@@ -79,6 +80,8 @@ public:
     bool tabItemShown : 1;
     bool autoCorrectButtonShown : 1;
     QString spellLanguage;
+    // Whether a dictionary serves spellLanguage (an empty one means the default).
+    bool languageInstalled = true;
     Quillet::SpellCheckDecorator *activeDecorator = nullptr;
     // The highlighter createHighlighter() attached last: only that one is kept when checking
     // stops, dormant and a child of its document, because deleting a highlighter clears the

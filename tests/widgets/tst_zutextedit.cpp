@@ -136,6 +136,8 @@ private Q_SLOTS:
     void settingsChooseInitialChecking();
     void highlighterOnlyOnFocus();
     void languageReachesEveryHighlighterTheEditorMakes();
+    void languageFindsItsDictionary_data();
+    void languageFindsItsDictionary();
     void readOnlyStopsAndEditableRestartsChecking();
     void checkSpellingChangedOnEveryCall();
     void languageChangeEmitsOnce();
@@ -562,6 +564,49 @@ void TestZuTextEdit::offAndOnAgainReusesTheHighlighter()
 }
 
 // Taken back, a highlighter checks as a new one would: in the service's default language.
+void TestZuTextEdit::languageFindsItsDictionary_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("installed") << QStringLiteral("de_DE") << QStringLiteral("de_DE") << true;
+    QTest::newRow("bare language") << QStringLiteral("de") << QStringLiteral("de_DE") << true;
+    QTest::newRow("with a hyphen") << QStringLiteral("de-DE") << QStringLiteral("de_DE") << true;
+    QTest::newRow("no dictionary") << QStringLiteral("xx_YY") << QStringLiteral("xx_YY") << false;
+}
+
+void TestZuTextEdit::languageFindsItsDictionary()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, language);
+    QFETCH(bool, installed);
+    Window w;
+    QVERIFY(startChecking(w.edit, QStringLiteral("Helo wrld")));
+    QSignalSpy changed(w.edit, &ZuTextEdit::languageChanged);
+    QSignalSpy status(w.edit, &ZuTextEdit::spellCheckStatus);
+    w.edit->setSpellCheckingLanguage(code);
+    QCOMPARE(w.edit->spellCheckingLanguage(), language);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toString(), language);
+    Quillet::Highlighter *highlighter = w.edit->highlighter();
+    QCOMPARE(highlighter->isActive(), installed);
+    if (installed) {
+        QCOMPARE(highlighter->currentLanguage(), language);
+        QCOMPARE(status.count(), 0);
+        return;
+    }
+    // Said, not hidden: and nothing is marked as if no word of the language were known.
+    QCOMPARE(status.count(), 1);
+    QVERIFY(status.at(0).at(0).toString().contains(code));
+    QVERIFY(checked(highlighter));
+    QCOMPARE(markedWords(w.edit->document()), QStringList());
+    // A language with a dictionary checks again.
+    w.edit->setSpellCheckingLanguage(QStringLiteral("en_US"));
+    QVERIFY(highlighter->isActive());
+    QVERIFY(checked(highlighter));
+    QCOMPARE(markedWords(w.edit->document()), QStringList({"Helo", "wrld"}));
+}
+
 void TestZuTextEdit::reusedHighlighterKeepsTheEditorsLanguage()
 {
     QTextEdit other;

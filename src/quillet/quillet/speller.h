@@ -75,6 +75,13 @@ public:
     /** The codes of the installed dictionaries ("de_DE", "en_US", ...). */
     QStringList availableLanguages() const;
     /**
+     * The installed dictionary that best serves @p code: the code itself when it is installed,
+     * else, for a bare language or another territory ("de", "de_CH"), the language alone, its
+     * main territory ("de_DE") or any territory of it; empty when no dictionary of that
+     * language is installed. "de-DE" is read as "de_DE".
+     */
+    QString bestLanguageFor(const QString &code) const;
+    /**
      * The settings store's default language when it is available, else the dictionary that
      * best fits the system locale, else the first available code; empty without dictionaries.
      */
