@@ -95,14 +95,34 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${build} -G ${GENERATOR}
 run(${CMAKE_COMMAND} --build ${build})
 run(${RUNNER} ${build}/parlo-consumer)
 
-# The library alone, configured as the README's recipe does: without a build type it is built
-# optimised.
-set(library_build ${WORK_DIR}/library-build)
-run(${CMAKE_COMMAND} -S ${PARLO_SOURCE_DIR} -B ${library_build} -G ${GENERATOR}
-    -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-    -DPARLO_BUILD_TESTS=OFF -DPARLO_BUILD_EXAMPLES=OFF -DPARLO_BUILD_BENCHMARKS=OFF)
-file(STRINGS ${library_build}/CMakeCache.txt build_type REGEX "^CMAKE_BUILD_TYPE:")
+# The libraries alone and static, configured as the README's recipe does: without a build type
+# they are built optimised. A static library finds its catalogues in the configured prefix.
+set(static_build ${WORK_DIR}/static-build)
+set(static_prefix ${WORK_DIR}/static-prefix)
+run(${CMAKE_COMMAND} -S ${PARLO_SOURCE_DIR} -B ${static_build} -G ${GENERATOR}
+    -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DCMAKE_INSTALL_PREFIX=${static_prefix}
+    -DBUILD_SHARED_LIBS=OFF -DPARLO_BUILD_TESTS=OFF -DPARLO_BUILD_EXAMPLES=OFF
+    -DPARLO_BUILD_BENCHMARKS=OFF -DPARLO_BUILD_DESIGNER_PLUGIN=OFF)
+file(STRINGS ${static_build}/CMakeCache.txt build_type REGEX "^CMAKE_BUILD_TYPE:")
 if(NOT build_type STREQUAL "CMAKE_BUILD_TYPE:STRING=Release")
     message(FATAL_ERROR "No build type given, but the cache holds: ${build_type}")
 endif()
+# Two jobs: the rest of the test suite runs beside this build.
+run(${CMAKE_COMMAND} --build ${static_build} --parallel 2)
+run(${CMAKE_COMMAND} --install ${static_build})
+file(GLOB shared_objects ${static_prefix}/lib/*.so*)
+if(shared_objects OR NOT EXISTS ${static_prefix}/lib/libParlo6Widgets.a)
+    message(FATAL_ERROR "Not a static install: ${shared_objects}")
+endif()
+set(build ${WORK_DIR}/static-consumer-build)
+run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${build} -G ${GENERATOR}
+    -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+    "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}"
+    -DCMAKE_PREFIX_PATH=${static_prefix}
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+    -DPARLO_EXPECTED_PREFIX=${static_prefix})
+run(${CMAKE_COMMAND} --build ${build})
+run(${RUNNER} ${build}/parlo-consumer)
+run(${RUNNER} ${build}/parlo-consumer-findonly)
 file(REMOVE_RECURSE ${WORK_DIR})
