@@ -24,6 +24,7 @@ class PARLO6WIDGETS_EXPORT ZuPluralHandlingSpinBox : public QSpinBox
 {
     Q_OBJECT
 public:
+    /** A spin box with no suffix, behaving as QSpinBox until setSuffix() gets a plural one. */
     explicit ZuPluralHandlingSpinBox(QWidget *parent = nullptr);
     ~ZuPluralHandlingSpinBox() override;
 

@@ -23,12 +23,41 @@ class ZuRichTextWidgetPrivate;
  * edit->setActionsEnabled(true);
  * @endcode
  *
- * Each action has an object name ("format_text_bold", "format_align_center", ...) by which a
- * menu or tool-bar layout can find it. The actions are children of the widget.
+ * Each action has an object name by which a menu or tool-bar layout finds it
+ * (`findChild<QAction *>("format_text_bold")`). The actions are children of the widget. In the
+ * order createActions() returns them, with the support bit that makes each:
+ *
+ * | Object name | Support bit | Kind |
+ * |---|---|---|
+ * | format_text_foreground_color | SupportTextForegroundColor | a colour dialog |
+ * | format_text_background_color | SupportTextBackgroundColor | a colour dialog |
+ * | format_font_family | SupportFontFamily | a ZuFontAction |
+ * | format_font_size | SupportFontSize | a ZuFontSizeAction |
+ * | format_text_bold | SupportBold | checkable |
+ * | format_text_italic | SupportItalic | checkable |
+ * | format_text_underline | SupportUnderline | checkable |
+ * | format_text_strikeout | SupportStrikeOut | checkable |
+ * | format_align_left | SupportAlignment | one of four, exclusive |
+ * | format_align_center | SupportAlignment | one of four, exclusive |
+ * | format_align_right | SupportAlignment | one of four, exclusive |
+ * | format_align_justify | SupportAlignment | one of four, exclusive |
+ * | direction_ltr | SupportDirection | one of two, exclusive |
+ * | direction_rtl | SupportDirection | one of two, exclusive |
+ * | format_list_style | SupportChangeListStyle | a ZuSelectAction of list styles |
+ * | format_list_indent_more | SupportIndentLists | enabled where a list can nest deeper |
+ * | format_list_indent_less | SupportDedentLists | enabled where a list can nest shallower |
+ * | insert_horizontal_rule | SupportRuleLine | inserts a rule line |
+ * | manage_link | SupportHyperlinks | the link dialog |
+ * | format_painter | SupportFormatPainting | checkable |
+ * | action_to_plain_text | SupportToPlainText | checkable |
+ * | format_text_subscript | SupportSuperScriptAndSubScript | checkable |
+ * | format_text_superscript | SupportSuperScriptAndSubScript | checkable |
+ * | format_heading_level | SupportHeading | a ZuSelectAction of heading levels |
  */
 class PARLO6WIDGETS_EXPORT ZuRichTextWidget : public ZuRichTextEdit
 {
     Q_OBJECT
+    /** Which actions createActions() makes; all of them (FullSupport) by default. */
     Q_PROPERTY(RichTextSupport richTextSupport READ richTextSupport WRITE setRichTextSupport)
 
 public:
@@ -62,10 +91,13 @@ public:
         SupportHeading = 0x10000000,
         FullSupport = 0xffffffff,
     };
+    /** A combination of RichTextSupportValues. */
     Q_DECLARE_FLAGS(RichTextSupport, RichTextSupportValues)
     Q_FLAG(RichTextSupport)
 
+    /** An empty edit; createActions() makes every action until setRichTextSupport(). */
     explicit ZuRichTextWidget(QWidget *parent = nullptr);
+    /** The same, showing @p text. */
     explicit ZuRichTextWidget(const QString &text, QWidget *parent = nullptr);
     ~ZuRichTextWidget() override;
 
@@ -78,6 +110,7 @@ public:
 
     /** Takes effect at the next createActions(). */
     void setRichTextSupport(const RichTextSupport &support);
+    /** Which actions createActions() makes. */
     RichTextSupport richTextSupport() const;
 
     /** Shows the formatting at the cursor in the actions now. */
@@ -92,6 +125,7 @@ public Q_SLOTS:
     void setActionsEnabled(bool enabled);
 
 protected:
+    /** Ends a format painting: the chosen format goes onto the selection made. */
     void mouseReleaseEvent(QMouseEvent *event) override;
     /** Sets the actions' texts again in the new language. */
     void changeEvent(QEvent *event) override;

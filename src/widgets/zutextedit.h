@@ -34,13 +34,20 @@ class SpellCheckDecorator;
 class PARLO6WIDGETS_EXPORT ZuTextEdit : public QTextEdit
 {
     Q_OBJECT
+    /** Whether misspelt words are marked as the user types; the default comes from the settings. */
     Q_PROPERTY(bool checkSpellingEnabled READ checkSpellingEnabled WRITE setCheckSpellingEnabled
                    NOTIFY checkSpellingChanged)
+    /** The spelling language code ("en_US"); empty means the service's default language. */
     Q_PROPERTY(QString spellCheckingLanguage READ spellCheckingLanguage WRITE
                    setSpellCheckingLanguage NOTIFY languageChanged)
 
 public:
+    /** An edit showing @p text as rich text if it looks like it (as QTextEdit does). */
     explicit ZuTextEdit(const QString &text, QWidget *parent = nullptr);
+    /**
+     * An empty edit. Whether it checks spelling comes from the spelling service's settings; the
+     * highlighter is made at the first focus.
+     */
     explicit ZuTextEdit(QWidget *parent = nullptr);
     ~ZuTextEdit() override;
 
@@ -49,6 +56,7 @@ public:
 
     /** Switches background spell checking; emits checkSpellingChanged() on every call. */
     virtual void setCheckSpellingEnabled(bool check);
+    /** Whether background spell checking is switched on. */
     virtual bool checkSpellingEnabled() const;
 
     /** Whether the block of text @p block is checked for spelling; true for every block. */
@@ -96,18 +104,33 @@ public:
     void highlightWord(int length, int pos);
 
 Q_SIGNALS:
+    /** setCheckSpellingEnabled() was called (also when nothing changed), with its argument. */
     void checkSpellingChanged(bool);
+    /** A translated status line from the interactive spell check, for a status bar. */
     void spellCheckStatus(const QString &);
+    /**
+     * The spelling language changed to @p language, by setSpellCheckingLanguage() or in the
+     * interactive check's dialog. Emitting it sets the edit's language.
+     */
     void languageChanged(const QString &language);
+    /** The context menu @p menu is complete and about to open: add entries here. */
     void aboutToShowContextMenu(QMenu *menu);
+    /** In the interactive check, the user asked to correct @p currentWord to @p autoCorrectWord. */
     void spellCheckerAutoCorrect(const QString &currentWord, const QString &autoCorrectWord);
+    /** A check started by forceSpellChecking() ended (also at once for an empty document). */
     void spellCheckingFinished();
+    /** A check started by forceSpellChecking() was cancelled; its replacements are undone. */
     void spellCheckingCanceled();
 
 public Q_SLOTS:
+    /** Checks in @p language from now on (empty: the default); emits languageChanged(). */
     void setSpellCheckingLanguage(const QString &language);
     /** Starts an interactive check of the whole document in a top-level dialog. */
     void checkSpelling();
+    /**
+     * Runs the spelling configuration dialog modally, with the theme icon @p windowIcon where
+     * given; when accepted, the edit takes the language chosen there.
+     */
     void showSpellConfigDialog(const QString &windowIcon = QString());
     /** Opens the replace dialog (the same one as slotReplace()). */
     void replace();
@@ -121,22 +144,40 @@ public Q_SLOTS:
     void clearDecorator();
 
 protected Q_SLOTS:
+    /** Starts a replace run with the replace dialog's pattern, replacement and options. */
     void slotDoReplace();
+    /**
+     * One step of the replace run: every remaining match as one undo step without
+     * PromptOnReplace, else up to the next prompted match; reports the count at the end.
+     */
     void slotReplaceNext();
+    /** Starts a find run with the find dialog's pattern and options and selects the first match. */
     void slotDoFind();
+    /** Opens the non-modal find dialog (nothing happens in an empty document). */
     void slotFind();
+    /** Selects the next match of the current find run. */
     void slotFindNext();
+    /** One step of the current find run in the opposite direction. */
     void slotFindPrevious();
+    /** Opens the non-modal replace dialog (nothing happens in an empty document). */
     void slotReplace();
+    /** Reads the selection, or the whole text, aloud with the platform's speech engine. */
     void slotSpeakText();
 
 protected:
+    /** For the library's derived edits: takes over their private object @p dd. */
     ZuTextEdit(ZuTextEditPrivate &dd, const QString &text, QWidget *parent);
+    /** For the library's derived edits: takes over their private object @p dd. */
     ZuTextEdit(ZuTextEditPrivate &dd, QWidget *parent);
 
+    /** Keeps the editing keys (standard shortcuts) from triggering application shortcuts. */
     bool event(QEvent *event) override;
+    /** Runs the standard editing shortcuts, word deletion and paging; other keys go to QTextEdit.
+     */
     void keyPressEvent(QKeyEvent *event) override;
+    /** Makes the background highlighter on the first focus of an edit that checks spelling. */
     void focusInEvent(QFocusEvent *event) override;
+    /** Shows mousePopupMenu(), after aboutToShowContextMenu(). */
     void contextMenuEvent(QContextMenuEvent *event) override;
 
     std::unique_ptr<ZuTextEditPrivate> const d_ptr;
