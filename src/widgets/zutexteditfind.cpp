@@ -72,6 +72,14 @@ int ZuTextEditFindController::startRun(ZuFind *run, void (ZuTextEditFindControll
                          selectMatch(matchingIndex, matchedLength);
                      });
     QObject::connect(run, &ZuFind::findNext, editor, [this, next] { (this->*next)(); });
+    // A run follows its document: setDocument() ends it, as a new text does. QTextEdit tells of
+    // a new document only through textChanged.
+    QObject::connect(editor, &QTextEdit::textChanged, run,
+                     [this, run, document = QPointer<QTextDocument>(editor->document())] {
+                         if (editor->document() != document) {
+                             endRunOnOtherDocument(run);
+                         }
+                     });
     return holdsFromCursorOrBackwards(run->options()) ? editor->textCursor().anchor() : 0;
 }
 
@@ -222,11 +230,26 @@ void ZuTextEditFindController::documentEdited()
     if (ownEdits || !replaceRun || replaceRun->needData()) {
         return;
     }
+    abandonReplaceRun();
+}
+
+// Ends the replace run quietly, its prompt closed for good.
+void ZuTextEditFindController::abandonReplaceRun()
+{
     if (QDialog *prompt = replaceRun->replaceNextDialog(false)) {
         prompt->hide();
     }
     replaceRun->closeReplaceNextDialog();
     endReplaceRun(false);
+}
+
+void ZuTextEditFindController::endRunOnOtherDocument(const ZuFind *run)
+{
+    if (run == findRun) {
+        endFindRun();
+    } else if (run == replaceRun) {
+        abandonReplaceRun();
+    }
 }
 
 void ZuTextEditFindController::replaceNext()

@@ -45,6 +45,8 @@ private:
     bool refeedStaleFindRun();
     void replaceAllInOneBlock();
     void documentEdited();
+    void abandonReplaceRun();
+    void endRunOnOtherDocument(const ZuFind *run);
 
     ZuTextEdit *const editor;
     // The application may delete a dialog, from its okClicked for instance.

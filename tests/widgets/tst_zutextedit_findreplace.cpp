@@ -100,6 +100,8 @@ private Q_SLOTS:
     void dialogDeletedByTheCaller();
     void editorDeletedDuringTheStep_data();
     void editorDeletedDuringTheStep();
+    void newDocumentEndsTheRun_data();
+    void newDocumentEndsTheRun();
 
 private:
     void find(const QString &pattern, long options = 0);
@@ -417,6 +419,42 @@ void TestZuTextEditFindReplace::editorDeletedDuringTheStep()
     QVERIFY(!QApplication::overrideCursor());
     // The runs go with the editor: no report of them but the one that was shown.
     QCOMPARE(fixture->shown().size(), report ? 1 : 0);
+}
+
+void TestZuTextEditFindReplace::newDocumentEndsTheRun_data()
+{
+    QTest::addColumn<bool>("replacing");
+    QTest::newRow("a replace prompt waits") << true;
+    QTest::newRow("a find run waits") << false;
+}
+
+void TestZuTextEditFindReplace::newDocumentEndsTheRun()
+{
+    QFETCH(bool, replacing);
+    edit->setPlainText(QStringLiteral("one cat, one cat"));
+    if (replacing) {
+        replace(QStringLiteral("cat"), QStringLiteral("X"), ZuFind::PromptOnReplace);
+        QVERIFY(replacePrompt(*edit));
+    } else {
+        find(QStringLiteral("cat"));
+    }
+    QCOMPARE(selectionOf(*edit).start, 4);
+
+    auto *document = new QTextDocument(edit.get());
+    document->setPlainText(QStringLiteral("0123456789 keep"));
+    edit->setDocument(document);
+    if (replacing) {
+        if (QDialog *prompt = replacePrompt(*edit)) {
+            clickPromptButton(prompt, "replaceButton");
+        }
+        QVERIFY(!replacePrompt(*edit));
+    } else {
+        QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::findNext()));
+    }
+    QCOMPARE(edit->toPlainText(), QStringLiteral("0123456789 keep"));
+    QVERIFY(!edit->textCursor().hasSelection());
+    // Ended quietly, as by an edit: no report.
+    QCOMPARE(fixture->shown().size(), 0);
 }
 
 QTEST_MAIN(TestZuTextEditFindReplace)
