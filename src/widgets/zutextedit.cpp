@@ -623,6 +623,9 @@ void ZuTextEditPrivate::applyCorrection(ZuSpellCheckSession *session, const QStr
 void ZuTextEditPrivate::showMisspelling(ZuSpellCheckSession *session, const QString &word, int pos)
 {
     Q_Q(ZuTextEdit);
+    if (session->document != q->document()) {
+        return; // the editor shows another document now; its positions are not the check's
+    }
     const int docPos = session->map(pos, word);
     if (docPos < 0) {
         session->resync();
@@ -643,7 +646,13 @@ void ZuTextEditPrivate::endSpellCheck()
 
 void ZuTextEditPrivate::restoreAfterCancel(ZuSpellCheckSession *session)
 {
+    Q_Q(ZuTextEdit);
     QTextDocument *doc = session->document;
+    // setDocument() may have deleted the checked document, or put another in its place whose
+    // cursor is none of the check's business.
+    if (!doc) {
+        return;
+    }
     if (session->madeCorrections && !session->userEdited && session->correctionsAreLastStep
         && doc->isUndoRedoEnabled()
         && doc->availableUndoSteps() == session->undoStepsAfterCorrections) {
@@ -661,7 +670,9 @@ void ZuTextEditPrivate::restoreAfterCancel(ZuSpellCheckSession *session)
         session->before.restore(c);
         c.endEditBlock();
     }
-    endSpellCheck();
+    if (doc == q->document()) {
+        endSpellCheck();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -136,6 +136,8 @@ private Q_SLOTS:
     void cancelWithoutUndoStillRestores();
     void cancelRestoresTheFormatting_data();
     void cancelRestoresTheFormatting();
+    void cancelAfterTheDocumentWasReplaced();
+    void wordsAreShownOnlyInTheCheckedDocument();
     void emptyDocument_data();
     void emptyDocument();
     void configDialogSetsTheLanguage();
@@ -383,6 +385,53 @@ void TestZuTextEditSpelling::cancelRestoresTheFormatting()
     QTRY_VERIFY(!openDialog(edit));
     QCOMPARE(edit.document()->toHtml(), before);
     QVERIFY(blockCharFormats(edit.document()) == blockCharsBefore);
+}
+
+void TestZuTextEditSpelling::cancelAfterTheDocumentWasReplaced()
+{
+    ZuTextEdit edit;
+    edit.setPlainText(QStringLiteral("Teh word.\nSecnd line."));
+    edit.setSpellCheckingLanguage(QStringLiteral("en_US"));
+    edit.checkSpelling();
+    Quillet::Dialog *dialog = openDialog(edit);
+    QVERIFY(shows(edit, QStringLiteral("Teh")));
+    click(dialog, "replaceButton", QStringLiteral("The"));
+    QVERIFY(shows(edit, QStringLiteral("Secnd")));
+
+    // The editor's own first document goes with setDocument().
+    QPointer<QTextDocument> first = edit.document();
+    auto *second = new QTextDocument(&edit);
+    second->setPlainText(QStringLiteral("Another text."));
+    edit.setDocument(second);
+    QVERIFY(!first);
+    click(dialog, "cancelButton");
+    QCOMPARE(edit.toPlainText(), QStringLiteral("Another text."));
+}
+
+void TestZuTextEditSpelling::wordsAreShownOnlyInTheCheckedDocument()
+{
+    ZuTextEdit edit;
+    auto *first = new QTextDocument(&edit);
+    edit.setDocument(first);
+    edit.setPlainText(QStringLiteral("Teh word.\nSecnd line."));
+    edit.setSpellCheckingLanguage(QStringLiteral("en_US"));
+    edit.checkSpelling();
+    Quillet::Dialog *dialog = openDialog(edit);
+    QVERIFY(shows(edit, QStringLiteral("Teh")));
+
+    // An application that keeps a document per tab shows another one.
+    auto *second = new QTextDocument(&edit);
+    second->setPlainText(QStringLiteral("Another text, longer than the first."));
+    edit.setDocument(second);
+    QSignalSpy misspelling(dialog, &Quillet::Dialog::misspelling);
+    click(dialog, "replaceButton", QStringLiteral("The"));
+    QTRY_COMPARE(misspelling.count(), 1);
+    // The correction went to the checked document; nothing is selected in the other one.
+    QCOMPARE(first->toPlainText(), QStringLiteral("The word.\nSecnd line."));
+    QVERIFY(!edit.textCursor().hasSelection());
+    click(dialog, "cancelButton");
+    QCOMPARE(first->toPlainText(), QStringLiteral("Teh word.\nSecnd line."));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("Another text, longer than the first."));
 }
 
 void TestZuTextEditSpelling::emptyDocument_data()
