@@ -27,6 +27,7 @@ g++
 pkg-config
 clang
 clang-format
+doxygen
 libclang-rt-14-dev
 xvfb
 xdotool
@@ -44,6 +45,7 @@ libxml2-dev
 # libxml2-dev: an HTML parser that reads the rich text export back in the tests.
 # adwaita-icon-theme: the demo's tool-bar icons where no desktop names a theme (PNG, no SVG
 # plugin needed).
+# doxygen: the API reference, whose warnings fail the tests.
 # iso-codes: language and country names, and their translations, for the dictionary names.
 # xdotool, x11-apps, netpbm: real key and mouse events, screenshots (xwd) and their PNGs when
 # driving the demo under Xvfb.
