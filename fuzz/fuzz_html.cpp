@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Arbitrary text through setTextOrHtml() and the clean export: nothing crashes or hangs, and the
-// clean HTML reads back with the same text as QTextEdit's own HTML.
+// Arbitrary text through setTextOrHtml() and the clean export: nothing crashes or hangs, the
+// clean HTML reads back with the same text as QTextEdit's own HTML (NUL characters and lone
+// surrogates as U+FFFD), and it holds no element that runs or embeds code.
 
 #include "fuzzcommon.h"
 #include "fuzzenv.h"
@@ -27,6 +28,30 @@ QString plainTextOf(const QString &html)
     return document.toPlainText();
 }
 
+QString withoutNonCharacters(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.unicode() == 0 || c.isSurrogate()) {
+            text[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return text;
+}
+
+// Text is escaped, so any of these would be an element.
+bool holdsCode(const QString &html)
+{
+    for (const char *element : {"<script", "<iframe", "<object", "<embed", "<svg", "<base"}) {
+        if (html.contains(QLatin1String(element), Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -40,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     edit.setTextOrHtml(text);
     const QString clean = edit.toCleanHtml();
     FUZZ_CHECK(clean == edit.toCleanHtml());
-    FUZZ_CHECK(plainTextOf(clean) == plainTextOf(edit.toHtml()));
+    FUZZ_CHECK(plainTextOf(clean) == withoutNonCharacters(plainTextOf(edit.toHtml())));
+    FUZZ_CHECK(clean == withoutNonCharacters(clean));
+    FUZZ_CHECK(!holdsCode(clean));
     FUZZ_CHECK(edit.textOrHtml()
                == (edit.textMode() == ZuRichTextEdit::Rich ? clean : edit.toPlainText()));
     return 0;

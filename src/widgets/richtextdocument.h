@@ -18,6 +18,17 @@ namespace RichTextDocument {
  */
 QString cleanHtml(const QString &html);
 
+/**
+ * Qt's HTML for a document whose title is @p title, made safe and well formed for other
+ * readers: the head written anew (the title escaped), no script, event attribute or link target
+ * with a scheme that runs code (the link's text stays), one style attribute per element, no end
+ * tag without its start, no NUL or lone surrogate.
+ */
+QString mendHtml(const QString &html, const QString &title);
+
+/** The clean export of @p document: its HTML through cleanHtml() and mendHtml(). */
+QString cleanDocumentHtml(const QTextDocument &document);
+
 /** True when the text at @p cursor (the character before it) is part of a link. */
 bool isOnLink(const QTextCursor &cursor);
 

@@ -433,7 +433,7 @@ void ZuRichTextEdit::switchToPlainText()
 
 QString ZuRichTextEdit::toCleanHtml() const
 {
-    return RichTextDocument::cleanHtml(toHtml());
+    return RichTextDocument::cleanDocumentHtml(*document());
 }
 
 void ZuRichTextEdit::setTextSuperScript(bool superscript)

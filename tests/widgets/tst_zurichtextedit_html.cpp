@@ -134,10 +134,154 @@ ParsedHtml parseWithLibxml(const QString &html)
     return out;
 }
 
-// What a string becomes on its way through UTF-8: lone surrogates turn into U+FFFD.
-QString throughUtf8(const QString &s)
+// What libxml2's HTML parser complains of, one message per fault.
+QStringList libxmlFaults(const QString &html)
 {
-    return QString::fromUtf8(s.toUtf8());
+    QStringList faults;
+    const QByteArray utf8 = html.toUtf8();
+    xmlSetStructuredErrorFunc(&faults, [](void *context, xmlErrorPtr error) {
+        static_cast<QStringList *>(context)->append(QString::fromUtf8(error->message).trimmed());
+    });
+    htmlDocPtr doc = htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
+                                    HTML_PARSE_NONET | XML_PARSE_HUGE);
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    if (doc) {
+        xmlFreeDoc(doc);
+    } else {
+        faults << QStringLiteral("not parsed");
+    }
+    return faults;
+}
+
+// Everything a browser could run, found the way a browser reads the HTML.
+struct Executable
+{
+    QStringList found;
+    QString title;
+    QString text;
+};
+
+// The scheme a browser takes from a URL: tabs and line breaks inside and control characters
+// and spaces around it do not count.
+QString schemeOf(QString url)
+{
+    url.remove(QLatin1Char('\t')).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    qsizetype i = 0;
+    while (i < url.size() && url.at(i).unicode() <= 0x20) {
+        ++i;
+    }
+    static const QRegularExpression scheme(QStringLiteral("^([a-zA-Z][a-zA-Z0-9+.-]*):"));
+    const QRegularExpressionMatch match = scheme.match(url.mid(i));
+    return match.hasMatch() ? match.captured(1).toLower() : QString();
+}
+
+// CSS as a browser compares it: no comments, escapes or spaces, lower case.
+QString compacted(QString css)
+{
+    static const QRegularExpression comments(QStringLiteral("/\\*.*?\\*/"));
+    static const QRegularExpression hexEscape(QStringLiteral("\\\\([0-9a-fA-F]{1,6}) ?"));
+    static const QRegularExpression spaces(QStringLiteral("[\\s\\\\]"));
+    css.remove(comments);
+    for (QRegularExpressionMatch m = hexEscape.match(css); m.hasMatch(); m = hexEscape.match(css)) {
+        const char32_t code = m.captured(1).toUInt(nullptr, 16);
+        css.replace(m.capturedStart(), m.capturedLength(), QString::fromUcs4(&code, 1));
+    }
+    return css.remove(spaces).toLower();
+}
+
+void findExecutable(xmlNode *node, Executable &out, bool inTitle)
+{
+    static const QStringList codeElements {
+        QStringLiteral("script"), QStringLiteral("iframe"), QStringLiteral("object"),
+        QStringLiteral("embed"),  QStringLiteral("applet"), QStringLiteral("base"),
+        QStringLiteral("link"),   QStringLiteral("frame"),  QStringLiteral("svg")};
+    for (; node; node = node->next) {
+        if (node->type == XML_TEXT_NODE) {
+            (inTitle ? out.title : out.text) += textOf(node);
+            continue;
+        }
+        if (node->type != XML_ELEMENT_NODE) {
+            continue;
+        }
+        const QString name = QString::fromUtf8(reinterpret_cast<const char *>(node->name));
+        if (codeElements.contains(name)) {
+            out.found << name;
+        }
+        for (xmlAttr *attr = node->properties; attr; attr = attr->next) {
+            const QString attribute = QString::fromUtf8(reinterpret_cast<const char *>(attr->name));
+            const QString value = textOf(reinterpret_cast<xmlNode *>(attr));
+            if (attribute.startsWith(QLatin1String("on"))) {
+                out.found << attribute;
+            }
+            if (name == QLatin1String("meta") && attribute == QLatin1String("http-equiv")) {
+                out.found << value;
+            }
+            if (attribute == QLatin1String("href") || attribute == QLatin1String("src")) {
+                const QString scheme = schemeOf(value);
+                const bool picture = name == QLatin1String("img")
+                    && value.trimmed().startsWith(QLatin1String("data:image/png"));
+                if (scheme == QLatin1String("javascript") || scheme == QLatin1String("vbscript")
+                    || (scheme == QLatin1String("data") && !picture)) {
+                    out.found << attribute + QLatin1Char('=') + value;
+                }
+            }
+            if (attribute == QLatin1String("style")) {
+                const QString css = compacted(value);
+                for (const char *bad : {"expression(", "javascript:", "vbscript:", "behavior"}) {
+                    if (css.contains(QLatin1String(bad))) {
+                        out.found << QStringLiteral("style=") + value;
+                    }
+                }
+            }
+        }
+        findExecutable(node->children, out, name == QLatin1String("title"));
+    }
+}
+
+Executable executableIn(const QString &html)
+{
+    Executable out;
+    const QByteArray utf8 = html.toUtf8();
+    htmlDocPtr doc = htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
+                                    HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    if (!doc) {
+        out.found << QStringLiteral("not parsed");
+        return out;
+    }
+    findExecutable(xmlDocGetRootElement(doc), out, false);
+    xmlFreeDoc(doc);
+    return out;
+}
+
+bool hasNonCharacters(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() == 0 || c.isLowSurrogate()) {
+            return true;
+        }
+        if (c.isHighSurrogate()) {
+            if (i + 1 == text.size() || !text.at(i + 1).isLowSurrogate()) {
+                return true;
+            }
+            ++i;
+        }
+    }
+    return false;
+}
+
+// What the export makes of text: NUL characters and lone surrogates are U+FFFD.
+QString asExported(QString s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.unicode() == 0 || c.isSurrogate()) {
+            s[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return s;
 }
 
 } // namespace
@@ -157,6 +301,14 @@ private Q_SLOTS:
     void hostileLinks();
     void hostileHtmlInput_data();
     void hostileHtmlInput();
+    void noExecutableContent_data();
+    void noExecutableContent();
+    void mendDropsCode_data();
+    void mendDropsCode();
+    void safeTargetsStay_data();
+    void safeTargetsStay();
+    void wellFormed_data();
+    void wellFormed();
     void linkSelection_data();
     void linkSelection();
     void linkAtDocumentStart();
@@ -245,7 +397,7 @@ void TestZuRichTextEditHtml::cleanDocuments()
     ZuRichTextEdit edit;
     edit.setHtml(html);
     const QString clean = edit.toCleanHtml();
-    QCOMPARE(clean, cleanedStepByStep(edit.toHtml()));
+    QCOMPARE(RichTextDocument::cleanHtml(edit.toHtml()), cleanedStepByStep(edit.toHtml()));
     QVERIFY(!clean.contains(
         QLatin1String("style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;")));
     QCOMPARE(clean.count(fixedParagraph),
@@ -278,26 +430,30 @@ void TestZuRichTextEditHtml::emptyParagraphNextToLoneSurrogate()
 void TestZuRichTextEditHtml::hostileLinks_data()
 {
     QTest::addColumn<QString>("hostile");
+    QTest::addColumn<bool>("linked");
 
-    QTest::newRow("quotes") << "\"'\"'";
-    QTest::newRow("attribute break-out") << "x\" onclick=\"alert(1)\" y=\"";
-    QTest::newRow("markup") << "</a><script>alert(1)</script><a href=\"evil\">";
-    QTest::newRow("ampersands") << "&amp; &lt; &#x41; && &";
-    QTest::newRow("angle brackets") << "<<>>";
-    QTest::newRow("javascript url") << "javascript:alert(document.cookie)";
-    QTest::newRow("data url") << "data:text/html;base64,PHNjcmlwdD5hbGVydCgxKTwvc2NyaXB0Pg==";
-    QTest::newRow("empty paragraph markup") << "</p><p style=\"-qt-paragraph-type:empty;\"></p>";
+    QTest::newRow("quotes") << "\"'\"'" << true;
+    QTest::newRow("attribute break-out") << "x\" onclick=\"alert(1)\" y=\"" << true;
+    QTest::newRow("markup") << "</a><script>alert(1)</script><a href=\"evil\">" << true;
+    QTest::newRow("ampersands") << "&amp; &lt; &#x41; && &" << true;
+    QTest::newRow("angle brackets") << "<<>>" << true;
+    QTest::newRow("javascript url") << "javascript:alert(document.cookie)" << false;
+    QTest::newRow("data url") << "data:text/html;base64,PHNjcmlwdD5hbGVydCgxKTwvc2NyaXB0Pg=="
+                              << false;
+    QTest::newRow("empty paragraph markup")
+        << "</p><p style=\"-qt-paragraph-type:empty;\"></p>" << true;
     QTest::newRow("list markup")
-        << "<ol style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;\">";
-    QTest::newRow("lone high surrogate") << QStringLiteral("a") + QChar(0xD800) + "b";
-    QTest::newRow("lone low surrogate") << QStringLiteral("a") + QChar(0xDC00);
-    QTest::newRow("non-BMP") << QString::fromUtf8("\xF0\x9F\x98\x80 \xE2\x80\xAE rtl");
-    QTest::newRow("megabyte") << QString(1 << 20, QLatin1Char('x')) + "\"<&>";
+        << "<ol style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;\">" << true;
+    QTest::newRow("lone high surrogate") << QStringLiteral("a") + QChar(0xD800) + "b" << true;
+    QTest::newRow("lone low surrogate") << QStringLiteral("a") + QChar(0xDC00) << true;
+    QTest::newRow("non-BMP") << QString::fromUtf8("\xF0\x9F\x98\x80 \xE2\x80\xAE rtl") << true;
+    QTest::newRow("megabyte") << QString(1 << 20, QLatin1Char('x')) + "\"<&>" << true;
 }
 
 void TestZuRichTextEditHtml::hostileLinks()
 {
     QFETCH(QString, hostile);
+    QFETCH(bool, linked);
 
     const auto build = [](ZuRichTextEdit &edit, const QString &text, const QString &url) {
         edit.setPlainText(QStringLiteral("before word after\n\nitem"));
@@ -318,21 +474,28 @@ void TestZuRichTextEditHtml::hostileLinks()
         build(edit, text, hostile);
         const QString clean = edit.toCleanHtml();
 
+        // Lone surrogates are no text: they come out as U+FFFD, as UTF-8 would have them.
+        QVERIFY(!hasNonCharacters(clean));
         QTextDocument reread;
         reread.setHtml(clean);
-        QCOMPARE(reread.toPlainText(), edit.toPlainText());
+        QCOMPARE(reread.toPlainText(), asExported(edit.toPlainText()));
         const QList<LinkRun> links = linksOf(reread);
         QCOMPARE(links.size(), 1);
-        QCOMPARE(links.at(0).href, hostile);
-        QCOMPARE(links.at(0).text, text);
+        QCOMPARE(links.at(0).href, linked ? asExported(hostile) : QString());
+        QCOMPARE(links.at(0).text, asExported(text));
 
         // A real HTML parser finds the same elements and attributes as for a harmless link,
-        // with the hostile string only as the attribute's value and the link's text.
+        // with the hostile string only as the attribute's value and the link's text; a target
+        // that would run code is gone, the link's text stays.
         const ParsedHtml parsed = parseWithLibxml(clean);
         QVERIFY(parsed.ok);
-        QCOMPARE(parsed.structure, expected.structure);
-        QCOMPARE(parsed.hrefs, QStringList {throughUtf8(hostile)});
-        QCOMPARE(parsed.linkTexts, QStringList {throughUtf8(text)});
+        QStringList structure = expected.structure;
+        if (!linked) {
+            structure.removeOne(QStringLiteral("@href"));
+        }
+        QCOMPARE(parsed.structure, structure);
+        QCOMPARE(parsed.hrefs, linked ? QStringList {asExported(hostile)} : QStringList());
+        QCOMPARE(parsed.linkTexts, QStringList {asExported(text)});
     }
 }
 
@@ -356,8 +519,161 @@ void TestZuRichTextEditHtml::hostileHtmlInput()
     const QString clean = edit.toCleanHtml();
     QTextDocument reread;
     reread.setHtml(clean);
-    QCOMPARE(reread.toPlainText(), edit.toPlainText());
+    QCOMPARE(reread.toPlainText(), asExported(edit.toPlainText()));
     QVERIFY(parseWithLibxml(clean).ok);
+}
+
+void TestZuRichTextEditHtml::noExecutableContent_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("title");
+
+    const QString script = QStringLiteral("&lt;/title&gt;&lt;script&gt;alert(1)&lt;/script&gt;");
+    QTest::newRow("markup in the title")
+        << "<html><head><title>" + script + "</title></head><body><p>text</p></body></html>"
+        << "</title><script>alert(1)</script>";
+    QTest::newRow("end of head in the title")
+        << "<html><head><title>&lt;/title&gt;&lt;/head&gt;&lt;body&gt;&lt;img src=x "
+           "onerror=alert(1)&gt;</title></head><body><p>text</p></body></html>"
+        << "</title></head><body><img src=x onerror=alert(1)>";
+    for (const char *target :
+         {"javascript:alert(1)", "JaVaScRiPt:alert(1)", "java&#10;script:alert(1)",
+          "java&#9;script:alert(1)", " &#1;javascript:alert(1)", "vbscript:msgbox(1)",
+          "data:text/html;base64,PHNjcmlwdD5hbGVydCgxKTwvc2NyaXB0Pg==",
+          "data:image/svg+xml;base64,PHN2Zz48L3N2Zz4="}) {
+        QTest::newRow(target)
+            << QStringLiteral("<p>a <a href=\"%1\">text</a> b</p>").arg(QString::fromLatin1(target))
+            << QString();
+    }
+    QTest::newRow("image source")
+        << "<p>text <img src=\"javascript:alert(1)\" /><img src=\"data:text/html,x\" /></p>"
+        << QString();
+    QTest::newRow("script in the body") << "<p>text</p><script>alert(1)</script>" << QString();
+    QTest::newRow("style with code")
+        << "<p style=\"background-image:url(javascript:alert(1)); color:red\">text</p>"
+           "<table style=\"background-image:url(&quot;javascript:alert(1)&quot;)\"><tr><td>"
+           "x</td></tr></table>"
+        << QString();
+}
+
+// The clean export is for other programs to show: nothing in it runs, whatever came in, and
+// the text stays.
+void TestZuRichTextEditHtml::noExecutableContent()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, title);
+
+    ZuRichTextEdit edit;
+    edit.setTextOrHtml(html);
+    const QString clean = edit.toCleanHtml();
+    const Executable found = executableIn(clean);
+    QVERIFY2(found.found.isEmpty(), qPrintable(found.found.join(u' ')));
+    QVERIFY(found.text.contains(QLatin1String("text")));
+    QCOMPARE(found.title, title);
+    const QStringList faults = libxmlFaults(clean);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+void TestZuRichTextEditHtml::mendDropsCode_data()
+{
+    QTest::addColumn<QString>("body");
+
+    // Markup Qt's writer does not make today: the pass holds whatever it is given.
+    QTest::newRow("script") << "<p>text<script>alert(1)</script></p>";
+    QTest::newRow("upper case script") << "<p>text</p><SCRIPT>alert(1)</SCRIPT>";
+    QTest::newRow("event attributes") << "<p onclick=\"alert(1)\" ONMOUSEOVER=x>text</p>";
+    QTest::newRow("frames and objects")
+        << "<iframe src=\"https://example.org\"></iframe><object data=\"x\"></object>"
+           "<embed src=\"x\" /><p>text</p>";
+    QTest::newRow("head elements in the body")
+        << "<meta http-equiv=\"refresh\" content=\"0;url=javascript:alert(1)\" />"
+           "<base href=\"javascript:alert(1)//\" /><link rel=\"import\" href=\"x\" /><p>text</p>";
+    QTest::newRow("expression") << "<p style=\" width:expression(alert(1));\">text</p>";
+    QTest::newRow("escaped expression") << "<p style=\" width:exp\\72 ession(alert(1));\">text</p>";
+    QTest::newRow("commented url")
+        << "<p style=\" background:url(java/**/script:alert(1));\">text</p>";
+    QTest::newRow("quoted url")
+        << "<p style=\" background:url(&quot;javascript:x&quot;);\">text</p>";
+    QTest::newRow("binding") << "<p style=\" -moz-binding:url(x.xml#y); behavior:url(x.htc);\">"
+                                "text</p>";
+    QTest::newRow("font family break-out")
+        << "<p><span style=\" font-family:&quot;a'&quot;; background-image:url(javascript:x); "
+           "&quot;;\">text</span></p>";
+    QTest::newRow("unquoted attribute") << "<p><a href=javascript:alert(1)>text</a></p>";
+    QTest::newRow("svg") << "<p>text<svg><script>alert(1)</script></svg></p>";
+}
+
+void TestZuRichTextEditHtml::mendDropsCode()
+{
+    QFETCH(QString, body);
+    const QString html = QStringLiteral("<html><head><title>t</title></head><body>") + body
+        + QStringLiteral("</body></html>");
+    const QString clean = RichTextDocument::mendHtml(html, QStringLiteral("t"));
+    const Executable found = executableIn(clean);
+    QVERIFY2(found.found.isEmpty(), qPrintable(found.found.join(u' ')));
+    QCOMPARE(found.text.trimmed(), QStringLiteral("text"));
+    // The detector sees what the pass removed.
+    QVERIFY(!executableIn(html).found.isEmpty());
+}
+
+void TestZuRichTextEditHtml::safeTargetsStay_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("target");
+
+    for (const char *target :
+         {"https://example.org/a?b=1&c=2", "mailto:someone@example.org", "#section", "page.html",
+          "../up/page.html#x", "ftp://example.org/file", "notes/a:b", "a b:c"}) {
+        QTest::newRow(target) << QStringLiteral("<p><a href=\"%1\">link</a></p>")
+                                     .arg(QString::fromLatin1(target).toHtmlEscaped())
+                              << QString::fromLatin1(target);
+    }
+    QTest::newRow("picture") << QStringLiteral("<p>x<img src=\"data:image/png;base64,iVBOR\" />")
+                             << QStringLiteral("data:image/png;base64,iVBOR");
+}
+
+// Targets that only fetch or name something are kept as they were.
+void TestZuRichTextEditHtml::safeTargetsStay()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, target);
+
+    ZuRichTextEdit edit;
+    edit.setTextOrHtml(html);
+    const QString clean = edit.toCleanHtml();
+    const QString attribute =
+        target.startsWith(QLatin1String("data:")) ? QStringLiteral("src") : QStringLiteral("href");
+    QVERIFY2(clean.contains(attribute + QStringLiteral("=\"") + target.toHtmlEscaped() + u'"'),
+             qPrintable(clean));
+}
+
+void TestZuRichTextEditHtml::wellFormed_data()
+{
+    QTest::addColumn<QString>("html");
+
+    // A list item with a format of its own: Qt writes two style attributes.
+    QTest::newRow("styled items") << "<ul style=\"font-family:Verdana\"><li>a</li><li>b</li></ul>";
+    QTest::newRow("coloured item") << "<ol><li style=\"background-color:#fffacd\">a</li></ol>";
+    // A paragraph inside an item: Qt writes it between the items, inside the list.
+    QTest::newRow("block inside an item")
+        << "<ul><li>See<pre>git clone</pre></li><li>next</li></ul>";
+}
+
+// What Qt's writer gets wrong, libxml2's HTML parser (as strict as the readers that mail and
+// browsers use) finds nothing to complain of in the clean export; the text reads back the same.
+void TestZuRichTextEditHtml::wellFormed()
+{
+    QFETCH(QString, html);
+
+    ZuRichTextEdit edit;
+    edit.setTextOrHtml(html);
+    QVERIFY(!libxmlFaults(edit.toHtml()).isEmpty());
+    const QString clean = edit.toCleanHtml();
+    const QStringList faults = libxmlFaults(clean);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    ZuRichTextEdit reopened;
+    reopened.setTextOrHtml(clean);
+    QCOMPARE(reopened.toPlainText(), edit.toPlainText());
 }
 
 void TestZuRichTextEditHtml::linkSelection_data()

@@ -1,0 +1,791 @@
+// SPDX-License-Identifier: MIT
+// The second half of the clean export: Qt's HTML (after the fixed replacements) rewritten in one
+// pass into markup that any reader shows safely and as the edit does.
+#include "richtextdocument.h"
+
+#include <QList>
+#include <QSet>
+#include <QStringView>
+#include <QTextDocument>
+
+#include <array>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// What Qt's writer puts before the body, after the title.
+const QString &cleanStyleSheet()
+{
+    static const QString sheet = u"<style type=\"text/css\">\n"
+                                 "p, li { white-space: pre-wrap; }\n"
+                                 "hr { height: 1px; border-width: 0; }\n"
+                                 "li.unchecked::marker { content: \"\\2610\"; }\n"
+                                 "li.checked::marker { content: \"\\2612\"; }\n"_s;
+    return sheet;
+}
+
+// What an element is allowed to be in the export. Qt's writer makes few elements; anything else
+// is dropped, and the elements that carry code or other documents are dropped with what they hold.
+enum class Element {
+    Unknown,
+    DroppedWithContent,
+    Void,
+    Container,
+};
+
+struct ElementName
+{
+    QLatin1StringView name;
+    Element kind;
+};
+
+constexpr std::array elements {
+    ElementName {"a"_L1, Element::Container},
+    ElementName {"b"_L1, Element::Container},
+    ElementName {"big"_L1, Element::Container},
+    ElementName {"blockquote"_L1, Element::Container},
+    ElementName {"body"_L1, Element::Container},
+    ElementName {"br"_L1, Element::Void},
+    ElementName {"caption"_L1, Element::Container},
+    ElementName {"code"_L1, Element::Container},
+    ElementName {"col"_L1, Element::Void},
+    ElementName {"colgroup"_L1, Element::Container},
+    ElementName {"dd"_L1, Element::Container},
+    ElementName {"div"_L1, Element::Container},
+    ElementName {"dl"_L1, Element::Container},
+    ElementName {"dt"_L1, Element::Container},
+    ElementName {"em"_L1, Element::Container},
+    ElementName {"h1"_L1, Element::Container},
+    ElementName {"h2"_L1, Element::Container},
+    ElementName {"h3"_L1, Element::Container},
+    ElementName {"h4"_L1, Element::Container},
+    ElementName {"h5"_L1, Element::Container},
+    ElementName {"h6"_L1, Element::Container},
+    ElementName {"hr"_L1, Element::Void},
+    ElementName {"i"_L1, Element::Container},
+    ElementName {"img"_L1, Element::Void},
+    ElementName {"li"_L1, Element::Container},
+    ElementName {"ol"_L1, Element::Container},
+    ElementName {"p"_L1, Element::Container},
+    ElementName {"pre"_L1, Element::Container},
+    ElementName {"s"_L1, Element::Container},
+    ElementName {"small"_L1, Element::Container},
+    ElementName {"span"_L1, Element::Container},
+    ElementName {"strong"_L1, Element::Container},
+    ElementName {"sub"_L1, Element::Container},
+    ElementName {"sup"_L1, Element::Container},
+    ElementName {"table"_L1, Element::Container},
+    ElementName {"tbody"_L1, Element::Container},
+    ElementName {"td"_L1, Element::Container},
+    ElementName {"tfoot"_L1, Element::Container},
+    ElementName {"th"_L1, Element::Container},
+    ElementName {"thead"_L1, Element::Container},
+    ElementName {"tr"_L1, Element::Container},
+    ElementName {"tt"_L1, Element::Container},
+    ElementName {"u"_L1, Element::Container},
+    ElementName {"ul"_L1, Element::Container},
+    // Code, other documents, forms and the head's elements, none of which Qt writes in a body.
+    ElementName {"applet"_L1, Element::DroppedWithContent},
+    ElementName {"embed"_L1, Element::DroppedWithContent},
+    ElementName {"frame"_L1, Element::DroppedWithContent},
+    ElementName {"frameset"_L1, Element::DroppedWithContent},
+    ElementName {"head"_L1, Element::DroppedWithContent},
+    ElementName {"iframe"_L1, Element::DroppedWithContent},
+    ElementName {"math"_L1, Element::DroppedWithContent},
+    ElementName {"noembed"_L1, Element::DroppedWithContent},
+    ElementName {"noframes"_L1, Element::DroppedWithContent},
+    ElementName {"noscript"_L1, Element::DroppedWithContent},
+    ElementName {"object"_L1, Element::DroppedWithContent},
+    ElementName {"script"_L1, Element::DroppedWithContent},
+    ElementName {"select"_L1, Element::DroppedWithContent},
+    ElementName {"style"_L1, Element::DroppedWithContent},
+    ElementName {"svg"_L1, Element::DroppedWithContent},
+    ElementName {"template"_L1, Element::DroppedWithContent},
+    ElementName {"textarea"_L1, Element::DroppedWithContent},
+    ElementName {"title"_L1, Element::DroppedWithContent},
+    ElementName {"xmp"_L1, Element::DroppedWithContent},
+};
+
+// Index into elements, or -1.
+int elementIndex(QStringView name)
+{
+    for (int i = 0; i < int(elements.size()); ++i) {
+        if (name.compare(elements[i].name, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+constexpr std::array allowedAttributes {
+    "align"_L1,   "alt"_L1,     "bgcolor"_L1, "border"_L1, "cellpadding"_L1, "cellspacing"_L1,
+    "class"_L1,   "colspan"_L1, "dir"_L1,     "height"_L1, "href"_L1,        "name"_L1,
+    "rowspan"_L1, "src"_L1,     "start"_L1,   "style"_L1,  "title"_L1,       "type"_L1,
+    "valign"_L1,  "value"_L1,   "width"_L1,
+};
+
+bool isAllowedAttribute(QStringView name)
+{
+    for (QLatin1StringView allowed : allowedAttributes) {
+        if (name.compare(allowed, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isSpace(QChar c)
+{
+    return c == u' ' || c == u'\n' || c == u'\t' || c == u'\r' || c == u'\f';
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':';
+}
+
+// The four entities Qt's writer makes, and numeric ones; others stay as written, which is safe
+// because values are escaped again on the way out.
+QString decodeEntities(QStringView value)
+{
+    if (!value.contains(u'&')) {
+        return value.toString();
+    }
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        const qsizetype end = c == u'&' ? value.indexOf(u';', i) : -1;
+        if (end < 0 || end - i > 10) {
+            out += c;
+            continue;
+        }
+        const QStringView entity = value.mid(i + 1, end - i - 1);
+        char32_t code = 0;
+        bool ok = true;
+        if (entity == u"amp") {
+            code = u'&';
+        } else if (entity == u"lt") {
+            code = u'<';
+        } else if (entity == u"gt") {
+            code = u'>';
+        } else if (entity == u"quot") {
+            code = u'"';
+        } else if (entity.startsWith(u"#x") || entity.startsWith(u"#X")) {
+            code = entity.mid(2).toUInt(&ok, 16);
+        } else if (entity.startsWith(u'#')) {
+            code = entity.mid(1).toUInt(&ok, 10);
+        } else {
+            ok = false;
+        }
+        if (!ok || code > 0x10FFFF) {
+            out += c;
+            continue;
+        }
+        out += QString::fromUcs4(&code, 1);
+        i = end;
+    }
+    return out;
+}
+
+QString escapeAttribute(const QString &value)
+{
+    return value.toHtmlEscaped();
+}
+
+bool isScheme(const QString &text)
+{
+    if (text.isEmpty() || !(text.front() >= u'a' && text.front() <= u'z')) {
+        return false;
+    }
+    for (QChar c : text) {
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-'
+              || c == u'.')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Link and image targets: a scheme that can only fetch or name something, or none (a relative
+// target, a named anchor). Browsers skip tabs and line breaks inside a URL and spaces and control
+// characters around it, so "java\nscript:" is the scheme "javascript".
+bool isSafeUrl(const QString &url, bool image)
+{
+    QString compact;
+    compact.reserve(url.size());
+    for (QChar c : url) {
+        if (c != u'\t' && c != u'\n' && c != u'\r') {
+            compact += c;
+        }
+    }
+    const QStringView trimmed = QStringView(compact).trimmed();
+    qsizetype i = 0;
+    while (i < trimmed.size() && trimmed.at(i).unicode() <= 0x20) {
+        ++i;
+    }
+    const QStringView target = trimmed.mid(i);
+    for (qsizetype j = 0; j < target.size(); ++j) {
+        const QChar c = target.at(j);
+        if (c == u'/' || c == u'?' || c == u'#') {
+            return true;
+        }
+        if (c != u':') {
+            continue;
+        }
+        // Text before the colon that cannot be a scheme makes a relative target.
+        const QString scheme = target.left(j).toString().toLower();
+        if (!isScheme(scheme)) {
+            return true;
+        }
+        static const QStringList safe {u"http"_s, u"https"_s, u"ftp"_s, u"mailto"_s,
+                                       u"tel"_s,  u"news"_s,  u"irc"_s, u"file"_s};
+        if (safe.contains(scheme)) {
+            return true;
+        }
+        if (!image || scheme != u"data") {
+            return false;
+        }
+        // Pictures only: SVG is a document that can hold code.
+        const QString rest = target.mid(j + 1).toString().toLower();
+        static const QStringList pictures {u"image/png"_s, u"image/gif"_s, u"image/jpeg"_s,
+                                           u"image/webp"_s, u"image/bmp"_s};
+        for (const QString &type : pictures) {
+            if (rest.startsWith(type)
+                && (rest.size() == type.size() || rest.at(type.size()) == u';'
+                    || rest.at(type.size()) == u',')) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
+// A declaration's text as a browser compares it: lower case, without CSS escapes, comments,
+// spaces and control characters, so that "exp\72 ession(" or "java/**/script:" are seen.
+QString compactCss(QStringView value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == u'/' && i + 1 < value.size() && value.at(i + 1) == u'*') {
+            const qsizetype end = value.indexOf(u"*/", i + 2);
+            i = end < 0 ? value.size() : end + 1;
+        } else if (c == u'\\') {
+            // A hexadecimal escape is up to six digits and an optional space; any other
+            // character escapes itself.
+            qsizetype j = i + 1;
+            while (j < value.size() && j < i + 7 && isHexDigit(value.at(j))) {
+                ++j;
+            }
+            if (j > i + 1) {
+                const uint code = value.mid(i + 1, j - i - 1).toUInt(nullptr, 16);
+                if (j < value.size() && isSpace(value.at(j))) {
+                    ++j;
+                }
+                if (code > 0 && code <= 0x10FFFF) {
+                    const auto ucs = char32_t(code);
+                    out += QString::fromUcs4(&ucs, 1).toLower();
+                }
+                i = j - 1;
+            } else if (j < value.size()) {
+                out += value.at(j).toLower();
+                i = j;
+            }
+        } else if (c.unicode() > 0x20 && c != u'\x7f') {
+            out += c.toLower();
+        }
+    }
+    return out;
+}
+
+// The targets of the url(...) references in a compacted declaration.
+bool hasOnlySafeUrls(const QString &compact)
+{
+    for (qsizetype at = compact.indexOf(u"url("); at >= 0; at = compact.indexOf(u"url(", at + 4)) {
+        qsizetype end = compact.indexOf(u')', at);
+        QString target = compact.mid(at + 4, end < 0 ? -1 : end - at - 4);
+        if (target.size() >= 2 && (target.front() == u'"' || target.front() == u'\'')) {
+            target = target.mid(1, target.size() - 2);
+        }
+        if (!isSafeUrl(target, true)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isSafeDeclaration(QStringView property, QStringView value)
+{
+    for (QChar c : property) {
+        if (!(c.isLetterOrNumber() || c == u'-')) {
+            return false;
+        }
+    }
+    const QString compact = compactCss(value);
+    const QString name = property.toString().toLower();
+    if (name == u"behavior" || name == u"-moz-binding" || name.startsWith(u"-ms-behavior")) {
+        return false;
+    }
+    for (QLatin1StringView bad : {"expression("_L1, "javascript:"_L1, "vbscript:"_L1,
+                                  "livescript:"_L1, "-moz-binding"_L1, "behavior:"_L1}) {
+        if (compact.contains(bad)) {
+            return false;
+        }
+    }
+    return hasOnlySafeUrls(compact);
+}
+
+// Splits at top-level occurrences of @p separator: not inside quotes or parentheses.
+QList<QStringView> splitCss(QStringView text, QChar separator)
+{
+    QList<QStringView> parts;
+    qsizetype start = 0;
+    QChar quote;
+    int depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\\') {
+            ++i;
+        } else if (!quote.isNull()) {
+            if (c == quote) {
+                quote = QChar();
+            }
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && depth > 0) {
+            --depth;
+        } else if (c == separator && depth == 0) {
+            parts << text.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    parts << text.mid(start);
+    return parts;
+}
+
+// The style attribute's value without declarations that can run code or fetch a script.
+// Returns the value unchanged when nothing needed changing.
+QString cleanStyle(const QString &style)
+{
+    QString out;
+    bool changed = false;
+    for (QStringView declaration : splitCss(style, u';')) {
+        if (declaration.trimmed().isEmpty()) {
+            continue;
+        }
+        const qsizetype colon = declaration.indexOf(u':');
+        if (colon < 0) {
+            changed = true;
+            continue;
+        }
+        const QStringView property = declaration.left(colon).trimmed();
+        const QStringView value = declaration.mid(colon + 1).trimmed();
+        if (!isSafeDeclaration(property, value)) {
+            changed = true;
+            continue;
+        }
+        out += u' ';
+        out += property;
+        out += u':';
+        out += value;
+        out += u';';
+    }
+    return changed ? out : style;
+}
+
+struct Attribute
+{
+    QStringView name;
+    QString value; // decoded
+    QStringView raw; // the whole attribute as written, with the space before it
+};
+
+// Reads the attributes of a start tag from @p at (after the name) up to its '>'; returns the
+// position after the tag, or -1 when it does not end.
+qsizetype readAttributes(QStringView html, qsizetype at, QList<Attribute> &attributes,
+                         bool &selfClosing)
+{
+    selfClosing = false;
+    for (;;) {
+        const qsizetype rawStart = at;
+        while (at < html.size() && isSpace(html.at(at))) {
+            ++at;
+        }
+        if (at >= html.size()) {
+            return -1;
+        }
+        if (html.at(at) == u'>') {
+            return at + 1;
+        }
+        if (html.at(at) == u'/') {
+            selfClosing = true;
+            ++at;
+            continue;
+        }
+        const qsizetype nameStart = at;
+        while (at < html.size() && !isSpace(html.at(at)) && html.at(at) != u'='
+               && html.at(at) != u'>' && html.at(at) != u'/') {
+            ++at;
+        }
+        Attribute attribute;
+        attribute.name = html.mid(nameStart, at - nameStart);
+        if (attribute.name.isEmpty()) {
+            ++at; // a stray '=' or similar
+            continue;
+        }
+        qsizetype look = at;
+        while (look < html.size() && isSpace(html.at(look))) {
+            ++look;
+        }
+        if (look < html.size() && html.at(look) == u'=') {
+            at = look + 1;
+            while (at < html.size() && isSpace(html.at(at))) {
+                ++at;
+            }
+            if (at < html.size() && (html.at(at) == u'"' || html.at(at) == u'\'')) {
+                const qsizetype close = html.indexOf(html.at(at), at + 1);
+                if (close < 0) {
+                    return -1;
+                }
+                attribute.value = decodeEntities(html.mid(at + 1, close - at - 1));
+                at = close + 1;
+            } else {
+                const qsizetype valueStart = at;
+                while (at < html.size() && !isSpace(html.at(at)) && html.at(at) != u'>') {
+                    ++at;
+                }
+                attribute.value = decodeEntities(html.mid(valueStart, at - valueStart));
+            }
+        }
+        attribute.raw = html.mid(rawStart, at - rawStart);
+        attributes << attribute;
+    }
+}
+
+class Mender
+{
+public:
+    Mender(QStringView html, QString &out)
+        : html(html)
+        , out(out)
+    { }
+
+    void run(qsizetype from);
+
+private:
+    void startTag(qsizetype at);
+    void endTag(qsizetype at);
+    void closeTo(qsizetype depth);
+    void skipContent(qsizetype at, QLatin1StringView name);
+    void writeAttributes(QLatin1StringView element, const QList<Attribute> &attributes);
+
+    bool isOpen(QLatin1StringView name) const
+    {
+        return !open.isEmpty() && elements[open.last()].name == name;
+    }
+    bool inEndedItem() const { return endedItem >= 0 && endedItem == open.size() - 1; }
+    void endItem();
+
+    QStringView html;
+    QString &out;
+    qsizetype pos = 0;
+    QList<int> open; // indexes into elements
+    // The depth of a list item whose end tag has been read but not written: Qt writes the
+    // paragraphs that belong to an item after its end, inside the list, where only items may be.
+    // They stay in the item, without the line breaks between them, which an item would show.
+    qsizetype endedItem = -1;
+    QString heldSpace;
+    QSet<QString> names; // anchor names written: a second one would be the same target
+};
+
+void Mender::run(qsizetype from)
+{
+    pos = from;
+    while (pos < html.size()) {
+        const qsizetype tag = html.indexOf(u'<', pos);
+        if (tag < 0) {
+            out += html.mid(pos);
+            break;
+        }
+        const QStringView text = html.mid(pos, tag - pos);
+        if (inEndedItem() && text.trimmed().isEmpty()) {
+            heldSpace += text;
+        } else {
+            heldSpace.clear();
+            out += text;
+        }
+        const QChar next = tag + 1 < html.size() ? html.at(tag + 1) : QChar();
+        if (next == u'/') {
+            endTag(tag);
+        } else if (next == u'!') {
+            // Comments and declarations: Qt writes none in a document's body.
+            const bool comment = html.mid(tag).startsWith(u"<!--");
+            const qsizetype end = comment ? html.indexOf(u"-->", tag + 4) : html.indexOf(u'>', tag);
+            pos = end < 0 ? html.size() : end + (comment ? 3 : 1);
+        } else if (next.isLetter()) {
+            startTag(tag);
+        } else {
+            heldSpace.clear();
+            out += u"&lt;";
+            pos = tag + 1;
+        }
+    }
+    closeTo(0);
+}
+
+// Writes the end of the list item at the top, and the space that followed its end tag.
+void Mender::endItem()
+{
+    closeTo(open.size() - 1);
+    out += heldSpace;
+    heldSpace.clear();
+}
+
+void Mender::startTag(qsizetype at)
+{
+    qsizetype end = at + 1;
+    while (end < html.size() && isNameChar(html.at(end))) {
+        ++end;
+    }
+    const QStringView name = html.mid(at + 1, end - at - 1);
+    QList<Attribute> attributes;
+    bool selfClosing = false;
+    const qsizetype after = readAttributes(html, end, attributes, selfClosing);
+    if (after < 0) {
+        pos = html.size();
+        return;
+    }
+    pos = after;
+    const int index = elementIndex(name);
+    if (index < 0) {
+        return;
+    }
+    const ElementName &element = elements[index];
+    if (element.name == "li"_L1 && isOpen("li"_L1)) {
+        endItem();
+    }
+    heldSpace.clear();
+    if (element.kind == Element::DroppedWithContent) {
+        if (!selfClosing) {
+            skipContent(after, element.name);
+        }
+        return;
+    }
+    out += u'<';
+    out += element.name;
+    writeAttributes(element.name, attributes);
+    if (element.kind == Element::Void) {
+        out += u" />";
+        return;
+    }
+    out += u'>';
+    if (selfClosing) {
+        out += u"</"_s + element.name + u'>';
+        return;
+    }
+    open << index;
+}
+
+void Mender::writeAttributes(QLatin1StringView element, const QList<Attribute> &attributes)
+{
+    // Qt writes a list item's character style and its block style as two style attributes;
+    // readers take only one of them, so both go into one.
+    QString style;
+    bool hasStyle = false;
+    bool styleRaw = true;
+    QStringView rawStyle;
+    QList<QStringView> written;
+    for (const Attribute &attribute : attributes) {
+        const QString name = attribute.name.toString().toLower();
+        if (!isAllowedAttribute(name)) {
+            continue;
+        }
+        if (name == u"style") {
+            if (hasStyle) {
+                styleRaw = false;
+                style += u' ' + attribute.value;
+            } else {
+                hasStyle = true;
+                style = attribute.value;
+                rawStyle = attribute.raw;
+            }
+            continue;
+        }
+        if (written.contains(attribute.name)) {
+            continue;
+        }
+        written << attribute.name;
+        if ((name == u"href" && element == "a"_L1) || (name == u"src" && element == "img"_L1)) {
+            if (!isSafeUrl(attribute.value, name == u"src")) {
+                continue;
+            }
+        } else if (name == u"href" || name == u"src") {
+            continue;
+        } else if (name == u"name" && element == "a"_L1) {
+            if (names.contains(attribute.value)) {
+                continue;
+            }
+            names.insert(attribute.value);
+        }
+        out += u' ' + name + u"=\""_s + escapeAttribute(attribute.value) + u'"';
+    }
+    if (!hasStyle) {
+        return;
+    }
+    const QString cleaned = cleanStyle(style);
+    if (styleRaw && cleaned == style && rawStyle.startsWith(u" style=\"")) {
+        out += rawStyle;
+    } else if (!cleaned.trimmed().isEmpty()) {
+        out += u" style=\""_s + escapeAttribute(cleaned) + u'"';
+    }
+}
+
+void Mender::endTag(qsizetype at)
+{
+    qsizetype end = at + 2;
+    while (end < html.size() && isNameChar(html.at(end))) {
+        ++end;
+    }
+    const QStringView name = html.mid(at + 2, end - at - 2);
+    const qsizetype close = html.indexOf(u'>', end);
+    pos = close < 0 ? html.size() : close + 1;
+    const int index = elementIndex(name);
+    if (index < 0) {
+        return;
+    }
+    if (elements[index].name == "li"_L1 && isOpen("li"_L1)) {
+        endedItem = open.size() - 1;
+        return;
+    }
+    if (inEndedItem()) {
+        endItem();
+    }
+    // An end tag without its start is dropped; one that ends outer elements ends the inner ones
+    // first, as a reader would.
+    const qsizetype depth = open.lastIndexOf(index);
+    if (depth >= 0) {
+        closeTo(depth);
+    }
+}
+
+void Mender::closeTo(qsizetype depth)
+{
+    while (open.size() > depth) {
+        out += u"</"_s + elements[open.takeLast()].name + u'>';
+    }
+    if (endedItem >= open.size()) {
+        endedItem = -1;
+    }
+}
+
+void Mender::skipContent(qsizetype at, QLatin1StringView name)
+{
+    for (qsizetype from = at;;) {
+        const qsizetype close = html.indexOf(u"</", from);
+        if (close < 0) {
+            pos = html.size();
+            return;
+        }
+        if (html.mid(close + 2).startsWith(name, Qt::CaseInsensitive)) {
+            const qsizetype end = html.indexOf(u'>', close);
+            pos = end < 0 ? html.size() : end + 1;
+            return;
+        }
+        from = close + 2;
+    }
+}
+
+// NUL characters and lone surrogates become U+FFFD: they are not text, and a lone surrogate
+// cannot be written as UTF-8 at all.
+void replaceNonCharacters(QString &text)
+{
+    QChar *data = nullptr;
+    const qsizetype size = text.size();
+    const QChar *read = text.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = read[i];
+        bool bad = c.unicode() == 0;
+        if (c.isHighSurrogate()) {
+            if (i + 1 < size && read[i + 1].isLowSurrogate()) {
+                ++i;
+                continue;
+            }
+            bad = true;
+        } else if (c.isLowSurrogate()) {
+            bad = true;
+        }
+        if (bad) {
+            if (!data) {
+                data = text.data();
+                read = data;
+            }
+            data[i] = QChar::ReplacementCharacter;
+        }
+    }
+}
+
+} // namespace
+
+namespace RichTextDocument {
+
+QString mendHtml(const QString &html, const QString &title)
+{
+    const QStringView text(html);
+    QString out;
+    out.reserve(html.size() + html.size() / 8);
+    // The head is written anew: Qt's holds the title as it is, markup and all, so the body is
+    // looked for after it.
+    const qsizetype headStart = text.indexOf(u"<head>");
+    qsizetype afterTitle = qMax(headStart, 0);
+    if (!title.isEmpty()) {
+        const qsizetype at = text.indexOf(u"<title>", afterTitle);
+        if (at >= 0 && text.mid(at + 7).startsWith(title)) {
+            afterTitle = at + 7 + title.size();
+        }
+    }
+    const qsizetype body = text.indexOf(u"<body", afterTitle);
+    if (headStart >= 0 && headStart < body) {
+        out += text.left(headStart);
+    } else {
+        out += u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" "
+               "\"http://www.w3.org/TR/REC-html40/strict.dtd\">\n<html>"_s;
+    }
+    out += u"<head><meta name=\"qrichtext\" content=\"1\" /><meta charset=\"utf-8\" />"_s;
+    if (!title.isEmpty()) {
+        out += u"<title>"_s + title.toHtmlEscaped() + u"</title>"_s;
+    }
+    out += cleanStyleSheet();
+    out += u"</style></head>"_s;
+    if (body < 0) {
+        out += u"<body>"_s;
+    }
+    Mender(text, out).run(body < 0 ? 0 : body);
+    if (!out.endsWith(u"</html>")) {
+        out += u"</html>"_s;
+    }
+    replaceNonCharacters(out);
+    return out;
+}
+
+} // namespace RichTextDocument
+
+namespace RichTextDocument {
+
+QString cleanDocumentHtml(const QTextDocument &document)
+{
+    return mendHtml(cleanHtml(document.toHtml()),
+                    document.metaInformation(QTextDocument::DocumentTitle));
+}
+
+} // namespace RichTextDocument
