@@ -459,6 +459,12 @@ void ZuRichTextEdit::setHeadingLevel(int level)
     Q_D(ZuRichTextEdit);
     QTextCursor cursor = textCursor();
     RichTextDocument::setHeadingLevel(cursor, level);
+    // An empty line has no text to take the typing format from, and on the first line Qt does
+    // not use the line's own format either: give that to the cursor, or what is typed next is
+    // body text under a heading level.
+    if (!cursor.hasSelection() && cursor.block().length() == 1) {
+        cursor.setCharFormat(cursor.block().charFormat());
+    }
     setTextCursor(cursor);
     setFocus(Qt::OtherFocusReason);
     d->enterRichMode();

@@ -93,6 +93,8 @@ private Q_SLOTS:
     void headingLevel_data();
     void headingLevel();
     void headingOverSelectedBlocks();
+    void headingOnEmptyLine_data();
+    void headingOnEmptyLine();
     void basicTextKeepsOtherFormatting();
     void headingJoins_data();
     void headingJoins();
@@ -430,6 +432,50 @@ void TestZuRichTextEdit::headingOverSelectedBlocks()
     QTextCursor last(edit.document());
     last.setPosition(7);
     QCOMPARE(last.charFormat().fontWeight(), 700);
+}
+
+void TestZuRichTextEdit::headingOnEmptyLine_data()
+{
+    QTest::addColumn<QString>("line"); // typed and ended with Return first
+    QTest::addColumn<int>("before"); // a level the empty line gets first, or -1
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<int>("adjustment");
+
+    QTest::newRow("new document, title") << QString() << -1 << 1 << 700 << 4;
+    QTest::newRow("new document, section") << QString() << -1 << 3 << 700 << 2;
+    QTest::newRow("empty line after text") << QStringLiteral("body") << -1 << 2 << 700 << 3;
+    QTest::newRow("empty title back to basic") << QString() << 1 << 0 << 400 << 0;
+}
+
+// Chosen on an empty line, the heading is what is typed next, as the heading action shows.
+void TestZuRichTextEdit::headingOnEmptyLine()
+{
+    QFETCH(QString, line);
+    QFETCH(int, before);
+    QFETCH(int, level);
+    QFETCH(int, weight);
+    QFETCH(int, adjustment);
+
+    ZuRichTextEdit edit;
+    if (!line.isEmpty()) {
+        QTest::keyClicks(&edit, line);
+        QTest::keyClick(&edit, Qt::Key_Return);
+    }
+    if (before >= 0) {
+        edit.setHeadingLevel(before);
+    }
+    edit.setHeadingLevel(level);
+    QCOMPARE(edit.currentCharFormat().fontWeight(), weight);
+    QTest::keyClicks(&edit, QStringLiteral("Typed"));
+    const QTextBlock block = edit.document()->lastBlock();
+    QCOMPARE(block.text(), QStringLiteral("Typed"));
+    QCOMPARE(block.blockFormat().headingLevel(), level);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        QCOMPARE(it.fragment().charFormat().fontWeight(), weight);
+        QCOMPARE(it.fragment().charFormat().intProperty(QTextFormat::FontSizeAdjustment),
+                 adjustment);
+    }
 }
 
 // Back to basic text drops only the heading's weight and size, and only on its own line.
