@@ -119,6 +119,16 @@ bool ListNesting::handleKeyPress(QKeyEvent *event)
         return false;
     }
     const bool bare = !cursor.hasSelection();
+    // Shift+Tab undoes Tab anywhere in an item. It is taken even where the item cannot go
+    // shallower: in a list it must not move the focus away from the text, as it would when
+    // passed on.
+    if (event->key() == Qt::Key_Backtab
+        || (event->key() == Qt::Key_Tab && event->modifiers().testFlag(Qt::ShiftModifier))) {
+        if (canDedent()) {
+            changeIndent(-1);
+        }
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_Backspace:
         if (bare && cursor.atBlockStart() && canDedent()) {

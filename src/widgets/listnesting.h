@@ -22,7 +22,7 @@ class ListNesting
 public:
     explicit ListNesting(QTextEdit *textEdit);
 
-    /** Backspace, Return and Tab on list items; true when the key was used here. */
+    /** Backspace, Return, Tab and Shift+Tab on list items; true when the key was used here. */
     bool handleKeyPress(QKeyEvent *event);
     bool canIndent() const;
     bool canDedent() const;

@@ -85,6 +85,17 @@ void TestListNesting::keys_data()
     QTest::newRow("backspace inside text") << "a1 b2" << bs << 1 << 1 << -1 << false << "a1 b2";
     QTest::newRow("backspace with selection")
         << "a1 b2 b2" << bs << 1 << 0 << 2 << false << "a1 b2 b2";
+    // Shift+Tab undoes Tab anywhere in an item, and in a list never leaves the text.
+    const int backtab = Qt::Key_Backtab;
+    QTest::newRow("shift+tab nested start")
+        << "a1 b2 a1" << backtab << 1 << 0 << -1 << true << "a1 a1 a1";
+    QTest::newRow("shift+tab inside text") << "a1 b2" << backtab << 1 << 2 << -1 << true << "a1 a1";
+    QTest::newRow("shift+tab selection")
+        << "a1 b2 b2 a1" << backtab << 1 << 1 << 2 << true << "a1 a1 a1 a1";
+    QTest::newRow("shift+tab top level") << "a1 a1" << backtab << 1 << 0 << -1 << true << "a1 p";
+    QTest::newRow("shift+tab before deeper")
+        << "a1 a1 b2" << backtab << 1 << 0 << -1 << true << "a1 a1 b2";
+    QTest::newRow("shift+tab outside list") << "p a1" << backtab << 0 << 0 << -1 << false << "p a1";
 }
 
 void TestListNesting::keys()

@@ -103,6 +103,8 @@ private Q_SLOTS:
     void everyKeyReportsCursor();
     void listKeysGoToTheList();
     void listKeyDoesNotAlsoJoinHeadings();
+    void shiftTab_data();
+    void shiftTab();
     void editKeysRegroupLists_data();
     void editKeysRegroupLists();
     void horizontalRule();
@@ -623,6 +625,59 @@ void TestZuRichTextEdit::listKeysGoToTheList()
     QCOMPARE(edit.document()->firstBlock().text(), QStringLiteral("it\tem0"));
     QVERIFY(edit.canDedentList());
     QVERIFY(!edit.canIndentList());
+}
+
+void TestZuRichTextEdit::shiftTab_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("after"); // empty: the focus goes on to the previous widget
+
+    // The platform sends Backtab; Tab with Shift is what QWidget also takes as backwards.
+    for (const int key : {int(Qt::Key_Backtab), int(Qt::Key_Tab)}) {
+        const int modifiers = key == Qt::Key_Tab ? int(Qt::ShiftModifier) : int(Qt::NoModifier);
+        const char *name = key == Qt::Key_Tab ? "shift+tab" : "backtab";
+        QTest::addRow("%s in a nested item", name)
+            << key << modifiers << QStringLiteral("a1 b2") << QStringLiteral("a1 a1");
+        QTest::addRow("%s in an item it cannot dedent", name)
+            << key << modifiers << QStringLiteral("a1 a1 b2") << QStringLiteral("a1 a1 b2");
+    }
+    // Where Qt's own rule holds. (Tab with Shift, which X11 never sends, Qt types as a tab.)
+    QTest::newRow("backtab in a paragraph")
+        << int(Qt::Key_Backtab) << int(Qt::NoModifier) << QStringLiteral("p p") << QString();
+}
+
+void TestZuRichTextEdit::shiftTab()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, document);
+    QFETCH(QString, after);
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *other = new QLineEdit(&window);
+    auto *edit = new ZuRichTextEdit(&window);
+    layout->addWidget(other);
+    layout->addWidget(edit);
+    ListFixture::build(edit->document(), document);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    cursorAt(*edit, edit->document()->findBlockByNumber(1).position() + 2);
+    const QString text = edit->toPlainText();
+
+    QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(edit->toPlainText(), text);
+    if (after.isEmpty()) {
+        QVERIFY(other->hasFocus());
+        QCOMPARE(ListFixture::describe(edit->document()), document);
+    } else {
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(ListFixture::describe(edit->document()), after);
+    }
 }
 
 void TestZuRichTextEdit::listKeyDoesNotAlsoJoinHeadings()
