@@ -197,6 +197,25 @@ void makeLink(QTextCharFormat &format, const QString &url)
                                     .color()));
 }
 
+// The white space at either end of a selection stays outside a link: selecting a word with
+// Ctrl+Shift+Right takes the space after it too. A selection of nothing but white space stays.
+void leaveOutSurroundingSpace(QTextCursor &cursor)
+{
+    const QTextDocument *document = cursor.document();
+    int start = cursor.selectionStart();
+    int end = cursor.selectionEnd();
+    while (start < end && document->characterAt(start).isSpace()) {
+        ++start;
+    }
+    while (end > start && document->characterAt(end - 1).isSpace()) {
+        --end;
+    }
+    if (start < end) {
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+    }
+}
+
 } // namespace
 
 namespace RichTextDocument {
@@ -272,6 +291,8 @@ void updateLink(QTextCursor cursor, const QString &linkUrl, const QString &linkT
     cursor.beginEditBlock();
     if (!cursor.hasSelection()) {
         cursor.select(QTextCursor::WordUnderCursor);
+    } else {
+        leaveOutSurroundingSpace(cursor);
     }
     QTextCharFormat format = cursor.charFormat();
     QTextCharFormat saved = format;

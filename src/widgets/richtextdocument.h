@@ -36,8 +36,9 @@ bool isOnLink(const QTextCursor &cursor);
 void selectLinkText(QTextCursor *cursor);
 
 /**
- * Replaces the selection of @p cursor (or the word under it) with @p linkText linking to
- * @p linkUrl, or with plain text when @p linkUrl is empty; one undo step.
+ * Replaces the selection of @p cursor, less the white space at its ends, (or the word under it)
+ * with @p linkText linking to @p linkUrl, or with plain text when @p linkUrl is empty; one undo
+ * step.
  */
 void updateLink(QTextCursor cursor, const QString &linkUrl, const QString &linkText);
 

@@ -66,7 +66,8 @@ public:
     QString currentLinkUrl() const;
     /**
      * Makes the link (or the word, or the selection) @p linkText pointing to @p linkUrl, or
-     * plain text when @p linkUrl is empty; one undo step.
+     * plain text when @p linkUrl is empty; one undo step. White space at the ends of the
+     * selection stays outside the link.
      */
     void updateLink(const QString &linkUrl, const QString &linkText);
 

@@ -159,6 +159,8 @@ private Q_SLOTS:
     void widgetDeletedWhileColorDialogOpen_data();
     void widgetDeletedWhileColorDialogOpen();
     void linkDialog();
+    void linkAsAWriterMakesIt_data();
+    void linkAsAWriterMakesIt();
     void languageChange();
 };
 
@@ -848,6 +850,52 @@ void TestZuRichTextWidget::linkDialog()
     QCOMPARE(f.edit.toPlainText(), QStringLiteral("see docs here"));
     QVERIFY(!f.formatAt(1).isAnchor());
     QTRY_VERIFY(dialog.isNull());
+}
+
+void TestZuRichTextWidget::linkAsAWriterMakesIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("selectKey"); // pressed with Ctrl+Shift to select from position
+    QTest::addColumn<QString>("typed"); // right after the link is made
+    QTest::addColumn<QString>("after");
+
+    const int right = Qt::Key_Right;
+    QTest::newRow("selection ending in a space")
+        << QStringLiteral("Visit our website today.") << 10 << right << QString()
+        << QStringLiteral("Visit our website today.");
+}
+
+// Select a word with the keyboard, make it a link in the dialog, type on: the link is the word,
+// and the spaces stay where they were.
+void TestZuRichTextWidget::linkAsAWriterMakesIt()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(int, selectKey);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    Fixture f;
+    f.edit.setPlainText(text);
+    f.moveTo(position);
+    QTest::keyClick(&f.edit, Qt::Key(selectKey), Qt::ControlModifier | Qt::ShiftModifier);
+    ModalFixture modal;
+    modal.enqueue(ModalFixture::custom([](QWidget *w) {
+        w->findChildren<QLineEdit *>().at(1)->setText(QStringLiteral("https://example.org/"));
+        qobject_cast<QDialog *>(w)->accept();
+    }));
+    f.action("manage_link")->trigger();
+    QVERIFY(modal.waitForShown(1));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTest::keyClicks(&f.edit, typed);
+    QCOMPARE(f.edit.toPlainText(), after);
+    QString linked;
+    for (int i = 0; i < after.size(); ++i) {
+        if (f.formatAt(i).isAnchor()) {
+            linked += after.at(i);
+        }
+    }
+    QCOMPARE(linked, QStringLiteral("website"));
 }
 
 void TestZuRichTextWidget::languageChange()
