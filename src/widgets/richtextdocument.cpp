@@ -286,7 +286,7 @@ void selectLinkText(QTextCursor *cursor)
     }
 }
 
-void updateLink(QTextCursor cursor, const QString &linkUrl, const QString &linkText)
+QTextCursor updateLink(QTextCursor cursor, const QString &linkUrl, const QString &linkText)
 {
     cursor.beginEditBlock();
     if (!cursor.hasSelection()) {
@@ -295,23 +295,20 @@ void updateLink(QTextCursor cursor, const QString &linkUrl, const QString &linkT
         leaveOutSurroundingSpace(cursor);
     }
     QTextCharFormat format = cursor.charFormat();
-    QTextCharFormat saved = format;
+    // What is typed after the link goes on in the text's own format, and never as the link.
+    QTextCharFormat typing = format;
+    if (typing.isAnchor()) {
+        unlink(typing);
+    }
     if (!linkUrl.isEmpty()) {
         makeLink(format, linkUrl);
     } else {
         unlink(format);
     }
     cursor.insertText(linkText.isEmpty() ? linkUrl : linkText, format);
-    if (!linkUrl.isEmpty() && cursor.atBlockEnd()) {
-        // A space in the text's own format, so that typing on at the end of the line does not
-        // extend the link; when that format was a link itself, the space is no link.
-        cursor.clearSelection();
-        if (saved.isAnchor()) {
-            unlink(saved);
-        }
-        cursor.insertText(QStringLiteral(" "), saved);
-    }
     cursor.endEditBlock();
+    cursor.setCharFormat(typing);
+    return cursor;
 }
 
 void setHeadingLevel(QTextCursor &cursor, int level)

@@ -38,9 +38,9 @@ void selectLinkText(QTextCursor *cursor);
 /**
  * Replaces the selection of @p cursor, less the white space at its ends, (or the word under it)
  * with @p linkText linking to @p linkUrl, or with plain text when @p linkUrl is empty; one undo
- * step.
+ * step. Gives the cursor just after the new text, set to type on in the text's format, no link.
  */
-void updateLink(QTextCursor cursor, const QString &linkUrl, const QString &linkText);
+QTextCursor updateLink(QTextCursor cursor, const QString &linkUrl, const QString &linkText);
 
 /** Makes the blocks of @p cursor headings of @p level (0 for body text); one undo step. */
 void setHeadingLevel(QTextCursor &cursor, int level);

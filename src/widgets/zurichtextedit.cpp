@@ -257,7 +257,7 @@ void ZuRichTextEdit::updateLink(const QString &linkUrl, const QString &linkText)
     if (!linkUrl.isEmpty()) {
         d->enterRichMode();
     }
-    RichTextDocument::updateLink(textCursor(), linkUrl, linkText);
+    setTextCursor(RichTextDocument::updateLink(textCursor(), linkUrl, linkText));
 }
 
 bool ZuRichTextEdit::canIndentList() const

@@ -67,7 +67,7 @@ public:
     /**
      * Makes the link (or the word, or the selection) @p linkText pointing to @p linkUrl, or
      * plain text when @p linkUrl is empty; one undo step. White space at the ends of the
-     * selection stays outside the link.
+     * selection stays outside the link, and what is typed right after it is no link.
      */
     void updateLink(const QString &linkUrl, const QString &linkText);
 

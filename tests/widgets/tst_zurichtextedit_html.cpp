@@ -759,7 +759,7 @@ void TestZuRichTextEditHtml::updateLink_data()
         << QStringLiteral("The Link def") << QStringLiteral("The Link") << 8;
     QTest::newRow("last word of the paragraph")
         << QStringLiteral("abc def") << 5 << QStringLiteral("u") << QStringLiteral("xy")
-        << QStringLiteral("abc xy ") << QStringLiteral("xy") << 7;
+        << QStringLiteral("abc xy") << QStringLiteral("xy") << 6;
     QTest::newRow("remove a link")
         << QStringLiteral("abc def") << 1 << QString() << QStringLiteral("xyz")
         << QStringLiteral("xyz def") << QString() << 3;
@@ -798,11 +798,9 @@ void TestZuRichTextEditHtml::updateLink()
     }
     if (position >= 4) {
         QCOMPARE(texts, QStringList({QStringLiteral("abc"), linked}));
-        // The space after a link at the end of the line is no link and keeps the word's look.
-        QTextCursor space(edit.document());
-        space.setPosition(after.size());
-        QVERIFY(!space.charFormat().isAnchor());
-        QCOMPARE(space.charFormat().fontWeight(), 700);
+        // What is typed after the link is no link and keeps the word's look.
+        QVERIFY(!edit.currentCharFormat().isAnchor());
+        QCOMPARE(edit.currentCharFormat().fontWeight(), 700);
     } else if (linked.isEmpty()) {
         QVERIFY(texts.isEmpty());
         QTextCursor plain(edit.document());

@@ -861,13 +861,23 @@ void TestZuRichTextWidget::linkAsAWriterMakesIt_data()
     QTest::addColumn<QString>("after");
 
     const int right = Qt::Key_Right;
+    const int left = Qt::Key_Left;
     QTest::newRow("selection ending in a space")
         << QStringLiteral("Visit our website today.") << 10 << right << QString()
         << QStringLiteral("Visit our website today.");
+    QTest::newRow("last word, then the next words")
+        << QStringLiteral("see website") << 11 << left << QStringLiteral(" today.")
+        << QStringLiteral("see website today.");
+    QTest::newRow("last word, then a full stop")
+        << QStringLiteral("see website") << 11 << left << QStringLiteral(".")
+        << QStringLiteral("see website.");
+    QTest::newRow("inside a line, then a comma")
+        << QStringLiteral("see website now") << 11 << left << QStringLiteral(",")
+        << QStringLiteral("see website, now");
 }
 
 // Select a word with the keyboard, make it a link in the dialog, type on: the link is the word,
-// and the spaces stay where they were.
+// the spaces stay where they were, and what is typed next is no link.
 void TestZuRichTextWidget::linkAsAWriterMakesIt()
 {
     QFETCH(QString, text);
