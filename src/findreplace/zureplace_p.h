@@ -50,13 +50,6 @@ public:
     bool canReplaceInOnePass() const;
     // False when it handed the rest of the run over to the step-by-step loop.
     bool replaceInOnePass();
-    bool replaceForwardInOnePass();
-    void replaceBackwardInOnePass();
-    bool replaceBackwardRegExpInOnePass();
-    // True when the expression backtracks too much over @p original to be searched.
-    bool runsAway(const QString &original);
-    void recordEdit(qsizetype position, qsizetype length, const QString &by);
-    void endOnePassRun(int replaced);
     // "1 replacement done." and so on, or that nothing was replaced.
     QString replacementCountText() const;
     void onReplaceAll();
