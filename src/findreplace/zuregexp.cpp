@@ -128,11 +128,15 @@ PCRE2_SPTR subjectOf(const QString &s)
 
 } // namespace
 
-bool Deadline::expired(qsizetype covered) const
+bool Deadline::expired(qsizetype position)
 {
     // Generous next to a plain scan (a few nanoseconds per character, also in debug builds).
     constexpr qint64 BaseNs = 1000000000;
     constexpr qint64 PerCharacterNs = 100;
+    if (m_origin < 0) {
+        m_origin = position;
+    }
+    const qsizetype covered = std::max<qsizetype>(position - m_origin, 0);
     return m_timer.nsecsElapsed() > BaseNs + qint64(covered) * PerCharacterNs;
 }
 
@@ -261,10 +265,9 @@ Outcome RegExp::chunkedSearch(const QString &subject, qsizetype offset, qsizetyp
                               Deadline &deadline, Span *found) const
 {
     const qsizetype size = subject.size();
-    const qsizetype first = offset;
     qsizetype chunk = FirstChunk;
     for (;;) {
-        if (deadline.expired(offset - first)) {
+        if (deadline.expired(offset)) {
             return Outcome::TooComplex;
         }
         // A limit past lastStart by a CRLF at most; a match found there does not count.

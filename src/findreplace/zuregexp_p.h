@@ -25,16 +25,19 @@ struct Span
     bool afterEmpty = false; // found by the retry of a global match after an empty match
 };
 
-// Bounds the time of one search: a second, plus a little for every character covered, so that
-// a long text that is merely long is not taken for a runaway expression.
+// Bounds the time of a search, or of several that go on from each other: a second, plus a little
+// for every character covered from the first position it is asked about, so that a long text
+// that is merely long is not taken for a runaway expression.
 class Deadline
 {
 public:
     Deadline() { m_timer.start(); }
-    bool expired(qsizetype covered) const;
+    // Whether the time is up for a search that has come to @p position.
+    bool expired(qsizetype position);
 
 private:
     QElapsedTimer m_timer;
+    qsizetype m_origin = -1;
 };
 
 // A regular expression compiled for the engine with PCRE2 directly, because QRegularExpression
