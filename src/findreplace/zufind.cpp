@@ -191,6 +191,102 @@ int ZuFind::find(const QString &text, const QString &pattern, int index, long op
     return ZuFindSearchCache::findPlain(text, pattern, index, options, matchedLength);
 }
 
+namespace ZuFindEngine {
+
+// Gathers the matches of findAll(); false once the limit is reached and one more was found.
+class MatchList
+{
+public:
+    explicit MatchList(int limit)
+        : m_limit(limit)
+    { }
+    bool add(qsizetype position, qsizetype length)
+    {
+        if (m_limit >= 0 && m_matches.size() >= m_limit) {
+            m_cutShort = true;
+            return false;
+        }
+        m_matches.append({int(position), int(length)});
+        return true;
+    }
+    bool cutShort() const { return m_cutShort; }
+    QList<ZuFindMatch> take() { return std::move(m_matches); }
+
+private:
+    const int m_limit;
+    bool m_cutShort = false;
+    QList<ZuFindMatch> m_matches;
+};
+
+// The steps of the static find from @p from on, up to the first match starting at or after
+// @p end; one search each, on the text checked once.
+static bool findAllRegExp(const QString &text, const QString &pattern, long options, qsizetype from,
+                          qsizetype end, MatchList *matches)
+{
+    const std::shared_ptr<const RegExp> re = regExp(pattern, options);
+    if (!re->isValid()) {
+        return true;
+    }
+    const QString subject = searchableText(text);
+    // The attempts never go past the end of the range, where the expression may run away.
+    const qsizetype lastStart = end > subject.size() ? -1 : end - 1;
+    Deadline deadline;
+    for (qsizetype offset = from; offset < end;) {
+        Span span;
+        const Outcome outcome = re->search(subject, offset, deadline, &span, false, lastStart);
+        if (outcome == Outcome::TooComplex) {
+            return false;
+        }
+        if (outcome == Outcome::NotFound || span.start >= end
+            || !matches->add(span.start, span.length)) {
+            break;
+        }
+        offset = span.start + 1;
+    }
+    return true;
+}
+
+static void findAllPlain(const QString &text, const QString &pattern, long options, qsizetype from,
+                         qsizetype end, MatchList *matches)
+{
+    for (qsizetype index = from; index < end && index <= text.size();) {
+        int length = 0;
+        const int pos = ZuFindSearchCache::findPlain(text, pattern, int(index), options, &length);
+        if (pos < 0 || pos >= end || !matches->add(pos, length)) {
+            break;
+        }
+        index = qsizetype(pos) + 1;
+    }
+}
+
+} // namespace ZuFindEngine
+
+QList<ZuFindMatch> ZuFind::findAll(const QString &text, const QString &pattern, long options,
+                                   int limit, bool *complete)
+{
+    return findAllInRange(text, pattern, options, 0, -1, limit, complete);
+}
+
+QList<ZuFindMatch> ZuFind::findAllInRange(const QString &text, const QString &pattern, long options,
+                                          int from, int to, int limit, bool *complete)
+{
+    options &= ~long(FindBackwards);
+    const qsizetype start = std::max(from, 0);
+    // A negative end takes in the very end of the text, where an empty match may lie.
+    const qsizetype end = to < 0 ? text.size() + 1 : std::min<qsizetype>(to, text.size() + 1);
+    ZuFindEngine::MatchList matches(limit);
+    bool bounded = true;
+    if (options & RegularExpression) {
+        bounded = ZuFindEngine::findAllRegExp(text, pattern, options, start, end, &matches);
+    } else {
+        ZuFindEngine::findAllPlain(text, pattern, options, start, end, &matches);
+    }
+    if (complete) {
+        *complete = bounded && !matches.cutShort();
+    }
+    return matches.take();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Search cache
 

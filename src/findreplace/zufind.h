@@ -4,6 +4,7 @@
 
 #include <parlo6widgets_export.h>
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -13,6 +14,14 @@ class QDialog;
 class QRegularExpressionMatch;
 class QWidget;
 class ZuFindPrivate;
+
+/** One match of a search: where it starts and how many UTF-16 code units it covers. */
+struct ZuFindMatch
+{
+    int position; ///< the first code unit of the match
+    int length; ///< 0 for an empty match
+};
+Q_DECLARE_TYPEINFO(ZuFindMatch, Q_PRIMITIVE_TYPE);
 
 /**
  * An editor-independent find engine.
@@ -82,6 +91,42 @@ public:
      */
     static int find(const QString &text, const QString &pattern, int index, long options,
                     int *matchedLength, QRegularExpressionMatch *rmatch);
+
+    /**
+     * Every match of @p pattern in @p text under @p options, in the order of their positions:
+     * the matches that calling find() from 0 forward gives, each next call starting one position
+     * after the previous match's start (so matches may overlap, as the find object's steps do).
+     * FindBackwards is ignored. Made in one pass over the text, with the UTF-16 check and the
+     * compiled expression shared by all matches, so that all matches of a long document can be
+     * counted or highlighted.
+     *
+     * At most @p limit matches are returned (no limit when negative). When @p complete is not
+     * null it is set to true exactly when the list holds every match: false when the limit cut
+     * it short, or when the expression ran into the engine's bounds on backtracking and time (a
+     * search of about a second, plus a little per character), after which the list holds the
+     * matches before that place.
+     */
+    static QList<ZuFindMatch> findAll(const QString &text, const QString &pattern, long options,
+                                      int limit = -1, bool *complete = nullptr);
+
+    /**
+     * The matches that findAll() gives when it starts at @p from, up to the first match that
+     * starts at or after @p to; a negative @p to means the end of the text, where an empty match
+     * may lie too (at position text.size()). The text outside the range is still read, by word
+     * boundaries, look-arounds and anchors, and a match may run on past @p to.
+     *
+     * Slices that follow each other, [0, a), [a, b), ... [z, -1), give together what findAll()
+     * gives for the whole text (except for an expression that uses \\G, whose matches depend on
+     * where a search starts): a long text can be searched a slice at a time, the visible part
+     * first. To search only inside [from, to), as a find in a selection does, pass the text cut
+     * at @p to, for example QString::fromRawData(text.constData(), to): no match then runs past
+     * it, and an anchor or a word boundary sees the end of the text there.
+     *
+     * @p limit and @p complete are those of findAll(), for the range.
+     */
+    static QList<ZuFindMatch> findAllInRange(const QString &text, const QString &pattern,
+                                             long options, int from, int to, int limit = -1,
+                                             bool *complete = nullptr);
 
     /** The matches reported since the last resetCounts() or change of pattern. */
     int numMatches() const;

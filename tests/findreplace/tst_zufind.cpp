@@ -40,6 +40,33 @@ Positions stepAll(ZuFind &find, const QString &text, int start = -1)
     return found;
 }
 
+QString describe(const QList<ZuFindMatch> &matches)
+{
+    QStringList parts;
+    for (const ZuFindMatch &m : matches) {
+        parts.append(QStringLiteral("%1+%2").arg(m.position).arg(m.length));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// What stepping with the static find from @p from forward gives, up to a match at @p to.
+QList<ZuFindMatch> stepStatic(const QString &text, const QString &pattern, long options,
+                              int from = 0, int to = -1)
+{
+    QList<ZuFindMatch> matches;
+    options &= ~long(ZuFind::FindBackwards);
+    for (int index = from; matches.size() < 1000;) {
+        int length = 0;
+        index = ZuFind::find(text, pattern, index, options, &length, nullptr);
+        if (index < 0 || (to >= 0 && index >= to)) {
+            break;
+        }
+        matches.append({index, length});
+        ++index;
+    }
+    return matches;
+}
+
 void flushDeferredDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -64,6 +91,12 @@ private Q_SLOTS:
     void wholeWordGroupKeepsCaptureNumbers();
     void runawayExpressionIsReported_data();
     void runawayExpressionIsReported();
+    void findAll_data();
+    void findAll();
+    void findAllLimit_data();
+    void findAllLimit();
+    void findAllInSelection_data();
+    void findAllInSelection();
 
     // Find object
     void startPosition();
@@ -432,6 +465,12 @@ void TestZuFind::runawayExpressionIsReported()
     find.setData(text, -1);
     QCOMPARE(find.find(), ZuFind::NoMatch);
     QVERIFY(find.needData());
+    // All matches: those before the runaway line, and that the list is not all.
+    const QString ahead = QStringLiteral("aa\n");
+    bool complete = true;
+    QCOMPARE(describe(ZuFind::findAll(ahead + text, pattern, options, -1, &complete)),
+             QStringLiteral("0+2 1+1"));
+    QVERIFY(!complete);
     ModalFixture fixture;
     fixture.enqueue(ModalFixture::accept(), 2);
     find.displayFinalDialog();
@@ -453,6 +492,139 @@ void TestZuFind::runawayExpressionIsReported()
     find.displayFinalDialog();
     QCOMPARE(fixture.shown().size(), 1);
     QCOMPARE(fixture.shown().at(0).text, QStringLiteral("1 match found."));
+}
+
+void TestZuFind::findAll_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QString>("matches"); // when given, what the steps must give
+    const int R = ZuFind::RegularExpression;
+    const int W = ZuFind::WholeWordsOnly;
+    const QString mixed = QString::fromUtf8("a\U0001F600b aa\nba \U0001F600\U0001F600 ab\nb");
+    const QString broken = QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("ab");
+    QTest::newRow("plain, any case") << "Cat cat CAT"
+                                     << "cat" << 0 << "0+3 4+3 8+3";
+    QTest::newRow("plain, overlapping") << "aaa"
+                                        << "aa" << 0 << "0+2 1+2";
+    QTest::newRow("plain, whole words") << "cat concat cat_ cat"
+                                        << "cat" << W << "0+3 16+3";
+    QTest::newRow("empty pattern") << "ab"
+                                   << "" << 0 << "0+0 1+0 2+0";
+    QTest::newRow("backward is ignored") << "a a"
+                                         << "a" << int(ZuFind::FindBackwards) << "0+1 2+1";
+    QTest::newRow("overlapping expression") << "aaa"
+                                            << "a+" << R << "0+3 1+2 2+1";
+    QTest::newRow("empty matches") << mixed << "a*" << R << "";
+    QTest::newRow("anchors") << mixed << "^b|a$" << R << "";
+    QTest::newRow("look-behind") << mixed << "(?<=a)b" << R << "";
+    QTest::newRow("any character") << mixed << "." << R << "";
+    QTest::newRow("whole words expression") << mixed << "a+|b" << (R | W) << "";
+    QTest::newRow("invalid utf-16") << broken << "b" << R << "1+1 4+1";
+    QTest::newRow("invalid expression") << "a(b"
+                                        << "a(" << R << "";
+}
+
+// The one pass over the text lands where the steps of the static find land.
+void TestZuFind::findAll()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(int, options);
+    QFETCH(QString, matches);
+
+    const QString stepped = describe(stepStatic(text, pattern, options));
+    if (!matches.isEmpty()) {
+        QCOMPARE(stepped, matches);
+    }
+    bool complete = false;
+    QCOMPARE(describe(ZuFind::findAll(text, pattern, options, -1, &complete)), stepped);
+    QVERIFY(complete);
+    // Any two slices give the same as the whole; each slice is the steps from its start.
+    for (int cut = 0; cut <= text.size() + 1; ++cut) {
+        const QList<ZuFindMatch> head = ZuFind::findAllInRange(text, pattern, options, 0, cut);
+        const QList<ZuFindMatch> tail = ZuFind::findAllInRange(text, pattern, options, cut, -1);
+        QCOMPARE(describe(head + tail), stepped);
+        QCOMPARE(describe(tail), describe(stepStatic(text, pattern, options, cut)));
+    }
+}
+
+void TestZuFind::findAllLimit_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("matches");
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("none") << 0 << "" << false;
+    QTest::newRow("fewer") << 2 << "0+1 2+1" << false;
+    QTest::newRow("exactly all") << 3 << "0+1 2+1 4+1" << true;
+    QTest::newRow("more than all") << 4 << "0+1 2+1 4+1" << true;
+    QTest::newRow("no limit") << -1 << "0+1 2+1 4+1" << true;
+}
+
+void TestZuFind::findAllLimit()
+{
+    QFETCH(int, limit);
+    QFETCH(QString, matches);
+    QFETCH(bool, complete);
+    for (const long options : {0L, long(ZuFind::RegularExpression)}) {
+        bool all = !complete;
+        QCOMPARE(describe(ZuFind::findAll(QStringLiteral("a a a"), QStringLiteral("a"), options,
+                                          limit, &all)),
+                 matches);
+        QCOMPARE(all, complete);
+    }
+    // Nothing to find is complete under any limit.
+    bool all = false;
+    QVERIFY(ZuFind::findAll(QStringLiteral("bbb"), QStringLiteral("a"), 0, 0, &all).isEmpty());
+    QVERIFY(all);
+}
+
+void TestZuFind::findAllInSelection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("inRange"); // the text read on past the range
+    QTest::addColumn<QString>("inCut"); // the text cut at the end of the range
+    const int R = ZuFind::RegularExpression;
+    const int W = ZuFind::WholeWordsOnly;
+    QTest::newRow("greedy") << "aaaaa"
+                            << "a+" << R << 1 << 3 << "1+4 2+3"
+                            << "1+2 2+1";
+    QTest::newRow("end anchor") << "ab\nab"
+                                << "b$" << R << 0 << 2 << "1+1"
+                                << "1+1";
+    QTest::newRow("end anchor inside a line") << "abc"
+                                              << "b$" << R << 0 << 2 << ""
+                                              << "1+1";
+    // The text before the range still counts as the neighbour of a word.
+    QTest::newRow("word before the range") << "xcat cat"
+                                           << "cat" << W << 1 << 8 << "5+3"
+                                           << "5+3";
+    QTest::newRow("word after the range") << "cat catx"
+                                          << "cat" << W << 0 << 7 << "0+3"
+                                          << "0+3 4+3";
+    QTest::newRow("expression word after the range") << "cat catx"
+                                                     << "cat" << (R | W) << 0 << 7 << "0+3"
+                                                     << "0+3 4+3";
+}
+
+// The range bounds where matches start; cutting the text bounds where they end too.
+void TestZuFind::findAllInSelection()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(int, options);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, inRange);
+    QFETCH(QString, inCut);
+    QCOMPARE(describe(ZuFind::findAllInRange(text, pattern, options, from, to)), inRange);
+    const QString cut = QString::fromRawData(text.constData(), to);
+    QCOMPARE(describe(ZuFind::findAllInRange(cut, pattern, options, from, -1)), inCut);
 }
 
 void TestZuFind::startPosition()
