@@ -86,6 +86,11 @@ void benchFind(const QString &text, const QString &label)
            QStringLiteral("%1 matches%2")
                .arg(a)
                .arg(a == b ? QString() : QStringLiteral(" MISMATCH")));
+    const double libAll = timeIt(3, [&] { a = int(ZuFind::findAll(text, word, 0).size()); });
+    report(QStringLiteral("find all, plain word, %1").arg(label), libAll, base,
+           QStringLiteral("%1 matches%2")
+               .arg(a)
+               .arg(a == b ? QString() : QStringLiteral(" MISMATCH")));
 
     const QString pattern = QStringLiteral("ne+dle\\b");
     const QRegularExpression re(pattern,
@@ -103,6 +108,12 @@ void benchFind(const QString &text, const QString &label)
     const double baseRe = timeIt(3, [&] { b = global(); });
     const double libRe = timeIt(3, [&] { a = stepFind(text, pattern, ZuFind::RegularExpression); });
     report(QStringLiteral("find regexp forward, %1").arg(label), libRe, baseRe,
+           QStringLiteral("%1 matches%2")
+               .arg(a)
+               .arg(a == b ? QString() : QStringLiteral(" MISMATCH")));
+    const double libAllRe = timeIt(
+        3, [&] { a = int(ZuFind::findAll(text, pattern, ZuFind::RegularExpression).size()); });
+    report(QStringLiteral("find all, regexp, %1").arg(label), libAllRe, baseRe,
            QStringLiteral("%1 matches%2")
                .arg(a)
                .arg(a == b ? QString() : QStringLiteral(" MISMATCH")));
@@ -140,6 +151,21 @@ QString rebuildRegExp(const QString &text, const QRegularExpression &re, const Q
         out += QStringView(text).mid(from, m.capturedStart() - from);
         out += by;
         from = m.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+// What an application holding the text as a QString does with the edit list: one pass.
+QString applyEdits(const QString &text, const QList<ZuReplaceEdit> &edits)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (const ZuReplaceEdit &edit : edits) {
+        out += QStringView(text).mid(from, edit.position - from);
+        out += edit.replacement;
+        from = edit.position + edit.length;
     }
     out += QStringView(text).mid(from);
     return out;
@@ -281,6 +307,13 @@ void benchReplace(const QString &text, const QString &label, bool withWatched)
         });
         report(QStringLiteral("replace-all regexp backward, %1").arg(label), libReBack, baseRe,
                QStringLiteral("%1 replacements").arg(n));
+    }
+    {
+        QString applied;
+        const double libEdits = timeIt(
+            3, [&] { applied = applyEdits(text, ZuReplace::replaceAllEdits(text, word, by, 0)); });
+        report(QStringLiteral("replace-all plain, edit list, %1").arg(label), libEdits, base,
+               applied == expected ? QString() : QStringLiteral("MISMATCH"));
     }
     if (withWatched) {
         QString last;

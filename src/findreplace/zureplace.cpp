@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <typeinfo>
 
 // ---------------------------------------------------------------------------------------------
@@ -80,6 +81,71 @@ int ZuReplace::replace(QString &text, const QString &pattern, const QString &rep
     }
     *replacedLength = substituteMatch(text, replacement, pos, options, &match, matchedLength);
     return (options & FindBackwards) ? pos - 1 : pos + *replacedLength;
+}
+
+QList<ZuReplaceEdit> ZuReplace::replaceAllEdits(const QString &text, const QString &pattern,
+                                                const QString &replacement, long options,
+                                                bool *complete)
+{
+    ZuReplace run(pattern, replacement, options & ~long(PromptOnReplace | IncrementalFind),
+                  nullptr);
+    run.setData(text, -1);
+    ZuReplacePrivate *const d = run.d_func();
+    const QList<ZuReplaceEdit> steps = d->replaceAllEdits();
+    if (complete) {
+        *complete = !d->tooComplex;
+    }
+    return ZuReplacePrivate::inOriginalPositions(steps, options & FindBackwards);
+}
+
+// Forwards every step starts at or after the end of the previous replacement, so it only needs
+// moving by what the earlier steps changed the length by. Backwards every step starts before the
+// previous one, in text that is still the original's, but may reach into the replacements made
+// already: it is merged with those it overlaps.
+QList<ZuReplaceEdit> ZuReplacePrivate::inOriginalPositions(const QList<ZuReplaceEdit> &steps,
+                                                           bool backwards)
+{
+    QList<ZuReplaceEdit> edits;
+    edits.reserve(steps.size());
+    if (!backwards) {
+        qsizetype shift = 0; // what the edits so far changed the length by
+        for (const ZuReplaceEdit &step : steps) {
+            Q_ASSERT(edits.isEmpty()
+                     || step.position - shift
+                         >= edits.constLast().position + edits.constLast().length);
+            edits.append({int(step.position - shift), step.length, step.replacement});
+            shift += step.replacement.size() - step.length;
+        }
+        return edits;
+    }
+    // Built from the last edit to the first; the lowest is at the back.
+    for (const ZuReplaceEdit &step : steps) {
+        const qsizetype end = qsizetype(step.position) + step.length; // in the current text
+        qsizetype shift = 0; // what the merged edits changed the length by
+        qsizetype originalEnd = end;
+        QString replacement = step.replacement;
+        while (!edits.isEmpty()) {
+            const ZuReplaceEdit &next = edits.constLast();
+            const qsizetype nextStart = next.position + shift;
+            Q_ASSERT(step.position < nextStart);
+            if (nextStart >= end) {
+                break;
+            }
+            const qsizetype nextEnd = nextStart + next.replacement.size();
+            if (nextEnd > end) {
+                // The rest of that replacement stays behind the new one.
+                replacement += QStringView(next.replacement).mid(end - nextStart);
+                originalEnd = qsizetype(next.position) + next.length;
+            } else {
+                originalEnd = end - shift - (next.replacement.size() - next.length);
+            }
+            shift += next.replacement.size() - next.length;
+            edits.removeLast();
+        }
+        edits.append({step.position, int(originalEnd - step.position), replacement});
+    }
+    std::reverse(edits.begin(), edits.end());
+    return edits;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,15 @@
 
 class ZuReplacePrivate;
 
+/** One replacement of a replace-all, as an editor applies it to its own copy of the text. */
+struct ZuReplaceEdit
+{
+    int position; ///< where the replaced span starts, in the text the replace-all was given
+    int length; ///< UTF-16 code units replaced there
+    QString replacement; ///< what replaces them, with its placeholders expanded
+};
+Q_DECLARE_TYPEINFO(ZuReplaceEdit, Q_RELOCATABLE_TYPE);
+
 /**
  * An editor-independent replace engine: a find object that also holds a replacement.
  *
@@ -48,6 +57,26 @@ public:
     static int replace(QString &text, const QString &pattern, const QString &replacement, int index,
                        long options, int *replacedLength);
 
+    /**
+     * The replacements that a replace-all of @p pattern by @p replacement in @p text makes under
+     * @p options, from the start (or from the end with FindBackwards) and without prompting
+     * (PromptOnReplace is ignored): the same matches, placeholders and text as replace() on an
+     * object that was given @p text, reported at once instead of by textReplaced().
+     *
+     * Positions and lengths are those of @p text. The edits are in ascending order and do not
+     * overlap (where a replace-all replaced a match that took in an earlier replacement, the two
+     * are one edit), so that applying them from the last to the first, each as
+     * text.replace(position, length, replacement), gives exactly the text the replace-all gives.
+     * This is the fast way for an editor to replace all: apply the list to the document within
+     * one undo step.
+     *
+     * When @p complete is not null it is set to false when the expression ran into the engine's
+     * bounds on backtracking and time, after which nothing was replaced; true otherwise.
+     */
+    static QList<ZuReplaceEdit> replaceAllEdits(const QString &text, const QString &pattern,
+                                                const QString &replacement, long options,
+                                                bool *complete = nullptr);
+
     /** The "Replace" prompt; created (not shown) first when there is none and @p create. */
     QDialog *replaceNextDialog(bool create = false);
     /** Releases the prompt, as closeFindNextDialog() does. */
@@ -69,7 +98,9 @@ Q_SIGNALS:
      *
      * Since every receiver is handed the whole text as it stands after each replacement, a
      * replace-all with a receiver edits the text step by step, moving the rest of it each time:
-     * without one, the run is worked out in one pass.
+     * without one, the run is worked out in one pass. An application that wants a fast
+     * replace-all takes the whole list of edits from replaceAllEdits() instead of mirroring this
+     * signal.
      */
     void textReplaced(const QString &text, int replacementIndex, int replacedLength,
                       int matchedLength);

@@ -10,14 +10,6 @@
 
 class QLabel;
 
-// One replacement of a run, as an editor applies it to its document.
-struct ZuReplaceEdit
-{
-    int position; // in the text as it stands after all earlier edits of the list
-    int length; // UTF-16 units replaced there
-    QString text; // what replaces them
-};
-
 class ZuReplacePrivate : public ZuFindPrivate
 {
 public:
@@ -30,8 +22,13 @@ public:
     // rest of the run exactly as calling replace() until it returns NoMatch would (same matches,
     // same count for the final report, same state afterwards: needData(), index(),
     // shouldRestart()), but emits no textReplaced; returns the replacements in the order the loop
-    // makes them. Applying them in order to the text given to setData gives the loop's final text.
+    // makes them, each placed in the text as the earlier ones left it (unlike the public list).
+    // Applying them in order to the text given to setData gives the loop's final text.
     QList<ZuReplaceEdit> replaceAllEdits();
+    // The edits of replaceAllEdits() in the positions of the text they were made in, merged
+    // where one reached into another: the public list.
+    static QList<ZuReplaceEdit> inOriginalPositions(const QList<ZuReplaceEdit> &steps,
+                                                    bool backwards);
 
     // The replacement with its placeholders expanded for the match at [index, index + length).
     static QString expand(const QString &replacement, const QString &text, int index, long options,

@@ -320,7 +320,7 @@ void ZuTextEditFindController::replaceAllInOneBlock()
     for (const ZuReplaceEdit &edit : edits) {
         c.setPosition(edit.position);
         c.setPosition(edit.position + edit.length, QTextCursor::KeepAnchor);
-        c.insertText(edit.text);
+        c.insertText(edit.replacement);
     }
     lastReplacementIndex = edits.constLast().position;
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -33,6 +34,33 @@ QString heldText(ZuReplace &run)
     return found.isEmpty() ? QString() : found.last().at(0).toString();
 }
 
+// Applies the public edit list from the last edit to the first, after checking its order.
+QString appliedFromTheEnd(QString text, const QList<ZuReplaceEdit> &edits)
+{
+    for (qsizetype i = 1; i < edits.size(); ++i) {
+        const ZuReplaceEdit &before = edits.at(i - 1);
+        if (edits.at(i).position < before.position + before.length) {
+            return QStringLiteral("edits out of order or overlapping at %1").arg(i);
+        }
+    }
+    for (auto e = edits.crbegin(); e != edits.crend(); ++e) {
+        if (e->position < 0 || e->length < 0 || e->position + e->length > text.size()) {
+            return QStringLiteral("edit outside the text at %1").arg(e->position);
+        }
+        text.replace(e->position, e->length, e->replacement);
+    }
+    return text;
+}
+
+QString describe(const QList<ZuReplaceEdit> &edits)
+{
+    QStringList parts;
+    for (const ZuReplaceEdit &e : edits) {
+        parts.append(QStringLiteral("%1+%2:%3").arg(e.position).arg(e.length).arg(e.replacement));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
 QPushButton *promptButton(QDialog *prompt, const char *name)
 {
     return prompt->findChild<QPushButton *>(QString::fromLatin1(name));
@@ -54,6 +82,9 @@ private Q_SLOTS:
     void staticReplace();
     void replaceLoop_data();
     void replaceLoop();
+    void editList_data();
+    void editList();
+    void randomEditListsAgree();
     void promptedRun();
     void receiverMayDeleteTheObject();
     void promptShowsUserTextLiterally();
@@ -318,6 +349,123 @@ void TestZuReplace::replaceLoop()
     QVERIFY(quiet.needData());
     QCOMPARE(found.count(), 0);
     QCOMPARE(heldText(quiet), result);
+
+    bool complete = false;
+    const QList<ZuReplaceEdit> edits =
+        ZuReplace::replaceAllEdits(text, pattern, replacement, options, &complete);
+    QVERIFY(complete);
+    QCOMPARE(appliedFromTheEnd(text, edits), result);
+}
+
+void TestZuReplace::editList_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QString>("edits");
+
+    const int R = ZuFind::RegularExpression;
+    const int P = ZuFind::UsePlaceholders;
+    const int B = ZuFind::FindBackwards;
+    QTest::newRow("growing") << "a a a"
+                             << "a"
+                             << "bb" << 0 << "0+1:bb 2+1:bb 4+1:bb";
+    QTest::newRow("backward") << "a a a"
+                              << "a"
+                              << "bb" << B << "0+1:bb 2+1:bb 4+1:bb";
+    QTest::newRow("empty pattern") << "ab"
+                                   << ""
+                                   << "x" << 0 << "0+0:x 1+0:x 2+0:x";
+    QTest::newRow("empty matches") << "ba"
+                                   << "a*"
+                                   << "x" << R << "0+0:x 1+1:x 2+0:x";
+    QTest::newRow("groups") << "ab ab"
+                            << "a(b)"
+                            << "\\1\\0" << (R | P) << "0+2:bab 3+2:bab";
+    // Each match took in the replacement before it: one edit for all of them.
+    QTest::newRow("backward into the replacement") << "aaaa"
+                                                   << "aa"
+                                                   << "a" << B << "0+4:a";
+    QTest::newRow("backward into a part of the replacement") << "aab"
+                                                             << "ab"
+                                                             << "ba" << B << "0+3:baa";
+    QTest::newRow("backward deletions") << "aabb"
+                                        << "ab"
+                                        << "" << B << "0+4:";
+    QTest::newRow("regexp backward, greedy up to the replacement")
+        << "abbab"
+        << "ab+"
+        << "X" << (R | B) << "0+3:X 3+2:X";
+    // The placeholder repeats the match, which took in a part of the replacement before it.
+    QTest::newRow("backward placeholders into the replacement") << "aab"
+                                                                << "ab"
+                                                                << "b\\0" << (P | B) << "0+3:babab";
+}
+
+// The list of edits in the positions of the given text, merged where one took in another.
+void TestZuReplace::editList()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(QString, replacement);
+    QFETCH(int, options);
+    QFETCH(QString, edits);
+
+    const QList<ZuReplaceEdit> list =
+        ZuReplace::replaceAllEdits(text, pattern, replacement, options | ZuFind::PromptOnReplace);
+    QCOMPARE(describe(list), edits);
+
+    ZuReplace run(pattern, replacement, options, nullptr);
+    run.setData(text, -1);
+    run.replace();
+    QCOMPARE(appliedFromTheEnd(text, list), heldText(run));
+}
+
+// Many small runs over a small alphabet: the list gives the replace object's text every time.
+void TestZuReplace::randomEditListsAgree()
+{
+    QRandomGenerator random(20270102);
+    const QString alphabet = QString::fromUtf8("aab b-_\n\u00e9\U0001F600");
+    const QStringList patterns {
+        QStringLiteral("a"),    QStringLiteral("ab"),      QStringLiteral("b a"),
+        QStringLiteral(""),     QStringLiteral("a+b?"),    QStringLiteral("(a)(b)?"),
+        QStringLiteral("b*"),   QStringLiteral("\\w+"),    QStringLiteral("A"),
+        QStringLiteral("a|ba"), QStringLiteral("(?<=a)b"), QStringLiteral("^a|b$")};
+    const QStringList replacements {QStringLiteral(""), QStringLiteral("x"),
+                                    QStringLiteral("<\\0\\1>"), QStringLiteral("aa"),
+                                    QStringLiteral("ba")};
+    const long optionBits[] = {ZuFind::RegularExpression, ZuFind::UsePlaceholders,
+                               ZuFind::FindBackwards, ZuFind::WholeWordsOnly,
+                               ZuFind::CaseSensitive};
+    for (int round = 0; round < 800; ++round) {
+        QString text;
+        const int length = random.bounded(30);
+        for (int i = 0; i < length; ++i) {
+            text += alphabet.at(random.bounded(int(alphabet.size())));
+        }
+        const QString pattern = patterns.at(random.bounded(int(patterns.size())));
+        const QString by = replacements.at(random.bounded(int(replacements.size())));
+        long options = 0;
+        for (const long bit : optionBits) {
+            if (random.bounded(2)) {
+                options |= bit;
+            }
+        }
+        // With a receiver the object goes step by step, the way the list is not made.
+        ZuReplace watched(pattern, by, options, nullptr);
+        QString result = text;
+        connect(&watched, &ZuReplace::textReplaced, this,
+                [&result](const QString &now) { result = now; });
+        watched.setData(text, -1);
+        watched.replace();
+        const QList<ZuReplaceEdit> list = ZuReplace::replaceAllEdits(text, pattern, by, options);
+        const QByteArray what = QStringLiteral("text '%1' pattern '%2' by '%3' options %4")
+                                    .arg(text, pattern, by)
+                                    .arg(options)
+                                    .toUtf8();
+        QVERIFY2(appliedFromTheEnd(text, list) == result, what.constData());
+    }
 }
 
 void TestZuReplace::promptedRun()
@@ -616,6 +764,12 @@ void TestZuReplace::runawayExpressionIsReported()
              QStringLiteral("<qt>The search for '<b>(a+)+$</b>' was stopped: the expression is "
                             "too complex.</qt>"));
     QCOMPARE(heldText(run), text);
+
+    bool complete = true;
+    const QList<ZuReplaceEdit> edits = ZuReplace::replaceAllEdits(
+        text, QStringLiteral("(a+)+$"), QStringLiteral("X"), options, &complete);
+    QVERIFY(!complete);
+    QCOMPARE(describe(edits), QString());
 }
 
 void TestZuReplace::restartQuestion_data()

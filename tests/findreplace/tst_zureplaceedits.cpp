@@ -44,7 +44,7 @@ Watched runWatched(const QString &text, int start, const QString &pattern, const
 QString applied(QString text, const Edits &edits)
 {
     for (const ZuReplaceEdit &e : edits) {
-        text.replace(e.position, e.length, e.text);
+        text.replace(e.position, e.length, e.replacement);
     }
     return text;
 }
@@ -53,7 +53,7 @@ QString describe(const Edits &edits)
 {
     QStringList parts;
     for (const ZuReplaceEdit &e : edits) {
-        parts.append(QStringLiteral("%1+%2:%3").arg(e.position).arg(e.length).arg(e.text));
+        parts.append(QStringLiteral("%1+%2:%3").arg(e.position).arg(e.length).arg(e.replacement));
     }
     return parts.join(QLatin1Char(' '));
 }
