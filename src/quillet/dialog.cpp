@@ -38,6 +38,12 @@ public:
     void showNoDictionary();
     void setActionsEnabled(bool enabled);
     void replaceCurrent(const QString &newWord);
+    // Tells the receivers of replace() and puts the new word in the checker's text.
+    void replaceWord(const QString &oldWord, int position, const QString &newWord);
+    // Emits a signal, then makes the dialog fit the checker's language: the actions for a
+    // dictionary, the notice without one. True when checking can go on; false also when a
+    // receiver deleted the dialog or the checker.
+    template<typename Emit> bool emitThenEnable(Emit emitSignal);
     void goOn();
     void finish(bool stopped);
     void changeLanguage();
@@ -252,6 +258,21 @@ void DialogPrivate::showNoDictionary()
             .toHtmlEscaped());
 }
 
+template<typename Emit> bool DialogPrivate::emitThenEnable(Emit emitSignal)
+{
+    const QPointer<Dialog> alive(q_ptr);
+    emitSignal();
+    if (!alive || !checker) {
+        return false;
+    }
+    if (!checker->isValid()) {
+        showNoDictionary();
+        return false;
+    }
+    setActionsEnabled(true);
+    return true;
+}
+
 void DialogPrivate::begin()
 {
     Q_Q(Dialog);
@@ -262,17 +283,9 @@ void DialogPrivate::begin()
     replaceAll.clear();
     checker->setText(buffer);
     fillLanguages();
-    const QPointer<Dialog> alive(q);
-    Q_EMIT q->spellCheckStatus(zuI18n("Spell check in progress..."));
-    if (!alive || !checker) {
-        return;
+    if (emitThenEnable([q] { Q_EMIT q->spellCheckStatus(zuI18n("Spell check in progress...")); })) {
+        checker->start();
     }
-    if (!checker->isValid()) {
-        showNoDictionary();
-        return;
-    }
-    setActionsEnabled(true);
-    checker->start();
 }
 
 void DialogPrivate::suggestFor(const QString &word)
@@ -314,14 +327,7 @@ void DialogPrivate::onMisspelling(const QString &word, int position)
     Q_Q(Dialog);
     const auto it = replaceAll.constFind(word);
     if (it != replaceAll.constEnd()) {
-        const QString newWord = it.value();
-        const QPointer<Dialog> alive(q);
-        Q_EMIT q->replace(word, position, newWord);
-        if (!alive || !checker) {
-            return;
-        }
-        checker->replace(newWord);
-        checker->continueChecking();
+        replaceWord(word, position, it.value());
         return;
     }
     showWord(word);
@@ -330,18 +336,22 @@ void DialogPrivate::onMisspelling(const QString &word, int position)
 
 void DialogPrivate::replaceCurrent(const QString &newWord)
 {
-    Q_Q(Dialog);
-    if (!checker || checker->currentPosition() < 0) {
-        return;
+    if (checker && checker->currentPosition() >= 0) {
+        replaceWord(checker->currentWord(), checker->currentPosition(), newWord);
     }
-    const QString oldWord = checker->currentWord();
-    const int position = checker->currentPosition();
+}
+
+void DialogPrivate::replaceWord(const QString &oldWord, int position, const QString &newWord)
+{
+    Q_Q(Dialog);
+    // A copy: the receivers may change what the references point to.
+    const QString word = newWord;
     const QPointer<Dialog> alive(q);
-    Q_EMIT q->replace(oldWord, position, newWord);
+    Q_EMIT q->replace(oldWord, position, word);
     if (!alive || !checker) {
         return;
     }
-    checker->replace(newWord);
+    checker->replace(word);
     checker->continueChecking();
 }
 
@@ -387,17 +397,7 @@ void DialogPrivate::changeLanguage()
         return;
     }
     checker->changeLanguage(code);
-    const QPointer<Dialog> alive(q);
-    Q_EMIT q->languageChanged(code);
-    if (!alive || !checker) {
-        return;
-    }
-    if (!checker->isValid()) {
-        showNoDictionary();
-        return;
-    }
-    setActionsEnabled(true);
-    if (started && !finished) {
+    if (emitThenEnable([q, &code] { Q_EMIT q->languageChanged(code); }) && started && !finished) {
         checker->recheckCurrent();
     }
 }
