@@ -118,7 +118,6 @@ bool Language::isCorrect(QStringView word)
         m_keys.clear();
     }
     const QByteArray utf8 = lookupForm(word).toUtf8();
-    ++m_engineCalls;
     const bool correct = enchant_dict_check(m_dict, utf8.constData(), utf8.size()) == 0;
     remember(word, correct);
     return correct;

@@ -38,8 +38,6 @@ public:
     void removeFromPersonal(const QString &word);
     bool addToSession(const QString &word);
     bool isSessionIgnored(const QString &word) const;
-    /** Engine calls made so far (the cache's misses); for tests and benchmarks. */
-    qint64 engineCalls() const { return m_engineCalls; }
 
 private:
     QString m_code;
@@ -50,7 +48,6 @@ private:
     QHash<QStringView, bool> m_cache;
     QList<QString> m_keys;
     QSet<QString> m_session;
-    qint64 m_engineCalls = 0;
 };
 
 struct DictionaryInfo
