@@ -163,6 +163,9 @@ static int finishRegExp(const RegExp &re, const QString &subject, Outcome *outco
     return int(span.start);
 }
 
+// Whether the last static search of this thread gave up on its expression.
+static thread_local bool staticSearchTooComplex = false;
+
 // The regular-expression path of ZuFind::find, without a find object's cache.
 static int findRegExp(const QString &text, const QString &pattern, int index, long options,
                       int *matchedLength, QRegularExpressionMatch *rmatch)
@@ -177,10 +180,22 @@ static int findRegExp(const QString &text, const QString &pattern, int index, lo
             ? lastMatchBefore(*re, subject, backwardEnd(subject.size(), index), deadline, &span)
             : firstMatchFrom(*re, subject, index, deadline, &span);
     }
-    return finishRegExp(*re, subject, &outcome, span, matchedLength, rmatch);
+    const int pos = finishRegExp(*re, subject, &outcome, span, matchedLength, rmatch);
+    staticSearchTooComplex = outcome == Outcome::TooComplex;
+    return pos;
 }
 
 } // namespace ZuFindEngine
+
+bool ZuFind::lastSearchTooComplex()
+{
+    return ZuFindEngine::staticSearchTooComplex;
+}
+
+void ZuFindPrivate::setLastSearchTooComplex(bool tooComplex)
+{
+    ZuFindEngine::staticSearchTooComplex = tooComplex;
+}
 
 int ZuFind::find(const QString &text, const QString &pattern, int index, long options,
                  int *matchedLength, QRegularExpressionMatch *rmatch)
@@ -188,6 +203,7 @@ int ZuFind::find(const QString &text, const QString &pattern, int index, long op
     if (options & RegularExpression) {
         return ZuFindEngine::findRegExp(text, pattern, index, options, matchedLength, rmatch);
     }
+    ZuFindEngine::staticSearchTooComplex = false;
     return ZuFindSearchCache::findPlain(text, pattern, index, options, matchedLength);
 }
 
@@ -281,6 +297,7 @@ QList<ZuFindMatch> ZuFind::findAllInRange(const QString &text, const QString &pa
     } else {
         ZuFindEngine::findAllPlain(text, pattern, options, start, end, &matches);
     }
+    ZuFindEngine::staticSearchTooComplex = !bounded;
     if (complete) {
         *complete = bounded && !matches.cutShort();
     }

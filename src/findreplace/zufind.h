@@ -87,7 +87,8 @@ public:
      * Looks for @p pattern in @p text from @p index under @p options. Returns the position of
      * the match or -1 (a backward plain search given a negative start returns that start), and
      * always writes @p matchedLength (0 when nothing matched). @p rmatch, when not null,
-     * receives the match of a regular-expression search.
+     * receives the match of a regular-expression search. lastSearchTooComplex() tells a -1
+     * for an expression that backtracks too much from a search that found nothing.
      */
     static int find(const QString &text, const QString &pattern, int index, long options,
                     int *matchedLength, QRegularExpressionMatch *rmatch);
@@ -104,7 +105,7 @@ public:
      * null it is set to true exactly when the list holds every match: false when the limit cut
      * it short, or when the expression ran into the engine's bounds on backtracking and time (a
      * search of about a second, plus a little per character), after which the list holds the
-     * matches before that place.
+     * matches before that place; lastSearchTooComplex() tells the two apart.
      */
     static QList<ZuFindMatch> findAll(const QString &text, const QString &pattern, long options,
                                       int limit = -1, bool *complete = nullptr);
@@ -127,6 +128,17 @@ public:
     static QList<ZuFindMatch> findAllInRange(const QString &text, const QString &pattern,
                                              long options, int from, int to, int limit = -1,
                                              bool *complete = nullptr);
+
+    /**
+     * True when the last static search made on this thread stopped because the expression is
+     * too complex: it backtracked past the engine's limits or ran past the engine's time bound
+     * (a search of about a second, plus a little per character), so that the -1 of find() does
+     * not mean that nothing matches, nor does a short list of findAll() hold every match. Each
+     * call of find(), findAll(), findAllInRange(), and of the static ZuReplace::replace() and
+     * ZuReplace::replaceAllEdits(), sets it anew; a plain (not regular-expression) search never
+     * stops so.
+     */
+    static bool lastSearchTooComplex();
 
     /** The matches reported since the last resetCounts() or change of pattern. */
     int numMatches() const;

@@ -248,6 +248,8 @@ public:
     void onPromptFinished();
     // Shows that the last step gave up on its expression; false when it did not.
     bool reportTooComplex(QWidget *parent) const;
+    // For the static searches made through an object: what lastSearchTooComplex() says.
+    static void setLastSearchTooComplex(bool tooComplex);
 
     ZuFind *const q_ptr;
     QPointer<QWidget> ownerDialog;

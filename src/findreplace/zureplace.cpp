@@ -92,6 +92,7 @@ QList<ZuReplaceEdit> ZuReplace::replaceAllEdits(const QString &text, const QStri
     run.setData(text, -1);
     ZuReplacePrivate *const d = run.d_func();
     const QList<ZuReplaceEdit> steps = d->replaceAllEdits();
+    ZuFindPrivate::setLastSearchTooComplex(d->tooComplex);
     if (complete) {
         *complete = !d->tooComplex;
     }

@@ -71,7 +71,9 @@ public:
      * one undo step.
      *
      * When @p complete is not null it is set to false when the expression ran into the engine's
-     * bounds on backtracking and time, after which nothing was replaced; true otherwise.
+     * bounds on backtracking and time (as ZuFind::lastSearchTooComplex() then says too): the list
+     * holds what the replace-all did before it stopped, which backwards is nothing, since an
+     * expression is first tried over the whole text. True otherwise.
      */
     static QList<ZuReplaceEdit> replaceAllEdits(const QString &text, const QString &pattern,
                                                 const QString &replacement, long options,

@@ -458,6 +458,10 @@ void TestZuFind::runawayExpressionIsReported()
                           options, &length, nullptr),
              -1);
     QCOMPARE(length, 0);
+    QVERIFY(ZuFind::lastSearchTooComplex());
+    // Each static search says it anew: one that ends as a plain miss does not stop.
+    QCOMPARE(ZuFind::find(text, QStringLiteral("c"), 0, options, &length, nullptr), -1);
+    QVERIFY(!ZuFind::lastSearchTooComplex());
 
     QWidget parent;
     ZuFind find(pattern, options | ZuFind::FromCursor, &parent);
@@ -471,6 +475,11 @@ void TestZuFind::runawayExpressionIsReported()
     QCOMPARE(describe(ZuFind::findAll(ahead + text, pattern, options, -1, &complete)),
              QStringLiteral("0+2 1+1"));
     QVERIFY(!complete);
+    QVERIFY(ZuFind::lastSearchTooComplex());
+    // Cut short by the limit only.
+    QCOMPARE(ZuFind::findAll(ahead + text, pattern, options, 1, &complete).size(), 1);
+    QVERIFY(!complete);
+    QVERIFY(!ZuFind::lastSearchTooComplex());
     ModalFixture fixture;
     fixture.enqueue(ModalFixture::accept(), 2);
     find.displayFinalDialog();

@@ -770,6 +770,16 @@ void TestZuReplace::runawayExpressionIsReported()
         text, QStringLiteral("(a+)+$"), QStringLiteral("X"), options, &complete);
     QVERIFY(!complete);
     QCOMPARE(describe(edits), QString());
+    QVERIFY(ZuFind::lastSearchTooComplex());
+
+    QString copy = text;
+    int replaced = -1;
+    ZuReplace::replace(copy, QStringLiteral("b$"), QStringLiteral("c"), 0, options, &replaced);
+    QVERIFY(!ZuFind::lastSearchTooComplex());
+    QCOMPARE(ZuReplace::replace(copy, QStringLiteral("(a+)+$"), QStringLiteral("X"), 0, options,
+                                &replaced),
+             -1);
+    QVERIFY(ZuFind::lastSearchTooComplex());
 }
 
 void TestZuReplace::restartQuestion_data()
