@@ -2,16 +2,14 @@
 #ifndef ZUDIALOGBUTTONBOX_P_H
 #define ZUDIALOGBUTTONBOX_P_H
 
-#include <parlo6platform_export.h>
-
 #include <QDialogButtonBox>
 
 #include <functional>
 
 // QDialogButtonBox gives its standard buttons the platform's texts again on a language switch,
 // after the dialog around it has retranslated; a dialog that puts its own texts on standard
-// buttons sets them here so that they win.
-class PARLO6PLATFORM_EXPORT ZuDialogButtonBox : public QDialogButtonBox
+// buttons sets them here so that they win. Not exported: compiled into each library that uses it.
+class ZuDialogButtonBox : public QDialogButtonBox
 {
 public:
     using QDialogButtonBox::QDialogButtonBox;

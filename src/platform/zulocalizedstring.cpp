@@ -5,60 +5,17 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
-#include <QMutex>
-#include <QSet>
 #include <QThread>
 
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <libintl.h>
 
 namespace {
 
-const char libraryDomain[] = "parlo6";
 const char contextSeparator = '\004';
-
-// The directory that holds this library's catalogues: next to the installed library, or in the
-// build tree when the library runs from there.
-QByteArray libraryLocaleDir()
-{
-    Dl_info info;
-    if (dladdr(reinterpret_cast<void *>(&libraryLocaleDir), &info) && info.dli_fname) {
-        const QString libDir = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-        const QString installed =
-            QDir::cleanPath(libDir + QLatin1Char('/') + QStringLiteral(PARLO_RELATIVE_LOCALEDIR));
-        if (QFileInfo(installed).isDir()) {
-            return QFile::encodeName(installed);
-        }
-        if (QDir(libDir) == QDir(QStringLiteral(PARLO_BUILD_LIBDIR))) {
-            return QByteArrayLiteral(PARLO_BUILD_LOCALEDIR);
-        }
-    }
-    return QByteArrayLiteral(PARLO_INSTALL_LOCALEDIR);
-}
-
-// Every domain we read is decoded as UTF-8, so gettext must hand out UTF-8 whatever the
-// process's locale. The set only remembers which domains were already told.
-void prepareDomain(const char *domain)
-{
-    static QMutex mutex;
-    static QSet<QByteArray> prepared;
-    const QByteArray name = domain ? QByteArray(domain) : QByteArray(textdomain(nullptr));
-    QMutexLocker lock(&mutex);
-    if (prepared.contains(name)) {
-        return;
-    }
-    prepared.insert(name);
-    if (name == libraryDomain) {
-        bindtextdomain(libraryDomain, libraryLocaleDir().constData());
-    }
-    bind_textdomain_codeset(name.constData(), "UTF-8");
-}
 
 QString pad(const QString &text, int fieldWidth, QChar fill)
 {
@@ -91,7 +48,7 @@ public:
 QString ZuLocalizedStringPrivate::translatedTemplate() const
 {
     const char *dom = hasDomain ? domain.constData() : nullptr;
-    prepareDomain(dom);
+    parloPrepareDomain(dom);
     QByteArray key = singular;
     if (!context.isEmpty()) {
         key = context + contextSeparator + singular;
@@ -237,20 +194,6 @@ QString ZuLocalizedString::toString() const
 QString ZuLocalizedString::untranslatedText() const
 {
     return parloFillPlaceholders(d->untranslatedTemplate(), d->arguments);
-}
-
-QString parloCatalogueLanguage()
-{
-    prepareDomain(libraryDomain);
-    // The empty msgid gives the header of the catalogue that gettext picked.
-    const QString header = QString::fromUtf8(dgettext(libraryDomain, ""));
-    const QString key = QStringLiteral("Language:");
-    for (const QString &line : header.split(QLatin1Char('\n'))) {
-        if (line.startsWith(key)) {
-            return line.mid(key.size()).trimmed();
-        }
-    }
-    return QString();
 }
 
 void ZuLocalizedString::setLanguages(const QStringList &languages)

@@ -26,6 +26,9 @@ file(GLOB private_headers ${prefix}/include/Parlo6/*_p.h)
 if(private_headers)
     message(FATAL_ERROR "Private headers installed: ${private_headers}")
 endif()
+# Only what the installed headers declare leaves the shared libraries.
+include(${CMAKE_CURRENT_LIST_DIR}/exported-symbols.cmake)
+parlo_check_exported_symbols(${prefix})
 
 # Only the install prefix is searched for the package; the build tree must not leak in.
 run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${build} -G ${GENERATOR}
