@@ -6,12 +6,14 @@
 
 #include <zufind.h>
 #include <zufinddialog.h>
+#include <zulocalizedstring.h>
 #include <zureplace.h>
 #include <zureplace_p.h>
 #include <zureplacedialog.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,6 +24,33 @@ bool holdsFromCursorOrBackwards(long options)
 {
     return options & (ZuFind::FromCursor | ZuFind::FindBackwards);
 }
+
+// Gives the editor's replace dialog a title, and a new one after a language switch, which a
+// widget passes on to its children: ZuReplaceDialog leaves its title to the caller.
+class ReplaceDialogTitle : public QObject
+{
+public:
+    explicit ReplaceDialogTitle(QWidget *dialog)
+        : QObject(dialog)
+        , m_dialog(dialog)
+    {
+        retitle();
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange) {
+            retitle();
+        }
+        return QObject::event(event);
+    }
+
+private:
+    void retitle() { m_dialog->setWindowTitle(zuI18nc("@title:window", "Replace Text")); }
+
+    QWidget *const m_dialog;
+};
 
 // Raises @p dialog, or makes it with @p make on first use, its OK running @p onOk.
 template<typename Dialog, typename Make, typename OnOk>
@@ -193,7 +222,11 @@ void ZuTextEditFindController::showReplaceDialog()
 {
     showDialog(
         editor, replaceDialog,
-        [this] { return new ZuReplaceDialog(editor, 0, QStringList(), QStringList(), false); },
+        [this] {
+            auto *dialog = new ZuReplaceDialog(editor, 0, QStringList(), QStringList(), false);
+            new ReplaceDialogTitle(dialog);
+            return dialog;
+        },
         [this] { startReplace(); });
 }
 

@@ -4,6 +4,7 @@
 
 #include <zufind.h>
 #include <zufinddialog.h>
+#include <zulocalizedstring.h>
 #include <zureplacedialog.h>
 #include <zustandardshortcut.h>
 #include <zutextedit.h>
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void replaceAllFromThePrompt();
     void editWhilePromptWaitsEndsTheRun();
     void oneReplaceDialog();
+    void replaceDialogTitleFollowsTheLanguage();
     void dialogDeletedByTheCaller_data();
     void dialogDeletedByTheCaller();
     void editorDeletedDuringTheStep_data();
@@ -339,6 +341,21 @@ void TestZuTextEditFindReplace::oneReplaceDialog()
     QVERIFY(QMetaObject::invokeMethod(edit.get(), "slotReplace"));
     QCOMPARE(edit->findChildren<ZuReplaceDialog *>().size(), 1);
     QVERIFY(edit->findChild<ZuReplaceDialog *>()->isVisible());
+}
+
+void TestZuTextEditFindReplace::replaceDialogTitleFollowsTheLanguage()
+{
+    edit->setPlainText(QStringLiteral("text"));
+    edit->replace();
+    auto *dialog = edit->findChild<ZuReplaceDialog *>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Replace Text"));
+    ZuLocalizedString::setLanguages({QStringLiteral("de")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Text ersetzen"));
+    ZuLocalizedString::setLanguages({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Replace Text"));
 }
 
 void TestZuTextEditFindReplace::dialogDeletedByTheCaller_data()
