@@ -549,7 +549,8 @@ void ZuTextEditPrivate::startSpellCheck(bool force, const ZuSpellCheckSession *p
     // Made for the editor's language: loading the default dictionary first, only to change
     // it, costs more than the rest of the start on a large text.
     auto *checker = new Quillet::BackgroundChecker(spellLanguage);
-    auto *dialog = new Quillet::Dialog(checker, force ? q : nullptr);
+    // A child of the editor's window at least, so that it stays above that window.
+    auto *dialog = new Quillet::Dialog(checker, force ? q : q->window());
     checker->setParent(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->activeAutoCorrect(autoCorrectButtonShown);

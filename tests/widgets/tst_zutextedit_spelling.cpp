@@ -13,13 +13,18 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QWindow>
 
 namespace {
 
+// The shown check dialog: one that ended may still wait for its deletion.
 Quillet::Dialog *openDialog(ZuTextEdit &edit)
 {
-    if (auto *child = edit.findChild<Quillet::Dialog *>()) {
-        return child;
+    const auto children = edit.findChildren<Quillet::Dialog *>();
+    for (Quillet::Dialog *child : children) {
+        if (child->isVisible()) {
+            return child;
+        }
     }
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows) {
@@ -128,6 +133,8 @@ private Q_SLOTS:
 
     void checkEndToEnd_data();
     void checkEndToEnd();
+    void dialogStaysAboveTheEditorsWindow_data();
+    void dialogStaysAboveTheEditorsWindow();
     void correctionFollowsEditsBeforeTheWord();
     void editedWordIsCheckedAgainNotOverwritten();
     void replaceAllAfterAnEditBehindTheWord();
@@ -182,7 +189,7 @@ void TestZuTextEditSpelling::checkEndToEnd()
     force ? edit.forceSpellChecking() : edit.checkSpelling();
     QPointer<Quillet::Dialog> dialog = openDialog(edit);
     QVERIFY(dialog);
-    QCOMPARE(dialog->parentWidget(), force ? &edit : nullptr);
+    QCOMPARE(dialog->parentWidget(), force ? &edit : edit.window());
 
     // Corrections shorter, longer and as long as the word.
     QVERIFY(shows(edit, QStringLiteral("Teh")));
@@ -203,6 +210,31 @@ void TestZuTextEditSpelling::checkEndToEnd()
     // All corrections are one undo step.
     edit.undo();
     QCOMPARE(edit.toPlainText(), QStringLiteral("Teh qick fox.\nSecnd line."));
+}
+
+void TestZuTextEditSpelling::dialogStaysAboveTheEditorsWindow_data()
+{
+    QTest::addColumn<bool>("force");
+    QTest::newRow("checkSpelling") << false;
+    QTest::newRow("forceSpellChecking") << true;
+}
+
+void TestZuTextEditSpelling::dialogStaysAboveTheEditorsWindow()
+{
+    QFETCH(bool, force);
+    QWidget window;
+    auto *edit = new ZuTextEdit(&window);
+    edit->setPlainText(QStringLiteral("Teh word."));
+    edit->setSpellCheckingLanguage(QStringLiteral("en_US"));
+    QVERIFY(TextEditFixture::focus(edit));
+    force ? edit->forceSpellChecking() : edit->checkSpelling();
+    Quillet::Dialog *dialog = openDialog(*edit);
+    QVERIFY(dialog);
+    QVERIFY(dialog->isWindow());
+    QCOMPARE(dialog->parentWidget(), force ? edit : &window);
+    QTRY_VERIFY(dialog->windowHandle());
+    // Clicking the editor's window does not hide the dialog behind it.
+    QCOMPARE(dialog->windowHandle()->transientParent(), window.windowHandle());
 }
 
 void TestZuTextEditSpelling::correctionFollowsEditsBeforeTheWord()
