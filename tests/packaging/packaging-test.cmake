@@ -11,6 +11,23 @@ function(run)
     message(STATUS "${out}")
 endfunction()
 
+# Compiles and links the consumer into <output> with nothing but the compiler flags (sanitizers)
+# and what pkg-config says for Parlo6Widgets installed in <prefix>, with <options>.
+function(build_with_pkgconfig prefix output)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/lib/pkgconfig
+                            ${PKG_CONFIG} ${ARGN} --cflags --libs Parlo6Widgets
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE flags ERROR_VARIABLE error
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "pkg-config ${ARGN} Parlo6Widgets failed (${rc}): ${error}")
+    endif()
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
+    separate_arguments(link_flags UNIX_COMMAND "${LINK_FLAGS}")
+    run(${CXX_COMPILER} ${cxx_flags} ${CONSUMER_SOURCE_DIR}/main.cpp -o ${output} ${flags}
+        ${link_flags})
+endfunction()
+
 set(prefix ${WORK_DIR}/prefix)
 set(build ${WORK_DIR}/consumer-build)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -46,6 +63,10 @@ if(private_packages)
 endif()
 run(${CMAKE_COMMAND} --build ${build})
 run(${RUNNER} ${build}/parlo-consumer)
+# The same program built with pkg-config alone; it finds the libraries as such programs do.
+build_with_pkgconfig(${prefix} ${WORK_DIR}/parlo-consumer-pkgconfig)
+run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/lib
+    ${RUNNER} ${WORK_DIR}/parlo-consumer-pkgconfig)
 # The installed libraries find each other through their own RUNPATH ($ORIGIN).
 run(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${build}/parlo-consumer-findonly)
 foreach(lib Widgets Quillet)
@@ -128,4 +149,6 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${build} -G ${GENERATOR}
 run(${CMAKE_COMMAND} --build ${build})
 run(${RUNNER} ${build}/parlo-consumer)
 run(${RUNNER} ${build}/parlo-consumer-findonly)
+build_with_pkgconfig(${static_prefix} ${WORK_DIR}/parlo-consumer-pkgconfig-static --static)
+run(${RUNNER} ${WORK_DIR}/parlo-consumer-pkgconfig-static)
 file(REMOVE_RECURSE ${WORK_DIR})
