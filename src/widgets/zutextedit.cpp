@@ -2,6 +2,7 @@
 #include "zutextedit.h"
 #include "zutextedit_p.h"
 
+#include "documentlayoutguard.h"
 #include "ownedit_p.h"
 #include "zuspellchecksession_p.h"
 #include "zutextdecorator.h"
@@ -79,6 +80,7 @@ void ZuTextEditPrivate::init()
 {
     Q_Q(ZuTextEdit);
     ZuCursor::setAutoHideCursor(q, true, false);
+    DocumentLayoutGuard::follow(q);
     QObject::connect(q, &ZuTextEdit::languageChanged, q, &ZuTextEdit::setSpellCheckingLanguage);
 }
 

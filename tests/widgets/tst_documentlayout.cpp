@@ -8,12 +8,28 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextLayout>
 
 #include <functional>
 #include <memory>
 
 namespace {
+
+// Paragraphs of wrapped text, many more than the first step of Qt's lazy layout covers.
+QString longText()
+{
+    static const QString line =
+        QStringLiteral("A line of words that wraps once or twice in the narrow edit used here.");
+    QStringList paragraphs;
+    for (int i = 0; i < 400; ++i) {
+        paragraphs << line.repeated(1 + i % 3);
+        if (i % 7 == 0) {
+            paragraphs << QString();
+        }
+    }
+    return paragraphs.join(u'\n');
+}
 
 QString headingHtml()
 {
@@ -45,6 +61,13 @@ ZuRichTextEdit &rich(ZuTextEdit &edit)
     return static_cast<ZuRichTextEdit &>(edit);
 }
 
+void typeAtTop(ZuTextEdit &edit)
+{
+    QTextCursor cursor(edit.document());
+    edit.setTextCursor(cursor);
+    QTest::keyClick(&edit, Qt::Key_X);
+}
+
 // Numbers of the blocks that are shown but were given no lines. Laid out, every block has at
 // least one line, an empty one too: that line gives it its height and holds the cursor.
 QList<int> blocksWithoutLines(QTextDocument *document)
@@ -72,9 +95,23 @@ class TestDocumentLayout : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void qtAloneLosesLines();
     void laidOutAfterLoad_data();
     void laidOutAfterLoad();
 };
+
+// The fault worked around here, in Qt alone. Should this fail, Qt lays out whole documents by
+// itself and DocumentLayoutGuard need not finish them.
+void TestDocumentLayout::qtAloneLosesLines()
+{
+    QTextEdit edit;
+    edit.resize(300, 200);
+    edit.show();
+    QCoreApplication::processEvents();
+    edit.setPlainText(longText());
+    QTextCursor(edit.document()).insertText(QStringLiteral("x"));
+    QVERIFY(!blocksWithoutLines(edit.document()).isEmpty());
+}
 
 void TestDocumentLayout::laidOutAfterLoad_data()
 {
@@ -83,12 +120,52 @@ void TestDocumentLayout::laidOutAfterLoad_data()
     QTest::addColumn<Step>("edit");
 
     const Step none = [](ZuTextEdit &) {};
+    const Step typed = typeAtTop;
+    const Step inserted = [](ZuTextEdit &edit) {
+        QTextCursor cursor(edit.document()->findBlockByNumber(3));
+        cursor.insertText(QStringLiteral("more "));
+    };
+    // As QSyntaxHighlighter does when it has set formats.
+    const Step dirtied = [](ZuTextEdit &edit) {
+        const QTextBlock block = edit.document()->findBlockByNumber(3);
+        edit.document()->markContentsDirty(block.position(), block.length());
+    };
+    const Step firstLineFormat = [](ZuTextEdit &edit) {
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        QTextCursor(edit.document()).mergeBlockCharFormat(bold);
+    };
+    const Step plain = [](ZuTextEdit &edit) { edit.setPlainText(longText()); };
+    const Step html = [](ZuTextEdit &edit) { edit.setHtml(headingHtml()); };
+    const Step richPlain = [](ZuTextEdit &edit) { rich(edit).setTextOrHtml(longText()); };
     const Step richHtml = [](ZuTextEdit &edit) { rich(edit).setTextOrHtml(headingHtml()); };
+    const Step newDocument = [](ZuTextEdit &edit) {
+        auto *document = new QTextDocument(&edit);
+        document->setPlainText(longText());
+        edit.setDocument(document);
+    };
+    const Step toPlain = [](ZuTextEdit &edit) {
+        rich(edit).setTextOrHtml(headingHtml());
+        rich(edit).switchToPlainText();
+    };
 
     QTest::newRow("setTextOrHtml, headings") << Editor::Rich << richHtml << none;
     QTest::newRow("setTextOrHtml, a heading first") << Editor::Rich << Step([](ZuTextEdit &edit) {
         rich(edit).setTextOrHtml(QStringLiteral("<h2>Heading Two</h2><p>Para.</p>"));
     }) << none;
+    QTest::newRow("setTextOrHtml, headings, typed") << Editor::Rich << richHtml << typed;
+    QTest::newRow("setTextOrHtml, plain, typed") << Editor::Rich << richPlain << typed;
+    QTest::newRow("switchToPlainText, typed") << Editor::Rich << toPlain << typed;
+    QTest::newRow("rich, setPlainText, inserted") << Editor::Rich << plain << inserted;
+    QTest::newRow("setPlainText, typed") << Editor::Plain << plain << typed;
+    QTest::newRow("setPlainText, inserted") << Editor::Plain << plain << inserted;
+    QTest::newRow("setHtml, typed") << Editor::Plain << html << typed;
+    QTest::newRow("setPlainText, marked dirty") << Editor::Plain << plain << dirtied;
+    QTest::newRow("rich, setTextOrHtml, marked dirty") << Editor::Rich << richHtml << dirtied;
+    QTest::newRow("setPlainText, first line's own format")
+        << Editor::Plain << plain << firstLineFormat;
+    QTest::newRow("setDocument, typed") << Editor::Plain << newDocument << typed;
+    QTest::newRow("rich, setDocument, inserted") << Editor::Rich << newDocument << inserted;
 }
 
 // A load and at once an edit, before the layout has had its turn: every block is laid out and

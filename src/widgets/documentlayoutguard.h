@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#ifndef DOCUMENTLAYOUTGUARD_H
+#define DOCUMENTLAYOUTGUARD_H
+
+#include <QObject>
+
+class QTextBlock;
+class QTextDocument;
+class QTextEdit;
+
+/*
+ * Works around the ways in which Qt's document layout leaves blocks without lines: undrawn, of
+ * no height, until they are edited.
+ *
+ * - An edit made while the lazy layout of a load is still under way makes Qt's walk place the
+ *   blocks not laid out yet without laying them out, and then take the layout for done (or go
+ *   on beyond them). Such an edit lays out the rest of the document at once instead; what comes
+ *   without notice, QTextDocument::markContentsDirty() above all, is mended after the walk.
+ * - A change of the first block's own character format reaches the layout as an empty range,
+ *   and the layout clears the block's lines without laying it out again.
+ *
+ * One guard per document, its child, so that it follows the document into any editor.
+ */
+class DocumentLayoutGuard : public QObject
+{
+    Q_OBJECT
+
+public:
+    /** Guards @p document, once however often it is called. */
+    static void attach(QTextDocument *document);
+    /** Guards every document that @p edit shows, from now on. */
+    static void follow(QTextEdit *edit);
+
+private:
+    explicit DocumentLayoutGuard(QTextDocument *document);
+
+    QTextDocument *document() const;
+    void contentsChange(int from, int removed, int added);
+    void watchLayout();
+    void layoutUpdated();
+    bool leftBehind(const QTextBlock &block) const;
+
+    bool loadLayoutStarting = false;
+    bool mending = false;
+};
+
+#endif
