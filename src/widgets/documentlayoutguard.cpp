@@ -4,13 +4,50 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPointer>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTextOption>
 
 #include <utility>
 
 namespace {
+
+// Nothing before the Hebrew block is written from right to left.
+constexpr char16_t firstRightToLeft = 0x0590;
+
+// Whether a block holding @p text could find itself right-to-left: QTextBlock::textDirection()
+// looks for the first character of class R or AL.
+bool hasRightToLeft(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < firstRightToLeft) {
+            continue;
+        }
+        char32_t ucs4 = unit;
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size()
+            && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ucs4 = QChar::surrogateToUcs4(unit, text[i + 1].unicode());
+            ++i;
+        }
+        const QChar::Direction direction = QChar::direction(ucs4);
+        if (direction == QChar::DirR || direction == QChar::DirAL) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString textOf(QTextDocument *document, int from, int count)
+{
+    const int end = qMin(from + count, document->characterCount() - 1);
+    QTextCursor cursor(document);
+    cursor.setPosition(qMin(from, end));
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
 
 // A lazy layout lays the document out from the top in turns of the event loop; until it is
 // done, the last block has no lines. A document with a null page size is not laid out at all.
@@ -55,6 +92,9 @@ DocumentLayoutGuard::DocumentLayoutGuard(QTextDocument *document)
     connect(document, &QTextDocument::documentLayoutChanged, this,
             &DocumentLayoutGuard::watchLayout);
     watchLayout();
+    if (!document->isEmpty()) {
+        chooseDirection();
+    }
 }
 
 QTextDocument *DocumentLayoutGuard::document() const
@@ -67,14 +107,20 @@ void DocumentLayoutGuard::contentsChange(int from, int removed, int added)
     QTextDocument *doc = document();
     const int length = doc->characterCount();
     // A load first empties the document, then fills it anew, and Qt lays a new document out
-    // from the top by itself.
+    // from the top by itself. The direction is best set while there is nothing to lay out: a
+    // change of the default text option lays out the whole document again.
     if (length <= 1) {
+        setLeftToRight();
         return;
     }
     if (removed == 0 && added == length) {
+        chooseDirection();
         // Qt's own layout of the new document starts now; it has nothing to mend.
         loadLayoutStarting = true;
         return;
+    }
+    if (leftToRightSet && added > 0 && hasRightToLeft(textOf(doc, from, added))) {
+        restoreNaturalDirection();
     }
     if (layoutUnderWay(doc)) {
         doc->markContentsDirty(from, length - from);
@@ -120,4 +166,38 @@ bool DocumentLayoutGuard::leftBehind(const QTextBlock &block) const
     }
     document()->documentLayout()->blockBoundingRect(block);
     return block.layout()->lineCount() == 0;
+}
+
+void DocumentLayoutGuard::chooseDirection()
+{
+    const bool rightToLeft = hasRightToLeft(document()->toRawText());
+    if (!rightToLeft) {
+        setLeftToRight();
+    } else if (leftToRightSet) {
+        restoreNaturalDirection();
+    }
+}
+
+void DocumentLayoutGuard::setLeftToRight()
+{
+    QTextDocument *doc = document();
+    QTextOption option = doc->defaultTextOption();
+    if (option.textDirection() == Qt::LayoutDirectionAuto) {
+        option.setTextDirection(Qt::LeftToRight);
+        doc->setDefaultTextOption(option);
+        leftToRightSet = true;
+    }
+}
+
+// Lays the whole document out again, as a load does: the blocks find their directions anew.
+void DocumentLayoutGuard::restoreNaturalDirection()
+{
+    leftToRightSet = false;
+    QTextDocument *doc = document();
+    QTextOption option = doc->defaultTextOption();
+    // An option the application set in the meantime stays as it is.
+    if (option.textDirection() == Qt::LeftToRight) {
+        option.setTextDirection(Qt::LayoutDirectionAuto);
+        doc->setDefaultTextOption(option);
+    }
 }

@@ -19,6 +19,12 @@ class QTextEdit;
  * - A change of the first block's own character format reaches the layout as an empty range,
  *   and the layout clears the block's lines without laying it out again.
  *
+ * It also spares every walk of the layout the search for each block's writing direction, a look
+ * into the block's text unless something fixes the direction: a document without a
+ * right-to-left character gets left-to-right as its default text option, the direction every
+ * block would find anyway. The first right-to-left character lets the blocks find their own
+ * again. The option is not part of the text: neither undo nor the HTML export sees it.
+ *
  * One guard per document, its child, so that it follows the document into any editor.
  */
 class DocumentLayoutGuard : public QObject
@@ -39,7 +45,12 @@ private:
     void watchLayout();
     void layoutUpdated();
     bool leftBehind(const QTextBlock &block) const;
+    void chooseDirection();
+    void setLeftToRight();
+    void restoreNaturalDirection();
 
+    // The document's default direction is left-to-right because this guard made it so.
+    bool leftToRightSet = false;
     bool loadLayoutStarting = false;
     bool mending = false;
 };

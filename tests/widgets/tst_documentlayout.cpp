@@ -68,6 +68,14 @@ void typeAtTop(ZuTextEdit &edit)
     QTest::keyClick(&edit, Qt::Key_X);
 }
 
+// Any text as keys, as an input method delivers it: QTest::keyClicks() knows ASCII only.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 // Numbers of the blocks that are shown but were given no lines. Laid out, every block has at
 // least one line, an empty one too: that line gives it its height and holds the cursor.
 QList<int> blocksWithoutLines(QTextDocument *document)
@@ -88,6 +96,74 @@ qreal height(QTextDocument *document)
     return document->documentLayout()->documentSize().height();
 }
 
+// English, Arabic and Hebrew paragraphs, paragraphs that begin in one direction and go on in
+// the other, and paragraphs without a letter that has a direction.
+QString bidiText()
+{
+    return QStringList {
+        QStringLiteral("An English paragraph long enough to wrap in the narrow edit used here."),
+        QStringLiteral("\u0647\u0630\u0647 \u0641\u0642\u0631\u0629 \u0639\u0631\u0628\u064a\u0629 "
+                       "\u0637\u0648\u064a\u0644\u0629 \u0628\u0645\u0627 \u064a\u0643\u0641\u064a "
+                       "\u0644\u062a\u0644\u062a\u0641 \u0641\u064a \u0633\u0637\u0631\u064a\u0646 "
+                       "\u0647\u0646\u0627 \u0648\u0647\u0646\u0627 123."),
+        QStringLiteral(
+            "\u05d6\u05d5\u05d4\u05d9 \u05e4\u05e1\u05e7\u05d4 "
+            "\u05d1\u05e2\u05d1\u05e8\u05d9\u05ea, "
+            "with English inside, \u05d5\u05e2\u05d5\u05d3 \u05e2\u05d1\u05e8\u05d9\u05ea."),
+        QStringLiteral(
+            "English first, then \u05e2\u05d1\u05e8\u05d9\u05ea and \u0639\u0631\u0628\u064a."),
+        QStringLiteral("123 456 (789)"),
+        QString(),
+        QStringLiteral("\u200fA right-to-left mark before English."),
+    }
+        .join(u'\n');
+}
+
+QString englishText()
+{
+    return QStringList {
+        QStringLiteral("An English paragraph long enough to wrap in the narrow edit used here."),
+        QStringLiteral("Another, shorter."),
+        QStringLiteral("123 456 (789)"),
+        QString(),
+        QStringLiteral("The last one."),
+    }
+        .join(u'\n');
+}
+
+// Where the lines of every block lie and where the cursor is drawn at every position.
+QStringList geometry(QTextEdit &edit)
+{
+    QTextDocument *document = edit.document();
+    document->documentLayout()->documentSize();
+    QStringList out;
+    const auto rect = [](const QRectF &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        out << QStringLiteral("block %1 at %2, direction %3")
+                   .arg(block.blockNumber())
+                   .arg(rect(layout->boundingRect().translated(layout->position())))
+                   .arg(int(block.textDirection()));
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            out << QStringLiteral("  line %1: %2+%3 %4 natural %5")
+                       .arg(i)
+                       .arg(line.textStart())
+                       .arg(line.textLength())
+                       .arg(rect(line.rect()))
+                       .arg(rect(line.naturalTextRect()));
+        }
+    }
+    QTextCursor cursor(document);
+    for (int position = 0; position < document->characterCount(); ++position) {
+        cursor.setPosition(position);
+        out << QStringLiteral("cursor %1: %2").arg(position).arg(rect(edit.cursorRect(cursor)));
+    }
+    return out;
+}
+
 } // namespace
 
 class TestDocumentLayout : public QObject
@@ -98,6 +174,8 @@ private Q_SLOTS:
     void qtAloneLosesLines();
     void laidOutAfterLoad_data();
     void laidOutAfterLoad();
+    void directionAsInQt_data();
+    void directionAsInQt();
 };
 
 // The fault worked around here, in Qt alone. Should this fail, Qt lays out whole documents by
@@ -190,6 +268,47 @@ void TestDocumentLayout::laidOutAfterLoad()
     QCOMPARE(height(editor->document()), height(reference->document()));
     QCOMPARE(editor->toPlainText(), reference->toPlainText());
     QCOMPARE(editor->document()->availableUndoSteps(), reference->document()->availableUndoSteps());
+}
+
+void TestDocumentLayout::directionAsInQt_data()
+{
+    QTest::addColumn<Editor>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("left-to-right") << Editor::Plain << englishText() << QString();
+    QTest::newRow("both directions") << Editor::Plain << bidiText() << QString();
+    QTest::newRow("rich, both directions") << Editor::Rich << bidiText() << QString();
+    // Typed at the start of the first paragraph, which then begins right-to-left.
+    QTest::newRow("Arabic typed") << Editor::Plain << englishText()
+                                  << QStringLiteral("\u0639\u0631\u0628\u064a ");
+    QTest::newRow("Hebrew typed") << Editor::Rich << englishText()
+                                  << QStringLiteral("\u05e2\u05d1\u05e8\u05d9\u05ea ");
+    QTest::newRow("English typed") << Editor::Plain << bidiText() << QStringLiteral("English ");
+}
+
+// Lines, cursor positions, export and undo as a plain QTextEdit has them, with the same text
+// and the same keys.
+void TestDocumentLayout::directionAsInQt()
+{
+    QFETCH(Editor, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+
+    const std::unique_ptr<ZuTextEdit> editor = shownEditor(kind);
+    QTextEdit bare;
+    bare.resize(editor->size());
+    bare.show();
+    QCoreApplication::processEvents();
+    for (QTextEdit *edit : {static_cast<QTextEdit *>(editor.get()), &bare}) {
+        edit->setPlainText(text);
+        edit->setTextCursor(QTextCursor(edit->document()));
+        typeText(edit, typed);
+    }
+
+    QCOMPARE(geometry(*editor), geometry(bare));
+    QCOMPARE(editor->toHtml(), bare.toHtml());
+    QCOMPARE(editor->document()->availableUndoSteps(), bare.document()->availableUndoSteps());
 }
 
 QTEST_MAIN(TestDocumentLayout)
