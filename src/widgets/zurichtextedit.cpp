@@ -222,6 +222,9 @@ void ZuRichTextEdit::setTextOrHtml(const QString &text)
     } else {
         setPlainText(text);
     }
+    // Qt keeps the typing format from before the load: the cursor at the start stands in the
+    // document's first text instead.
+    setTextCursor(QTextCursor(document()));
 }
 
 QString ZuRichTextEdit::currentLinkText() const

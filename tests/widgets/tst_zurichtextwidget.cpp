@@ -148,6 +148,7 @@ private Q_SLOTS:
     void stateAtCursor_data();
     void stateAtCursor();
     void pixelSizedFontKeepsSize();
+    void stateAfterLoading();
     void indentActionsEnabled();
     void formatPainterPastesOnRelease();
     void formatPainterClickOnlyDisarms();
@@ -623,6 +624,28 @@ void TestZuRichTextWidget::pixelSizedFontKeepsSize()
     QCOMPARE(size->fontSize(), 18);
     f.moveTo(6);
     QCOMPARE(size->fontSize(), 18);
+}
+
+// A file just opened: the cursor at 0 stands in its first text, not in the format typed before.
+void TestZuRichTextWidget::stateAfterLoading()
+{
+    Fixture f;
+    f.moveTo(3);
+    f.action("format_text_italic")->trigger(); // a typing format from before
+    f.edit.setTextOrHtml(QStringLiteral("<h1>Big Title</h1><p>body</p>"));
+    QCOMPARE(f.edit.textCursor().position(), 0);
+    QVERIFY(f.action("format_text_bold")->isChecked());
+    QVERIFY(!f.action("format_text_italic")->isChecked());
+    QCOMPARE(f.as<ZuSelectAction>("format_heading_level")->currentItem(), 1);
+    QTextCursor title(f.edit.document());
+    title.setPosition(1);
+    QCOMPARE(f.as<ZuFontSizeAction>("format_font_size")->fontSize(),
+             title.charFormat().font().pointSize());
+    QVERIFY(title.charFormat().font().pointSize() > QFont().pointSize());
+    // And what is typed there is title text.
+    QTest::keyClicks(&f.edit, QStringLiteral("A "));
+    QCOMPARE(f.formatAt(0).fontWeight(), int(QFont::Bold));
+    QVERIFY(!f.formatAt(0).fontItalic());
 }
 
 void TestZuRichTextWidget::indentActionsEnabled()
