@@ -581,17 +581,45 @@ void ZuRichTextWidgetPrivate::trackCursor()
 {
     Q_Q(ZuRichTextWidget);
     untrackCursor();
-    charFormatConnection =
-        QObject::connect(q, &QTextEdit::currentCharFormatChanged, q,
-                         [this](const QTextCharFormat &format) { refreshCharActions(format); });
-    cursorConnection = QObject::connect(q, &QTextEdit::cursorPositionChanged, q,
-                                        [this]() { refreshBlockActions(); });
+    charFormatConnection = QObject::connect(q, &QTextEdit::currentCharFormatChanged, q,
+                                            [this]() { refreshCharActions(); });
+    // After an undo or redo Qt moves the cursor, with a typing format of its own no longer, but
+    // reports no format change.
+    cursorConnection = QObject::connect(q, &QTextEdit::cursorPositionChanged, q, [this]() {
+        refreshBlockActions();
+        refreshCharActions();
+    });
+    // A new selection can change the format shown where Qt's own format stays the same.
+    selectionConnection =
+        QObject::connect(q, &QTextEdit::selectionChanged, q, [this]() { refreshCharActions(); });
+    watchDocument();
 }
 
 void ZuRichTextWidgetPrivate::untrackCursor()
 {
     QObject::disconnect(charFormatConnection);
     QObject::disconnect(cursorConnection);
+    QObject::disconnect(selectionConnection);
+    QObject::disconnect(documentConnection);
+    watchedDocument = nullptr;
+}
+
+// Qt reports no format change when undo, redo or a change made elsewhere alters the text at
+// the cursor; every change of the document's content refreshes. Another document set on the
+// widget is taken up at the next refresh.
+void ZuRichTextWidgetPrivate::watchDocument()
+{
+    Q_Q(ZuRichTextWidget);
+    if (watchedDocument == q->document()) {
+        return;
+    }
+    QObject::disconnect(documentConnection);
+    watchedDocument = q->document();
+    documentConnection =
+        QObject::connect(watchedDocument, &QTextDocument::contentsChanged, q, [this]() {
+            refreshBlockActions();
+            refreshCharActions();
+        });
 }
 
 void ZuRichTextWidgetPrivate::retranslateActions()
@@ -607,6 +635,7 @@ void ZuRichTextWidgetPrivate::retranslateActions()
 void ZuRichTextWidgetPrivate::refreshBlockActions()
 {
     Q_Q(ZuRichTextWidget);
+    watchDocument();
     CursorState state;
     state.widget = q;
     state.actionsEnabled = actionsEnabled;
@@ -614,13 +643,32 @@ void ZuRichTextWidgetPrivate::refreshBlockActions()
     refreshActions(*this, Shows::Paragraph, state);
 }
 
-void ZuRichTextWidgetPrivate::refreshCharActions(const QTextCharFormat &format)
+// Without a selection, what is typed next; with one, its last character, which the character
+// actions have just formatted (Qt's own format is that of the character before the cursor, so
+// outside a selection made backwards or ending at the start of a line).
+QTextCharFormat ZuRichTextWidgetPrivate::formatAtCursor() const
+{
+    Q_Q(const ZuRichTextWidget);
+    const QTextCursor cursor = q->textCursor();
+    if (!cursor.hasSelection()) {
+        return q->currentCharFormat();
+    }
+    QTextCursor last(q->document());
+    last.setPosition(cursor.selectionEnd());
+    if (last.atBlockStart()) {
+        last.movePosition(QTextCursor::PreviousCharacter);
+    }
+    return last.charFormat();
+}
+
+void ZuRichTextWidgetPrivate::refreshCharActions()
 {
     Q_Q(ZuRichTextWidget);
+    watchDocument();
     CursorState state;
     state.widget = q;
-    state.format = format;
-    state.font = format.font();
+    state.format = formatAtCursor();
+    state.font = state.format.font();
     refreshActions(*this, Shows::Character, state);
 }
 
@@ -716,7 +764,7 @@ QList<QAction *> ZuRichTextWidget::createActions()
     d->createAllActions();
     d->trackCursor();
     d->refreshBlockActions();
-    d->refreshCharActions(currentCharFormat());
+    d->refreshCharActions();
     return d->actionList();
 }
 
@@ -736,7 +784,7 @@ void ZuRichTextWidget::updateActionStates()
 {
     Q_D(ZuRichTextWidget);
     d->refreshBlockActions();
-    d->refreshCharActions(currentCharFormat());
+    d->refreshCharActions();
 }
 
 void ZuRichTextWidget::setActionsEnabled(bool enabled)

@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QTextCharFormat>
+#include <QTextDocument>
 
 class ZuRichTextWidgetPrivate : public ZuRichTextEditPrivate
 {
@@ -21,12 +22,14 @@ public:
     void manageLink();
 
     void refreshBlockActions();
-    void refreshCharActions(const QTextCharFormat &format);
+    void refreshCharActions();
+    QTextCharFormat formatAtCursor() const;
     void formatPainter(bool active);
 
     void createAllActions();
     void trackCursor();
     void untrackCursor();
+    void watchDocument();
     void retranslateActions();
 
     bool supports(ZuRichTextWidget::RichTextSupportValues flag) const;
@@ -48,10 +51,13 @@ public:
     // The format painter action of the last createActions(), if it made one.
     QPointer<QAction> painterAction;
 
-    // Only our own two state connections, so that a repeated createActions() replaces them
-    // without touching connections the base classes made.
+    // Only our own state connections, so that a repeated createActions() replaces them without
+    // touching connections the base classes made.
     QMetaObject::Connection charFormatConnection;
     QMetaObject::Connection cursorConnection;
+    QMetaObject::Connection selectionConnection;
+    QMetaObject::Connection documentConnection;
+    QPointer<QTextDocument> watchedDocument;
 
     Q_DECLARE_PUBLIC(ZuRichTextWidget)
 };

@@ -5,12 +5,14 @@
 #include <zulocalizedstring.h>
 #include <zurichtextwidget.h>
 #include <zuselectaction.h>
+#include <zustandardshortcut.h>
 
 #include <QColorDialog>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -149,6 +151,7 @@ private Q_SLOTS:
     void stateAtCursor();
     void pixelSizedFontKeepsSize();
     void stateAfterLoading();
+    void stateFollowsUndoAndRedo();
     void indentActionsEnabled();
     void formatPainterPastesOnRelease();
     void formatPainterClickOnlyDisarms();
@@ -646,6 +649,100 @@ void TestZuRichTextWidget::stateAfterLoading()
     QTest::keyClicks(&f.edit, QStringLiteral("A "));
     QCOMPARE(f.formatAt(0).fontWeight(), int(QFont::Bold));
     QVERIFY(!f.formatAt(0).fontItalic());
+}
+
+namespace {
+
+// The format the character actions show: what is typed next without a selection, else that of
+// the last selected character (a selection may end at the start of the next line).
+QTextCharFormat formatToShow(const QTextEdit &edit)
+{
+    const QTextCursor cursor = edit.textCursor();
+    if (!cursor.hasSelection()) {
+        return edit.currentCharFormat();
+    }
+    QTextCursor last(edit.document());
+    last.setPosition(cursor.selectionEnd());
+    if (last.atBlockStart() && last.position() > cursor.selectionStart()) {
+        last.movePosition(QTextCursor::PreviousCharacter);
+    }
+    return last.charFormat();
+}
+
+} // namespace
+
+// Random edits, selections, formatting, undo and redo: after every step the character actions
+// show the format at the cursor.
+void TestZuRichTextWidget::stateFollowsUndoAndRedo()
+{
+    Fixture f(QStringLiteral("<p>one <b>two</b> three <i>four</i></p><p>five <u>six</u></p>"));
+    f.edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.edit));
+    const char *toggles[] = {"format_text_bold",        "format_text_italic",
+                             "format_text_underline",   "format_text_strikeout",
+                             "format_text_superscript", "format_text_subscript"};
+    const auto shown = [](const QTextCharFormat &format, int toggle) {
+        const QFont font = format.font();
+        const int vertical = format.intProperty(QTextFormat::TextVerticalAlignment);
+        const bool states[] = {font.weight() > QFont::Medium,
+                               font.italic(),
+                               font.underline(),
+                               font.strikeOut(),
+                               vertical == QTextCharFormat::AlignSuperScript,
+                               vertical == QTextCharFormat::AlignSubScript};
+        return states[toggle];
+    };
+    const QKeySequence undo = ZuStandardShortcut::undo().constFirst();
+    const QKeySequence redo = ZuStandardShortcut::redo().constFirst();
+    const quint32 seed = 20270102;
+    QRandomGenerator random(seed);
+    QString last;
+    for (int step = 0; step < 3000; ++step) {
+        const int end = f.edit.document()->characterCount() - 1;
+        switch (random.bounded(8)) {
+        case 0:
+            f.moveTo(random.bounded(end + 1));
+            last = QStringLiteral("move");
+            break;
+        case 1:
+            f.select(random.bounded(end + 1), random.bounded(end + 1));
+            last = QStringLiteral("select");
+            break;
+        case 2:
+        case 3: {
+            const char *name = toggles[random.bounded(6)];
+            f.action(name)->trigger();
+            last = QLatin1String(name);
+            break;
+        }
+        case 4:
+            QTest::keyClicks(&f.edit,
+                             random.bounded(4) ? QStringLiteral("x") : QStringLiteral(" "));
+            last = QStringLiteral("type");
+            break;
+        case 5:
+            QTest::keySequence(&f.edit, undo);
+            last = QStringLiteral("undo");
+            break;
+        case 6:
+            QTest::keySequence(&f.edit, redo);
+            last = QStringLiteral("redo");
+            break;
+        default:
+            QTest::keyClick(&f.edit, random.bounded(2) ? Qt::Key_Left : Qt::Key_Right);
+            last = QStringLiteral("arrow");
+            break;
+        }
+        const QTextCharFormat format = formatToShow(f.edit);
+        for (int toggle = 0; toggle < 6; ++toggle) {
+            QVERIFY2(f.action(toggles[toggle])->isChecked() == shown(format, toggle),
+                     qPrintable(QStringLiteral("%1 after step %2 (%3), seed %4")
+                                    .arg(QLatin1String(toggles[toggle]))
+                                    .arg(step)
+                                    .arg(last)
+                                    .arg(seed)));
+        }
+    }
 }
 
 void TestZuRichTextWidget::indentActionsEnabled()
