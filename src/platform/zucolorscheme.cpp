@@ -100,3 +100,17 @@ QBrush ZuColorScheme::background() const
 {
     return QBrush(d->color(d->backgroundRole()));
 }
+
+QBrush ZuColorScheme::background(BackgroundRole role) const
+{
+    if (role == SearchHighlight) {
+        // A warm yellow over the set's background, light or dark, that keeps its text readable.
+        const QColor base = d->color(d->backgroundRole());
+        const QColor marker = d->stateColor(QColor(255, 214, 0), QColor(150, 118, 0));
+        const qreal share = 0.6;
+        return QBrush(QColor::fromRgbF(base.redF() + (marker.redF() - base.redF()) * share,
+                                       base.greenF() + (marker.greenF() - base.greenF()) * share,
+                                       base.blueF() + (marker.blueF() - base.blueF()) * share));
+    }
+    return background();
+}

@@ -64,6 +64,16 @@ public:
     /** The background the set's text is drawn on. */
     QBrush background() const;
 
+    /** The meaning of a background colour. */
+    enum BackgroundRole {
+        NormalBackground = 0, ///< what background() gives
+        SearchHighlight = 1, ///< behind every match of a search, readable under the set's text
+    };
+    Q_ENUM(BackgroundRole)
+
+    /** The brush behind text of @p role; an unknown role gives background(). */
+    QBrush background(BackgroundRole role) const;
+
 private:
     QSharedDataPointer<ZuColorSchemePrivate> d;
 };

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void groupAndExplicitPalette();
     void stateColoursReadOnBackground_data();
     void stateColoursReadOnBackground();
+    void searchHighlightStandsOutUnderReadableText_data();
+    void searchHighlightStandsOutUnderReadableText();
 };
 
 void TestZuColorScheme::rolesFollowTheApplicationPalette_data()
@@ -110,6 +112,33 @@ void TestZuColorScheme::stateColoursReadOnBackground()
     }
     QVERIFY(scheme.foreground(ZuColorScheme::NegativeText).color()
             != scheme.foreground(ZuColorScheme::PositiveText).color());
+}
+
+void TestZuColorScheme::searchHighlightStandsOutUnderReadableText_data()
+{
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("light") << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("dark") << QColor(30, 30, 30) << QColor(230, 230, 230);
+}
+
+void TestZuColorScheme::searchHighlightStandsOutUnderReadableText()
+{
+    QFETCH(QColor, base);
+    QFETCH(QColor, text);
+    QPalette p;
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::Text, text);
+    const ZuColorScheme scheme(QPalette::Active, ZuColorScheme::View, p);
+    const QColor marked = scheme.background(ZuColorScheme::SearchHighlight).color();
+    QCOMPARE(scheme.background(ZuColorScheme::NormalBackground).color(), base);
+    // Seen against the page, and the text still read on it.
+    const auto distance = [](const QColor &a, const QColor &b) {
+        return qAbs(a.redF() - b.redF()) + qAbs(a.greenF() - b.greenF())
+            + qAbs(a.blueF() - b.blueF());
+    };
+    QVERIFY2(distance(marked, base) > 0.5, qPrintable(marked.name()));
+    QVERIFY2(qAbs(marked.lightnessF() - text.lightnessF()) > 0.35, qPrintable(marked.name()));
 }
 
 QTEST_MAIN(TestZuColorScheme)
