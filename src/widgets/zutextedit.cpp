@@ -537,6 +537,22 @@ void ZuTextEdit::highlightWord(int length, int pos)
     ensureCursorVisible();
 }
 
+bool ZuTextEdit::highlightAllMatches() const
+{
+    Q_D(const ZuTextEdit);
+    return d->findController->highlightsAllMatches();
+}
+
+void ZuTextEdit::setHighlightAllMatches(bool highlight)
+{
+    Q_D(ZuTextEdit);
+    if (highlight == d->findController->highlightsAllMatches()) {
+        return;
+    }
+    d->findController->setHighlightAllMatches(highlight);
+    Q_EMIT highlightAllMatchesChanged(highlight);
+}
+
 void ZuTextEditPrivate::startSpellCheck(bool force, const ZuSpellCheckSession *previous)
 {
     Q_Q(ZuTextEdit);

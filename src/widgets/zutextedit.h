@@ -40,6 +40,12 @@ class PARLO6WIDGETS_EXPORT ZuTextEdit : public QTextEdit
     /** The spelling language code ("en_US"); empty means the service's default language. */
     Q_PROPERTY(QString spellCheckingLanguage READ spellCheckingLanguage WRITE
                    setSpellCheckingLanguage NOTIFY languageChanged)
+    /**
+     * Whether every match of a find run is painted in the visible part of the document while the
+     * run lasts (the current match stays the selection); false by default.
+     */
+    Q_PROPERTY(bool highlightAllMatches READ highlightAllMatches WRITE setHighlightAllMatches NOTIFY
+                   highlightAllMatchesChanged)
 
 public:
     /** An edit showing @p text as rich text if it looks like it (as QTextEdit does). */
@@ -103,6 +109,17 @@ public:
     /** Selects @p length characters from @p pos and scrolls them into view. */
     void highlightWord(int length, int pos);
 
+    /** Whether every match of a find run is shown; see setHighlightAllMatches(). */
+    bool highlightAllMatches() const;
+    /**
+     * Paints every match of the find run in progress, and of those to come, in the colour
+     * scheme's search-highlight colour (ZuColorScheme::SearchHighlight), in the visible part of
+     * the document, while the run lasts. The matches are counted in slices in the background,
+     * so that a long document never blocks; an edit counts them again, and nothing stays painted
+     * once the run ends. Emits highlightAllMatchesChanged() when the value changes.
+     */
+    void setHighlightAllMatches(bool highlight);
+
 Q_SIGNALS:
     /** setCheckSpellingEnabled() was called (also when nothing changed), with its argument. */
     void checkSpellingChanged(bool);
@@ -121,6 +138,19 @@ Q_SIGNALS:
     void spellCheckingFinished();
     /** A check started by forceSpellChecking() was cancelled; its replacements are undone. */
     void spellCheckingCanceled();
+    /** highlightAllMatches changed to @p highlight. */
+    void highlightAllMatchesChanged(bool highlight);
+    /**
+     * Where the find run stands, for a "3 of 27" in a status bar: emitted when a run starts,
+     * after each find-next or find-previous step, when counting the matches ends, and with
+     * (0, 0, true) when the run ends.
+     * @p current is the 1-based place of the selected match, 0 while none is selected or its
+     * place is not counted yet; @p total is the number of matches counted so far. @p complete
+     * is false while counting goes on, and when it stopped early (very many matches, or an
+     * expression too complex to finish): then show the total as "at least" ("27+"). The matches
+     * are counted only while highlightAllMatches is on or something is connected here.
+     */
+    void matchCountChanged(int current, int total, bool complete);
 
 public Q_SLOTS:
     /** Checks in @p language from now on (empty: the default); emits languageChanged(). */
@@ -183,6 +213,7 @@ protected:
     std::unique_ptr<ZuTextEditPrivate> const d_ptr;
 
 private:
+    friend class ZuTextEditMatches;
     Q_DECLARE_PRIVATE(ZuTextEdit)
 };
 

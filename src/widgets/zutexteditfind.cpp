@@ -72,6 +72,7 @@ void showDialog(ZuTextEdit *editor, QPointer<Dialog> &dialog, Make make, OnOk on
 
 ZuTextEditFindController::ZuTextEditFindController(ZuTextEdit *editor)
     : editor(editor)
+    , matches(editor)
 { }
 
 ZuTextEditFindController::~ZuTextEditFindController()
@@ -97,8 +98,11 @@ void ZuTextEditFindController::showFindDialog()
 int ZuTextEditFindController::startRun(ZuFind *run, void (ZuTextEditFindController::*next)())
 {
     QObject::connect(run, &ZuFind::textFound, editor,
-                     [this](const QString &, int matchingIndex, int matchedLength) {
+                     [this, run](const QString &, int matchingIndex, int matchedLength) {
                          selectMatch(matchingIndex, matchedLength);
+                         if (run == findRun) {
+                             matches.setCurrent(matchingIndex);
+                         }
                      });
     QObject::connect(run, &ZuFind::findNext, editor, [this, next] { (this->*next)(); });
     // A run follows its document: setDocument() ends it, as a new text does. QTextEdit tells of
@@ -125,6 +129,7 @@ void ZuTextEditFindController::startFind()
     findRun = new ZuFind(findDialog->pattern(), findDialog->options(), editor);
     findRunStale = false;
     findStartIndex = startRun(findRun, &ZuTextEditFindController::findNext);
+    matches.start(findRun->pattern(), findRun->options(), 0, -1);
     // Any edit the run does not know of makes its copy of the text out of date.
     QObject::connect(editor->document(), &QTextDocument::contentsChange, findRun,
                      [this] { findRunStale = true; });
@@ -190,6 +195,7 @@ void ZuTextEditFindController::endFindRun()
     QObject::disconnect(editor->document(), nullptr, findRun, nullptr);
     findRun->deleteLater();
     findRun = nullptr;
+    matches.stop();
 }
 
 void ZuTextEditFindController::findPrevious()

@@ -2,6 +2,8 @@
 #ifndef ZUTEXTEDITFIND_P_H
 #define ZUTEXTEDITFIND_P_H
 
+#include "zutexteditmatches_p.h"
+
 #include <zufinddialog.h>
 #include <zureplacedialog.h>
 
@@ -34,6 +36,8 @@ public:
     void replaceNext();
 
     bool hasFindRun() const { return findRun != nullptr; }
+    bool highlightsAllMatches() const { return matches.highlighting(); }
+    void setHighlightAllMatches(bool on) { matches.setHighlighting(on); }
 
 private:
     int startRun(ZuFind *run, void (ZuTextEditFindController::*next)());
@@ -57,6 +61,8 @@ private:
     int findStartIndex = 0;
     int replaceStartIndex = 0;
     int lastReplacementIndex = -1;
+    // Every match of the find run, counted and painted.
+    ZuTextEditMatches matches;
 
     // A run's positions are those of the text it was fed: an edit since leaves them stale.
     bool findRunStale = false;
