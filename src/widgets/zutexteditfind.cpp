@@ -52,17 +52,23 @@ private:
     QWidget *const m_dialog;
 };
 
-// Raises @p dialog, or makes it with @p make on first use, its OK running @p onOk.
+// Raises @p dialog, or makes it with @p make on first use, its OK running @p onOk. With a
+// selection, "Selected text" is offered, and checked, as a dialog made with one has it.
 template<typename Dialog, typename Make, typename OnOk>
 void showDialog(ZuTextEdit *editor, QPointer<Dialog> &dialog, Make make, OnOk onOk)
 {
     if (editor->document()->isEmpty()) {
         return;
     }
+    const bool hasSelection = editor->textCursor().hasSelection();
     if (dialog) {
+        dialog->setHasSelection(hasSelection);
+        if (hasSelection) {
+            dialog->setOptions(dialog->options() | ZuFind::SelectedText);
+        }
         dialog->activateWindow();
     } else {
-        dialog = make();
+        dialog = make(hasSelection);
         QObject::connect(dialog, &ZuFindDialog::okClicked, editor, onOk);
     }
     dialog->show();
@@ -90,21 +96,30 @@ void ZuTextEditFindController::showFindDialog()
 {
     showDialog(
         editor, findDialog,
-        [this] { return new ZuFindDialog(editor, 0, QStringList(), false, false); },
+        [this](bool hasSelection) {
+            return new ZuFindDialog(editor, hasSelection ? ZuFind::SelectedText : 0, QStringList(),
+                                    hasSelection, false);
+        },
         [this] { startFind(); });
 }
 
-// What the find and the replace run share: their start, and a match selected when found.
-int ZuTextEditFindController::startRun(ZuFind *run, void (ZuTextEditFindController::*next)())
+// What the find and the replace run share: their scope and start, and a match selected when
+// found.
+int ZuTextEditFindController::startRun(ZuFind *run, ZuTextRange *scope,
+                                       void (ZuTextEditFindController::*next)())
 {
+    *scope = selectionScope(run->options());
     QObject::connect(run, &ZuFind::textFound, editor,
-                     [this, run](const QString &, int matchingIndex, int matchedLength) {
-                         selectMatch(matchingIndex, matchedLength);
+                     [this, run, scope](const QString &, int matchingIndex, int matchedLength) {
+                         selectMatch(scope->from + matchingIndex, matchedLength);
                          if (run == findRun) {
-                             matches.setCurrent(matchingIndex);
+                             matches.setCurrent(scope->from + matchingIndex);
                          }
                      });
     QObject::connect(run, &ZuFind::findNext, editor, [this, next] { (this->*next)(); });
+    QObject::connect(
+        editor->document(), &QTextDocument::contentsChange, run,
+        [scope](int position, int removed, int added) { scope->follow(position, removed, added); });
     // A run follows its document: setDocument() ends it, as a new text does. QTextEdit tells of
     // a new document only through textChanged.
     QObject::connect(editor, &QTextEdit::textChanged, run,
@@ -113,7 +128,28 @@ int ZuTextEditFindController::startRun(ZuFind *run, void (ZuTextEditFindControll
                              endRunOnOtherDocument(run);
                          }
                      });
+    if (!scope->isWhole()) {
+        return -1; // the start of the selection, or its end searching backwards
+    }
     return holdsFromCursorOrBackwards(run->options()) ? editor->textCursor().anchor() : 0;
+}
+
+ZuTextRange ZuTextEditFindController::selectionScope(long options) const
+{
+    const QTextCursor c = editor->textCursor();
+    if (!(options & ZuFind::SelectedText) || !c.hasSelection()) {
+        return ZuTextRange();
+    }
+    return ZuTextRange {c.selectionStart(), c.selectionEnd()};
+}
+
+QString ZuTextEditFindController::textIn(const ZuTextRange &scope) const
+{
+    const QString text = editor->toPlainText();
+    if (scope.isWhole()) {
+        return text;
+    }
+    return text.mid(scope.from, scope.to - scope.from);
 }
 
 void ZuTextEditFindController::startFind()
@@ -128,8 +164,8 @@ void ZuTextEditFindController::startFind()
     }
     findRun = new ZuFind(findDialog->pattern(), findDialog->options(), editor);
     findRunStale = false;
-    findStartIndex = startRun(findRun, &ZuTextEditFindController::findNext);
-    matches.start(findRun->pattern(), findRun->options(), 0, -1);
+    findStartIndex = startRun(findRun, &findScope, &ZuTextEditFindController::findNext);
+    matches.start(findRun->pattern(), findRun->options(), findScope.from, findScope.to);
     // Any edit the run does not know of makes its copy of the text out of date.
     QObject::connect(editor->document(), &QTextDocument::contentsChange, findRun,
                      [this] { findRunStale = true; });
@@ -144,16 +180,21 @@ bool ZuTextEditFindController::refeedStaleFindRun()
     // selection, so that no position of the old text is used.
     findRunStale = false;
     const QTextCursor c = editor->textCursor();
+    const int from = findScope.from;
     int start = 0;
     if (findRun->options() & ZuFind::FindBackwards) {
         start = c.hasSelection() ? c.selectionStart() - 1 : c.position();
-        if (start < 0) {
+        if (start < from) {
             return false;
         }
     } else {
         start = c.hasSelection() ? c.selectionStart() + 1 : c.position();
     }
-    findRun->setData(editor->toPlainText(), start);
+    const QString text = textIn(findScope);
+    if (start - from > text.size()) {
+        return false;
+    }
+    findRun->setData(text, std::max(0, start - from));
     return true;
 }
 
@@ -168,7 +209,7 @@ void ZuTextEditFindController::findNext()
         bool searchable = true;
         if (findRun->needData()) {
             findRunStale = false;
-            findRun->setData(editor->toPlainText(), findStartIndex);
+            findRun->setData(textIn(findScope), findStartIndex);
         } else if (findRunStale) {
             searchable = refeedStaleFindRun();
         }
@@ -228,8 +269,9 @@ void ZuTextEditFindController::showReplaceDialog()
 {
     showDialog(
         editor, replaceDialog,
-        [this] {
-            auto *dialog = new ZuReplaceDialog(editor, 0, QStringList(), QStringList(), false);
+        [this](bool hasSelection) {
+            auto *dialog = new ZuReplaceDialog(editor, hasSelection ? ZuFind::SelectedText : 0,
+                                               QStringList(), QStringList(), hasSelection);
             new ReplaceDialogTitle(dialog);
             return dialog;
         },
@@ -249,7 +291,7 @@ void ZuTextEditFindController::startReplace()
     }
     replaceRun = new ZuReplace(replaceDialog->pattern(), replaceDialog->replacement(),
                                replaceDialog->options(), editor);
-    replaceStartIndex = startRun(replaceRun, &ZuTextEditFindController::replaceNext);
+    replaceStartIndex = startRun(replaceRun, &replaceScope, &ZuTextEditFindController::replaceNext);
     QObject::connect(
         replaceRun, &ZuReplace::textReplaced, editor,
         [this](const QString &text, int replacementIndex, int replacedLength, int matchedLength) {
@@ -309,7 +351,7 @@ void ZuTextEditFindController::replaceNext()
         editor->viewport()->setUpdatesEnabled(false);
     }
     if (replaceRun->needData()) {
-        replaceRun->setData(editor->toPlainText(), replaceStartIndex);
+        replaceRun->setData(textIn(replaceScope), replaceStartIndex);
     }
     ZuFind::Result result = ZuFind::NoMatch;
     if (!prompting) {
@@ -333,7 +375,13 @@ void ZuTextEditFindController::replaceNext()
         --ownEdits;
         if (lastReplacementIndex >= 0) {
             QTextCursor c = editor->textCursor();
-            c.setPosition(lastReplacementIndex);
+            if (replaceScope.isWhole()) {
+                c.setPosition(lastReplacementIndex);
+            } else {
+                // The selection the user replaced in, as long as the replacements made it.
+                c.setPosition(replaceScope.from);
+                c.setPosition(replaceScope.to, QTextCursor::KeepAnchor);
+            }
             editor->setTextCursor(c);
             editor->ensureCursorVisible();
         }
@@ -356,12 +404,13 @@ void ZuTextEditFindController::replaceAllInOneBlock()
     }
     OwnEdit writing(ownEdits, editor);
     QTextCursor c(editor->document());
+    const int offset = replaceScope.from;
     for (const ZuReplaceEdit &edit : edits) {
-        c.setPosition(edit.position);
-        c.setPosition(edit.position + edit.length, QTextCursor::KeepAnchor);
+        c.setPosition(offset + edit.position);
+        c.setPosition(offset + edit.position + edit.length, QTextCursor::KeepAnchor);
         c.insertText(edit.replacement);
     }
-    lastReplacementIndex = edits.constLast().position;
+    lastReplacementIndex = offset + edits.constLast().position;
 }
 
 void ZuTextEditFindController::endReplaceRun(bool report)
@@ -391,7 +440,7 @@ void ZuTextEditFindController::applyReplacement(const QString &text, int replace
     QTextCursor c = editor->textCursor();
     // One undo step per replacement also while prompting, when no outer block is open.
     c.beginEditBlock();
-    c.setPosition(replacementIndex);
+    c.setPosition(replaceScope.from + replacementIndex);
     c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, matchedLength);
     c.removeSelectedText();
     c.insertText(text.mid(replacementIndex, replacedLength));
@@ -404,5 +453,5 @@ void ZuTextEditFindController::applyReplacement(const QString &text, int replace
         editor->setTextCursor(c);
         editor->ensureCursorVisible();
     }
-    lastReplacementIndex = replacementIndex;
+    lastReplacementIndex = replaceScope.from + replacementIndex;
 }

@@ -40,7 +40,9 @@ public:
     void setHighlightAllMatches(bool on) { matches.setHighlighting(on); }
 
 private:
-    int startRun(ZuFind *run, void (ZuTextEditFindController::*next)());
+    int startRun(ZuFind *run, ZuTextRange *scope, void (ZuTextEditFindController::*next)());
+    ZuTextRange selectionScope(long options) const;
+    QString textIn(const ZuTextRange &scope) const;
     void selectMatch(int matchingIndex, int matchedLength);
     void applyReplacement(const QString &text, int replacementIndex, int replacedLength,
                           int matchedLength);
@@ -61,6 +63,11 @@ private:
     int findStartIndex = 0;
     int replaceStartIndex = 0;
     int lastReplacementIndex = -1;
+    // With "Selected text", the part of the document a run searches (and follows as it is
+    // edited); else the whole document. The runs are fed that part only, so their positions
+    // are relative to its start.
+    ZuTextRange findScope;
+    ZuTextRange replaceScope;
     // Every match of the find run, counted and painted.
     ZuTextEditMatches matches;
 

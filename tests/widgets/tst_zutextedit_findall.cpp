@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Every match of a find run shown, and "N of M".
+// Every match of a find run shown, "N of M", and find and replace inside a selection.
 #include "modalfixture.h"
 #include "texteditfixture.h"
 
@@ -36,6 +36,14 @@ ZuFindDialog *plainFindDialog(ZuTextEdit &edit)
 void clickOk(ZuFindDialog *dialog)
 {
     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+}
+
+void select(ZuTextEdit &edit, int anchor, int position)
+{
+    QTextCursor c = edit.textCursor();
+    c.setPosition(anchor);
+    c.setPosition(position, QTextCursor::KeepAnchor);
+    edit.setTextCursor(c);
 }
 
 // Where the editor paints a match: its extra selections in the search-highlight colour.
@@ -87,6 +95,11 @@ private Q_SLOTS:
     void editRecountsAndNeverShowsStaleMatches();
     void scrollingShowsTheMatchesInView();
     void applicationSelectionsStay();
+    void dialogsOfferTheSelection();
+    void findInsideTheSelection_data();
+    void findInsideTheSelection();
+    void replaceAllInsideTheSelection_data();
+    void replaceAllInsideTheSelection();
 
 private:
     void find(const QString &pattern, long options);
@@ -291,6 +304,116 @@ void TestZuTextEditFindAll::applicationSelectionsStay()
     QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::findNext()));
     QCOMPARE(edit->extraSelections().size(), 1);
     QCOMPARE(edit->extraSelections().first().cursor.selectionStart(), 4);
+}
+
+void TestZuTextEditFindAll::dialogsOfferTheSelection()
+{
+    edit->setPlainText(QStringLiteral("first paragraph\nsecond paragraph"));
+    // Without a selection "Selected text" cannot be chosen.
+    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::find()));
+    ZuFindDialog *dialog = plainFindDialog(*edit);
+    QVERIFY(dialog);
+    dialog->setOptions(ZuFind::SelectedText);
+    QVERIFY(!(dialog->options() & ZuFind::SelectedText));
+    dialog->close();
+    // Two paragraphs selected: offered and checked, in the find and in the replace dialog.
+    select(*edit, 0, 30);
+    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::find()));
+    QVERIFY(dialog->options() & ZuFind::SelectedText);
+    dialog->close();
+    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::replace()));
+    auto *replaceDialog = edit->findChild<ZuReplaceDialog *>();
+    QVERIFY(replaceDialog);
+    QVERIFY(replaceDialog->options() & ZuFind::SelectedText);
+    replaceDialog->close();
+}
+
+void TestZuTextEditFindAll::findInsideTheSelection_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<long>("options");
+    QTest::addColumn<Positions>("found");
+    // "ab" just outside both ends of each selection.
+    QTest::newRow("middle") << 3 << 12 << 0L << Positions({3, 6, 9});
+    QTest::newRow("middle backwards")
+        << 3 << 12 << long(ZuFind::FindBackwards) << Positions({9, 6, 3});
+    QTest::newRow("start of the document") << 0 << 7 << 0L << Positions({0, 3});
+    QTest::newRow("end of the document") << 7 << 17 << 0L << Positions({9, 12, 15});
+    QTest::newRow("a match cut by the end") << 2 << 10 << 0L << Positions({3, 6});
+    QTest::newRow("expression looking ahead")
+        << 3 << 12 << long(ZuFind::RegularExpression) << Positions({3, 6, 9});
+}
+
+void TestZuTextEditFindAll::findInsideTheSelection()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(long, options);
+    QFETCH(Positions, found);
+    edit->setHighlightAllMatches(true);
+    edit->setPlainText(QStringLiteral("ab ab ab ab ab ab"));
+    select(*edit, from, to);
+    QSignalSpy counts(edit.get(), &ZuTextEdit::matchCountChanged);
+    const QString pattern =
+        options & ZuFind::RegularExpression ? QStringLiteral("a(?=b)") : QStringLiteral("ab");
+    find(pattern, options | ZuFind::SelectedText);
+    QTRY_VERIFY(lastCount(counts).complete);
+    QCOMPARE(lastCount(counts).total, int(found.size()));
+    Positions sorted = found;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(highlighted(*edit), sorted);
+    Positions stepped {edit->textCursor().selectionStart()};
+    fixture->enqueue(ModalFixture::accept());
+    while (fixture->shown().isEmpty()) {
+        QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::findNext()));
+        if (fixture->shown().isEmpty()) {
+            stepped << edit->textCursor().selectionStart();
+        }
+    }
+    QCOMPARE(stepped, found);
+    // The report counts the selection's matches only.
+    QVERIFY2(fixture->shown().first().text.contains(QString::number(found.size())),
+             qPrintable(fixture->shown().first().text));
+}
+
+void TestZuTextEditFindAll::replaceAllInsideTheSelection_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("count");
+    QTest::newRow("longer") << 3 << 12 << QStringLiteral("XYZ")
+                            << QStringLiteral("ab XYZ XYZ XYZ ab ab") << 3;
+    QTest::newRow("shorter") << 3 << 12 << QStringLiteral("") << QStringLiteral("ab    ab ab") << 3;
+    QTest::newRow("start of the document")
+        << 0 << 5 << QStringLiteral("c") << QStringLiteral("c c ab ab ab ab") << 2;
+    QTest::newRow("end of the document")
+        << 12 << 17 << QStringLiteral("long") << QStringLiteral("ab ab ab ab long long") << 2;
+}
+
+void TestZuTextEditFindAll::replaceAllInsideTheSelection()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, replacement);
+    QFETCH(QString, result);
+    QFETCH(int, count);
+    edit->setPlainText(QStringLiteral("ab ab ab ab ab ab"));
+    select(*edit, from, to);
+    fixture->enqueue(ModalFixture::accept());
+    replace(QStringLiteral("ab"), replacement, ZuFind::SelectedText);
+    QCOMPARE(edit->toPlainText(), result);
+    QCOMPARE(fixture->shown().size(), 1);
+    QVERIFY2(fixture->shown().first().text.contains(QString::number(count)),
+             qPrintable(fixture->shown().first().text));
+    // The selection covers what was replaced, and one undo takes it all back.
+    const int grown = count * (int(replacement.size()) - 2);
+    QCOMPARE(edit->textCursor().selectionStart(), from);
+    QCOMPARE(edit->textCursor().selectionEnd(), to + grown);
+    edit->undo();
+    QCOMPARE(edit->toPlainText(), QStringLiteral("ab ab ab ab ab ab"));
 }
 
 QTEST_MAIN(TestZuTextEditFindAll)
