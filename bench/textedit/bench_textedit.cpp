@@ -3,8 +3,9 @@
 // spelling service) doing the same work, in one run, and prints one line per case: case,
 // library time, baseline time, ratio.
 //
-// Usage: bench_textedit [--only replace|find|spelling|check] [megabytes...]
-//        (default sizes: 1 10 for replace, 1 for find, 1 5 for spelling, 1 for check)
+// Usage: bench_textedit [--only replace|find|highlight|spelling|check] [megabytes...]
+//        (default sizes: 1 10 for replace, 1 for find and highlight, 1 5 for spelling, 1 for
+//        check)
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "../benchcommon.h"
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
@@ -273,6 +275,61 @@ void findNext(int megabytes)
            QStringLiteral("%1 matches, %2 found by the baseline").arg(matches).arg(found));
 }
 
+// Every match of a find run shown: how long the event loop waits at most while the matches
+// are counted and painted, against the same run without highlighting; then scrolling a page
+// with the matches painted against scrolling it without.
+void highlightAll(int megabytes)
+{
+    const QString text = generateText(qsizetype(megabytes) << 20);
+    const QString pattern = QStringLiteral("needle");
+    const int matches = int(text.count(pattern));
+
+    LoopWatch watches[2];
+    double scrollMs[2] = {0, 0};
+    int counted = 0;
+    for (int highlight : {1, 0}) {
+        ZuTextEdit edit;
+        edit.resize(800, 600);
+        edit.setPlainText(text);
+        edit.setHighlightAllMatches(highlight);
+        focus(&edit);
+        layOut(&edit);
+        edit.moveCursor(QTextCursor::Start);
+        bool complete = !highlight;
+        QObject::connect(&edit, &ZuTextEdit::matchCountChanged, &edit,
+                         [&](int, int total, bool done) {
+                             complete = done && total > 0;
+                             counted = total;
+                         });
+        QMetaObject::invokeMethod(&edit, "slotFind");
+        auto *dialog = edit.findChild<ZuFindDialog *>();
+        dialog->setPattern(pattern);
+        dialog->setOptions(0);
+        watches[highlight == 0].run(
+            [dialog] {
+                dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            },
+            [&complete] { return complete; });
+        // A page down at a time through the first hundred pages, each painted at once.
+        QScrollBar *bar = edit.verticalScrollBar();
+        scrollMs[highlight == 0] = timeIt(3, [&] {
+            bar->setValue(0);
+            for (int page = 0; page < 100; ++page) {
+                bar->setValue(bar->value() + bar->pageStep());
+                edit.viewport()->repaint();
+            }
+        });
+    }
+    report(QStringLiteral("every match shown, longest block, %1").arg(sizeName(megabytes)),
+           watches[0].longestMs, watches[1].longestMs,
+           QStringLiteral("%1 matches (%2 counted) in %3 ms; target at most 16 ms")
+               .arg(matches)
+               .arg(counted)
+               .arg(watches[0].totalMs, 0, 'f', 0));
+    report(QStringLiteral("every match shown, 100 pages scrolled, %1").arg(sizeName(megabytes)),
+           scrollMs[0], scrollMs[1], QStringLiteral("target ratio at most 2"));
+}
+
 // How long @p edit takes to take @p text in place of what it holds.
 double timeLoad(QTextEdit *edit, const QString &text)
 {
@@ -487,6 +544,11 @@ int main(int argc, char **argv)
     for (int mb : chosen ? sizes : QList<int> {1}) {
         if (wanted("find")) {
             findNext(mb);
+        }
+    }
+    for (int mb : chosen ? sizes : QList<int> {1}) {
+        if (wanted("highlight")) {
+            highlightAll(mb);
         }
     }
     for (int mb : chosen ? sizes : QList<int> {1, 5}) {
