@@ -206,6 +206,13 @@ void MainWindow::createEditActions()
     connect(m_replaceAction, &QAction::triggered, m_editor, &Editor::slotReplace);
     connect(m_editor, &QTextEdit::textChanged, this, &MainWindow::updateEditActions);
     updateEditActions();
+    // Every match of a search shown, and where the search stands in the status bar.
+    m_editor->setHighlightAllMatches(true);
+    connect(m_editor, &ZuTextEdit::matchCountChanged, this,
+            [this](int current, int total, bool complete) {
+                m_matchCount = {current, total, complete};
+                showMatchCount();
+            });
 }
 
 void MainWindow::createToolsActions()
@@ -399,6 +406,10 @@ void MainWindow::createCentralArea()
 
 void MainWindow::createStatusBar()
 {
+    m_matchStatus = new QLabel(this);
+    m_matchStatus->setObjectName(QStringLiteral("match_status"));
+    m_matchStatus->hide();
+    statusBar()->addPermanentWidget(m_matchStatus);
     m_spellingStatus = new QLabel(this);
     m_autosaveStatus = new QLabel(this);
     statusBar()->addPermanentWidget(m_spellingStatus);
@@ -439,6 +450,28 @@ void MainWindow::updateEditActions()
     m_findNextAction->setEnabled(hasText);
     m_findPrevAction->setEnabled(hasText);
     m_replaceAction->setEnabled(hasText);
+}
+
+void MainWindow::showMatchCount()
+{
+    const auto [current, total, complete] = m_matchCount;
+    if (total == 0) {
+        m_matchStatus->hide();
+        return;
+    }
+    QString text;
+    if (current > 0) {
+        text = complete ? zuI18ncp("@info:status place of the match shown", "%2 of %1 match",
+                                   "%2 of %1 matches", total, current)
+                        : zuI18ncp("@info:status place of the match shown, still counting",
+                                   "%2 of %1+ match", "%2 of %1+ matches", total, current);
+    } else {
+        text = complete
+            ? zuI18ncp("@info:status", "%1 match", "%1 matches", total)
+            : zuI18ncp("@info:status still counting", "%1+ match", "%1+ matches", total);
+    }
+    m_matchStatus->setText(text);
+    m_matchStatus->show();
 }
 
 void MainWindow::updateTitle()
@@ -551,6 +584,7 @@ void MainWindow::retranslate()
     m_clearButton->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear")));
     updateAutosave(m_autosaveBox->value());
     updateSpellingStatus(m_editor->checkSpellingEnabled());
+    showMatchCount();
     fillSpellingLanguageMenu();
 }
 

@@ -62,6 +62,7 @@ private:
     void checkSpellingLanguage(const QString &language);
     void updateEditActions();
     void updateTitle();
+    void showMatchCount();
     void updateSpellingStatus(bool on);
     void updateAutosave(int minutes);
     QAction *formatAction(const char *objectName) const;
@@ -81,6 +82,14 @@ private:
     QPushButton *m_clearButton = nullptr;
     QLabel *m_spellingStatus = nullptr;
     QLabel *m_autosaveStatus = nullptr;
+    QLabel *m_matchStatus = nullptr;
+    // The last place of the editor's search, shown as "3 of 27 matches".
+    struct MatchCount
+    {
+        int current = 0;
+        int total = 0;
+        bool complete = true;
+    } m_matchCount;
 
     QMenu *m_fileMenu = nullptr;
     QMenu *m_editMenu = nullptr;

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -148,6 +149,8 @@ private Q_SLOTS:
     void automaticCheckingMarksWords();
     void interactiveCheckAppliesAndCancels();
     void languageSwitchRetranslates();
+    void statusBarShowsWhereTheSearchStands_data();
+    void statusBarShowsWhereTheSearchStands();
     void toolBarsShowIcons();
 
 private:
@@ -514,6 +517,56 @@ void TestParloEditor::toolBarsShowIcons()
         QVERIFY2(!a->icon().isNull(), name);
         QVERIFY2(!a->associatedObjects().isEmpty(), name); // it is on a tool bar
     }
+}
+
+void TestParloEditor::statusBarShowsWhereTheSearchStands_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("ofOne");
+    QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("1 of 3 matches")
+                        << QStringLiteral("2 of 3 matches") << QStringLiteral("1 of 1 match");
+    QTest::newRow("de") << QStringLiteral("de") << QStringLiteral("1 von 3 Treffern")
+                        << QStringLiteral("2 von 3 Treffern") << QStringLiteral("1 von 1 Treffer");
+    QTest::newRow("pl") << QStringLiteral("pl") << QStringLiteral("1 z 3 dopasowań")
+                        << QStringLiteral("2 z 3 dopasowań") << QStringLiteral("1 z 1 dopasowania");
+}
+
+void TestParloEditor::statusBarShowsWhereTheSearchStands()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, ofOne);
+    MainWindow window;
+    QVERIFY(window.editor()->highlightAllMatches());
+    auto *status = window.findChild<QLabel *>(QStringLiteral("match_status"));
+    QVERIFY(status);
+    window.editor()->setPlainText(QStringLiteral("one two one two one"));
+    runDialog(window, "edit_find", QStringLiteral("one"), 0);
+    QTRY_COMPARE(status->text(), QStringLiteral("1 of 3 matches"));
+    QVERIFY(status->isVisibleTo(&window));
+    // A language switch says it again, in the new language.
+    window.setLanguage(language);
+    QCOMPARE(status->text(), first);
+    action(window, "edit_find_next")->trigger();
+    QCOMPARE(status->text(), second);
+
+    ModalFixture fixture;
+    fixture.enqueue(ModalFixture::accept());
+    action(window, "edit_find_next")->trigger();
+    action(window, "edit_find_next")->trigger();
+    QCOMPARE(fixture.shown().size(), 1);
+    // The run is over: nothing is left to say.
+    QVERIFY(!status->isVisibleTo(&window));
+
+    window.editor()->setPlainText(QStringLiteral("two one two"));
+    fixture.enqueue(ModalFixture::accept());
+    runDialog(window, "edit_find", QStringLiteral("one"), 0);
+    QTRY_COMPARE(status->text(), ofOne);
+    window.setLanguage(QStringLiteral("en"));
+    ZuLocalizedString::setLanguages({});
 }
 
 QTEST_MAIN(TestParloEditor)
