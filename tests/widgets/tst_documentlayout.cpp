@@ -43,6 +43,22 @@ QString headingHtml()
     return html;
 }
 
+// Tables, lists and images among paragraphs and headings.
+QString mixedHtml()
+{
+    QString html;
+    for (int i = 0; i < 60; ++i) {
+        html += QStringLiteral(
+                    "<h2>Part %1</h2><p>Before the table, a paragraph of some words.</p>"
+                    "<table border=\"1\"><tr><td>cell one</td><td>cell <b>two</b></td></tr>"
+                    "<tr><td>three</td><td></td></tr></table>"
+                    "<ul><li>item</li><li>item<ol><li>inner</li></ol></li></ul>"
+                    "<p><img src=\"missing.png\" width=\"40\" height=\"30\"> after the image</p>")
+                    .arg(i);
+    }
+    return html;
+}
+
 enum class Editor { Plain, Rich };
 using Step = std::function<void(ZuTextEdit &)>;
 
@@ -217,6 +233,16 @@ void TestDocumentLayout::laidOutAfterLoad_data()
     const Step html = [](ZuTextEdit &edit) { edit.setHtml(headingHtml()); };
     const Step richPlain = [](ZuTextEdit &edit) { rich(edit).setTextOrHtml(longText()); };
     const Step richHtml = [](ZuTextEdit &edit) { rich(edit).setTextOrHtml(headingHtml()); };
+    const Step richMixed = [](ZuTextEdit &edit) { rich(edit).setTextOrHtml(mixedHtml()); };
+    // From the first paragraph into the second part, over a table, a list and an image.
+    const Step boldOverTable = [](ZuTextEdit &edit) {
+        QTextCursor cursor(edit.document()->findBlockByNumber(1));
+        cursor.setPosition(edit.document()->find(QStringLiteral("Part 1")).position(),
+                           QTextCursor::KeepAnchor);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        cursor.mergeCharFormat(bold);
+    };
     const Step newDocument = [](ZuTextEdit &edit) {
         auto *document = new QTextDocument(&edit);
         document->setPlainText(longText());
@@ -234,6 +260,9 @@ void TestDocumentLayout::laidOutAfterLoad_data()
     QTest::newRow("setTextOrHtml, headings, typed") << Editor::Rich << richHtml << typed;
     QTest::newRow("setTextOrHtml, plain, typed") << Editor::Rich << richPlain << typed;
     QTest::newRow("switchToPlainText, typed") << Editor::Rich << toPlain << typed;
+    QTest::newRow("tables, lists, images, typed") << Editor::Rich << richMixed << typed;
+    QTest::newRow("tables, lists, images, bold over them")
+        << Editor::Rich << richMixed << boldOverTable;
     QTest::newRow("rich, setPlainText, inserted") << Editor::Rich << plain << inserted;
     QTest::newRow("setPlainText, typed") << Editor::Plain << plain << typed;
     QTest::newRow("setPlainText, inserted") << Editor::Plain << plain << inserted;
@@ -273,18 +302,34 @@ void TestDocumentLayout::laidOutAfterLoad()
 void TestDocumentLayout::directionAsInQt_data()
 {
     QTest::addColumn<Editor>("kind");
+    QTest::addColumn<Qt::TextFormat>("format");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("typed");
 
-    QTest::newRow("left-to-right") << Editor::Plain << englishText() << QString();
-    QTest::newRow("both directions") << Editor::Plain << bidiText() << QString();
-    QTest::newRow("rich, both directions") << Editor::Rich << bidiText() << QString();
+    const QString arabic = QStringLiteral("\u0639\u0631\u0628\u064a ");
+    const QString hebrew = QStringLiteral("\u05e2\u05d1\u05e8\u05d9\u05ea ");
+    const auto table = [](const QStringList &cells) {
+        return QStringLiteral("<p>Before</p><table border=\"1\"><tr><td>%1</td><td>%2</td></tr>"
+                              "</table><ul><li>%3</li><li>%4</li></ul>")
+            .arg(cells.value(0), cells.value(1), cells.value(2), cells.value(3));
+    };
+    const Qt::TextFormat plain = Qt::PlainText;
+    QTest::newRow("left-to-right") << Editor::Plain << plain << englishText() << QString();
+    QTest::newRow("both directions") << Editor::Plain << plain << bidiText() << QString();
+    QTest::newRow("rich, both directions") << Editor::Rich << plain << bidiText() << QString();
+    QTest::newRow("table and list, both directions")
+        << Editor::Rich << Qt::RichText
+        << table({QStringLiteral("cell"), arabic, hebrew, QStringLiteral("item")}) << QString();
     // Typed at the start of the first paragraph, which then begins right-to-left.
-    QTest::newRow("Arabic typed") << Editor::Plain << englishText()
-                                  << QStringLiteral("\u0639\u0631\u0628\u064a ");
-    QTest::newRow("Hebrew typed") << Editor::Rich << englishText()
-                                  << QStringLiteral("\u05e2\u05d1\u05e8\u05d9\u05ea ");
-    QTest::newRow("English typed") << Editor::Plain << bidiText() << QStringLiteral("English ");
+    QTest::newRow("Arabic typed") << Editor::Plain << plain << englishText() << arabic;
+    QTest::newRow("Hebrew typed") << Editor::Rich << plain << englishText() << hebrew;
+    QTest::newRow("Arabic typed before a table")
+        << Editor::Rich << Qt::RichText
+        << table({QStringLiteral("cell"), QStringLiteral("cell"), QStringLiteral("item"),
+                  QStringLiteral("item")})
+        << arabic;
+    QTest::newRow("English typed")
+        << Editor::Plain << plain << bidiText() << QStringLiteral("English ");
 }
 
 // Lines, cursor positions, export and undo as a plain QTextEdit has them, with the same text
@@ -292,6 +337,7 @@ void TestDocumentLayout::directionAsInQt_data()
 void TestDocumentLayout::directionAsInQt()
 {
     QFETCH(Editor, kind);
+    QFETCH(Qt::TextFormat, format);
     QFETCH(QString, text);
     QFETCH(QString, typed);
 
@@ -301,7 +347,11 @@ void TestDocumentLayout::directionAsInQt()
     bare.show();
     QCoreApplication::processEvents();
     for (QTextEdit *edit : {static_cast<QTextEdit *>(editor.get()), &bare}) {
-        edit->setPlainText(text);
+        if (format == Qt::RichText) {
+            edit->setHtml(text);
+        } else {
+            edit->setPlainText(text);
+        }
         edit->setTextCursor(QTextCursor(edit->document()));
         typeText(edit, typed);
     }
