@@ -84,18 +84,18 @@ void ZuRichTextEditPrivate::setDirection(Qt::LayoutDirection direction)
     enterRichMode();
 }
 
-// One edit per heading, and with the layout on each would lay out the rest of the document
-// again. A null page size keeps the layout out of the edits; setting the size back starts one
-// layout of the whole document, as the load itself does. The document stays the edit's own, so
-// whatever is tied to it (highlighter, cursors, undo, default font) stays as it is.
-void ZuRichTextEditPrivate::restoreHeadingStyles()
+// The heading styles go into the load's own edit block: Qt's layout and every listener of the
+// document hear of the load and the styles as one change, and the layout walks the document
+// once, lazily, as for any load. The document stays the edit's own, so whatever is tied to it
+// (highlighter, cursors, undo, default font) stays as it is.
+void ZuRichTextEditPrivate::loadHtml(const QString &html)
 {
     Q_Q(ZuRichTextEdit);
-    QTextDocument *document = q->document();
-    const QSizeF pageSize = document->pageSize();
-    document->setPageSize(QSizeF(0, 0));
-    RichTextDocument::restoreHeadingStyles(document);
-    document->setPageSize(pageSize);
+    QTextCursor cursor(q->document());
+    cursor.beginEditBlock();
+    q->setHtml(html);
+    RichTextDocument::restoreHeadingStyles(q->document());
+    cursor.endEditBlock();
 }
 
 // Backspace at the start or Delete at the end of a line that joins two lines of different
@@ -217,8 +217,7 @@ void ZuRichTextEdit::setTextOrHtml(const QString &text)
     Q_D(ZuRichTextEdit);
     if (Qt::mightBeRichText(text)) {
         d->enterRichMode();
-        setHtml(text);
-        d->restoreHeadingStyles();
+        d->loadHtml(text);
     } else {
         setPlainText(text);
     }

@@ -24,8 +24,8 @@ public:
     void applyCharFormat(const QTextCharFormat &format);
     void align(Qt::Alignment alignment);
     void setDirection(Qt::LayoutDirection direction);
-    // After loading HTML, in one layout of the document.
-    void restoreHeadingStyles();
+    // With the edit's own heading styles, in one layout of the document.
+    void loadHtml(const QString &html);
     bool mergeHeadingsOnDelete(const QKeyEvent *event);
     void passKeyOn(QKeyEvent *event);
 
