@@ -290,6 +290,8 @@ void TestDocumentLayout::laidOutAfterLoad()
 
     const std::unique_ptr<ZuTextEdit> editor = shownEditor(kind);
     load(*editor);
+    // A load is no edit.
+    QCOMPARE(editor->document()->availableUndoSteps(), 0);
     edit(*editor);
 
     QCOMPARE(blocksWithoutLines(editor->document()), QList<int>());
