@@ -209,7 +209,7 @@ void benchSetHeadings(qsizetype megabytes)
         widget->show();
     }
     QCoreApplication::processEvents();
-    const int runs = megabytes > 2 ? 3 : 5;
+    const int runs = megabytes > 2 ? 5 : 9;
     const Medians times = interleaved(
         runs,
         [&] {
