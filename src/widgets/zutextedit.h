@@ -70,8 +70,8 @@ public:
 
     /**
      * Creates the background highlighter and attaches it through setHighlighter(). The one kept
-     * with the document when checking last stopped is taken back instead, in the service's
-     * default language as a new one would be.
+     * with the document when checking last stopped is taken back instead. Either checks in
+     * spellCheckingLanguage(), and is inactive while no dictionary serves that language.
      */
     virtual void createHighlighter();
 
