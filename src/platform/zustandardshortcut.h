@@ -18,7 +18,10 @@
  */
 namespace ZuStandardShortcut {
 
-/** The standard editing actions; the fixed default of each is given after it. */
+/**
+ * The standard editing actions, each with the sequence it has where the platform binds none to
+ * the matching QKeySequence::StandardKey.
+ */
 enum StandardShortcut {
     AccelNone = 0, ///< no action; has no keys
     Copy, ///< Ctrl+C

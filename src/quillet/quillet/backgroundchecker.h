@@ -59,7 +59,7 @@ public:
     void continueChecking();
     /** Checks the current word again (after a change of language or of the word lists). */
     void recheckCurrent();
-    /** Ends the walk; no further misspelling() or done() comes until start(). */
+    /** Ends the walk: no misspelling() or done() comes until it is started or continued again. */
     void stop();
 
     /** The current misspelt word; empty when there is none. */

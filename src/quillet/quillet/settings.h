@@ -24,7 +24,7 @@ class SettingsPrivate;
 class PARLO6QUILLET_EXPORT Settings
 {
 public:
-    /** Opens the store; nothing is read until asked. */
+    /** Opens the store (QSettings with the names above); each getter reads it when called. */
     Settings();
     ~Settings();
     Settings(const Settings &) = delete;
