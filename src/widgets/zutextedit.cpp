@@ -29,6 +29,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -253,6 +254,36 @@ void ZuTextEdit::deleteWordForward()
     c.clearSelection();
     c.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
     c.removeSelectedText();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paste
+
+namespace {
+
+// Without rich text QTextEdit takes only text/plain, and would drop a clipboard or a drop that
+// holds nothing but text/html: a copy from a browser, for instance.
+bool offersOnlyHtml(const QTextEdit *edit, const QMimeData *source)
+{
+    return !edit->acceptRichText() && !source->hasText() && source->hasHtml();
+}
+
+} // namespace
+
+bool ZuTextEdit::canInsertFromMimeData(const QMimeData *source) const
+{
+    return offersOnlyHtml(this, source) || QTextEdit::canInsertFromMimeData(source);
+}
+
+void ZuTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (!offersOnlyHtml(this, source)) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QMimeData text;
+    text.setText(QTextDocumentFragment::fromHtml(source->html()).toPlainText());
+    QTextEdit::insertFromMimeData(&text);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QMenu;
+class QMimeData;
 class ZuTextEditPrivate;
 
 namespace Quillet {
@@ -209,6 +210,10 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     /** Shows mousePopupMenu(), after aboutToShowContextMenu(). */
     void contextMenuEvent(QContextMenuEvent *event) override;
+    /** Without rich text accepted, HTML alone on the clipboard still offers its text. */
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    /** Without rich text accepted, HTML alone is inserted as its plain text. */
+    void insertFromMimeData(const QMimeData *source) override;
 
     std::unique_ptr<ZuTextEditPrivate> const d_ptr;
 

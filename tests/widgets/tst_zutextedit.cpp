@@ -10,8 +10,11 @@
 #include <quillet/settings.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSettings>
@@ -150,6 +153,8 @@ private Q_SLOTS:
     void editorGoingLeavesAnotherDocumentUnmarked();
     void attachingAnotherHighlighterDropsTheDormantOne();
     void blocksOfferedToTheVirtual();
+    void plainPasteTakesTheTextOfHtml_data();
+    void plainPasteTakesTheTextOfHtml();
     void speechUsesTheDefaultEngine();
 };
 
@@ -750,6 +755,39 @@ void TestZuTextEdit::speechUsesTheDefaultEngine()
     QVERIFY(!engines.first()->engine().isEmpty());
     QVERIFY(QTextToSpeech::availableEngines().contains(engines.first()->engine()));
     QCOMPARE(engines.first()->engine(), QTextToSpeech().engine());
+}
+
+void TestZuTextEdit::plainPasteTakesTheTextOfHtml_data()
+{
+    QTest::addColumn<QString>("text"); // null: the clipboard holds only text/html
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("only html") << QString() << QStringLiteral("Hello bold\nworld");
+    QTest::newRow("html and text") << QStringLiteral("plain form") << QStringLiteral("plain form");
+}
+
+void TestZuTextEdit::plainPasteTakesTheTextOfHtml()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    ZuTextEdit edit;
+    edit.setAcceptRichText(false);
+    auto *mime = new QMimeData;
+    mime->setHtml(QStringLiteral("<p>Hello <b>bold</b></p><p>world</p>"));
+    if (!text.isNull()) {
+        mime->setText(text);
+    }
+    QGuiApplication::clipboard()->setMimeData(mime);
+
+    const std::unique_ptr<QMenu> menu(edit.mousePopupMenu());
+    QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+    QVERIFY(paste);
+    QVERIFY(paste->isEnabled());
+    QVERIFY(TextEditFixture::press(&edit, ZuStandardShortcut::paste()));
+    QCOMPARE(edit.toPlainText(), expected);
+    // Plain text: nothing of the markup's formatting came in.
+    QTextCursor c(edit.document());
+    c.setPosition(8);
+    QCOMPARE(c.charFormat().fontWeight(), edit.document()->begin().charFormat().fontWeight());
 }
 
 QTEST_MAIN(TestZuTextEdit)
