@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -658,7 +659,13 @@ void MainWindow::clearText()
         ZuMessageBox::questionTwoActions(this, zuI18n("Clear the whole text?"), QString(),
                                          ZuStandardGuiItem::clear(), ZuStandardGuiItem::cancel());
     if (answer == ZuMessageBox::PrimaryAction) {
-        m_editor->clear();
+        // As the editor's own Clear: one undo step, and what is typed next is plain. The editor's
+        // clear() drops the undo history and keeps the format of a link at the start.
+        QTextCursor c(m_editor->document());
+        c.beginEditBlock();
+        c.select(QTextCursor::Document);
+        c.removeSelectedText();
+        c.endEditBlock();
     }
 }
 

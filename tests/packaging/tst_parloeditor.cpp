@@ -148,6 +148,7 @@ private Q_SLOTS:
     void automaticCheckingFollowsSetting();
     void automaticCheckingMarksWords();
     void interactiveCheckAppliesAndCancels();
+    void clearTextCanBeUndone();
     void languageSwitchRetranslates();
     void statusBarShowsWhereTheSearchStands_data();
     void statusBarShowsWhereTheSearchStands();
@@ -464,6 +465,39 @@ void TestParloEditor::interactiveCheckAppliesAndCancels()
     QCOMPARE(fixture.shown().size(), 1);
     QCOMPARE(fixture.shown().at(0).text, QStringLiteral("Nothing to spell check."));
     QVERIFY(!spellDialog());
+}
+
+void TestParloEditor::clearTextCanBeUndone()
+{
+    MainWindow window;
+    ZuRichTextWidget *editor = window.editor();
+    editor->setTextOrHtml(
+        QStringLiteral("<p><a href=\"https://example.org\">linked</a> text</p><p>More.</p>"));
+    editor->moveCursor(QTextCursor::Start);
+    const QString before = editor->toPlainText();
+    QPushButton *clear = nullptr;
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("C&lear Text...")) {
+            clear = button;
+        }
+    }
+    QVERIFY(clear);
+    ModalFixture fixture;
+    fixture.enqueue(ModalFixture::clickButton(QStringLiteral("Clear")));
+    clear->click();
+    QCOMPARE(fixture.shown().size(), 1);
+    QVERIFY(editor->document()->isEmpty());
+
+    // What is typed next starts with the plain format, not the cleared link's.
+    QTest::keyClicks(editor, QStringLiteral("new"));
+    QTextCursor c(editor->document());
+    c.setPosition(2);
+    QVERIFY(!c.charFormat().isAnchor());
+    // One undo takes the typing back, the next the Clear.
+    editor->undo();
+    QVERIFY(editor->document()->isEmpty());
+    editor->undo();
+    QCOMPARE(editor->toPlainText(), before);
 }
 
 void TestParloEditor::languageSwitchRetranslates()
