@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Arbitrary text through setTextOrHtml() and the clean export: nothing crashes or hangs, the
 // clean HTML reads back with the same text as QTextEdit's own HTML (NUL characters and lone
-// surrogates as U+FFFD), and it holds no element that runs or embeds code.
+// surrogates as U+FFFD in both), and it holds no element that runs or embeds code.
 
 #include "fuzzcommon.h"
 #include "fuzzenv.h"
@@ -65,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     edit.setTextOrHtml(text);
     const QString clean = edit.toCleanHtml();
     FUZZ_CHECK(clean == edit.toCleanHtml());
-    FUZZ_CHECK(plainTextOf(clean) == withoutNonCharacters(plainTextOf(edit.toHtml())));
+    // Qt's reader stops at a NUL, which the export writes as U+FFFD, so the oracle reads Qt's
+    // own HTML with the same replacement.
+    FUZZ_CHECK(plainTextOf(clean) == plainTextOf(withoutNonCharacters(edit.toHtml())));
     FUZZ_CHECK(clean == withoutNonCharacters(clean));
     FUZZ_CHECK(!holdsCode(clean));
     FUZZ_CHECK(edit.textOrHtml()
