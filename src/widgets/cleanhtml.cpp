@@ -14,14 +14,30 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// What Qt's writer puts before the body, after the title.
+// The colour the edit draws rules in (the palette's dark role); browsers draw none of their own
+// under Qt's "border-width: 0".
+constexpr auto ruleColour = "#a0a0a0"_L1;
+
+// What Qt's writer puts before the body, after the title. Browsers use the rules written in its
+// place; Qt's reader does not understand :root, calc() or borders on rules and ignores them, so
+// a saved document reads back as before. Qt's reader sizes headings without a size of their own
+// by the tag (the title then gets the edit's title size); the rules give browsers the same sizes,
+// relative to the document's font as Qt's sizes are.
 const QString &cleanStyleSheet()
 {
-    static const QString sheet = u"<style type=\"text/css\">\n"
-                                 "p, li { white-space: pre-wrap; }\n"
-                                 "hr { height: 1px; border-width: 0; }\n"
-                                 "li.unchecked::marker { content: \"\\2610\"; }\n"
-                                 "li.checked::marker { content: \"\\2612\"; }\n"_s;
+    static const QString sheet =
+        u"<style type=\"text/css\">\n"
+        "p, li { white-space: pre-wrap; }\n"
+        "hr { height: 0; border-width: 1px 0 0 0; border-style: solid; border-color: "_s
+        + ruleColour
+        + u"; }\n"
+          "li.unchecked::marker { content: \"\\2610\"; }\n"
+          "li.checked::marker { content: \"\\2612\"; }\n"
+          "h1 { font-size: calc(2.4rem); }\n"
+          "h2 { font-size: calc(1.5rem); }\n"
+          "h3 { font-size: calc(1.2rem); }\n"
+          "h4, h6 { font-size: calc(1rem); }\n"
+          "h5 { font-size: calc(0.8rem); }\n"_s;
     return sheet;
 }
 
@@ -374,8 +390,80 @@ QList<QStringView> splitCss(QStringView text, QChar separator)
     return parts;
 }
 
-// The style attribute's value without declarations that can run code or fetch a script.
-// Returns the value unchanged when nothing needed changing.
+QString unquoted(QStringView family)
+{
+    family = family.trimmed();
+    if (family.size() >= 2 && (family.front() == u'"' || family.front() == u'\'')
+        && family.back() == family.front()) {
+        family = family.mid(1, family.size() - 2);
+    }
+    return family.toString();
+}
+
+// The generic family a font name stands for, or an empty string. Qt calls the generic families
+// by names browsers do not know ("Sans Serif"), and writes CSS's own generic names in quotes,
+// where they would be the names of real fonts.
+QString genericFamily(const QString &family)
+{
+    const QString name = family.toLower();
+    if (name == u"sans serif" || name == u"sans-serif" || name == u"sans") {
+        return u"sans-serif"_s;
+    }
+    if (name == u"serif") {
+        return u"serif"_s;
+    }
+    if (name == u"monospace" || name == u"mono") {
+        return u"monospace"_s;
+    }
+    if (name == u"cursive" || name == u"fantasy" || name == u"system-ui") {
+        return name;
+    }
+    return QString();
+}
+
+// The families as written, the quoted generic names left out, and one unquoted generic family
+// last: the one named, else sans-serif, which is what the edit shows for a font it lacks.
+QString familiesWithGeneric(QStringView value)
+{
+    QStringList kept;
+    QString generic;
+    for (QStringView family : splitCss(value, u',')) {
+        const QString name = unquoted(family);
+        if (name.isEmpty()) {
+            continue;
+        }
+        const QString known = genericFamily(name);
+        const bool quoted = family.trimmed().front() == u'\'' || family.trimmed().front() == u'"';
+        if (!known.isEmpty() && generic.isEmpty()) {
+            generic = known;
+        }
+        if (known.isEmpty() || (quoted && name != known)) {
+            kept << family.trimmed().toString();
+        }
+    }
+    kept << (generic.isEmpty() ? u"sans-serif"_s : generic);
+    return kept.join(u", ");
+}
+
+// Qt's size names and the factors its layout gives them against the document's font.
+QString remSizeOf(const QString &keyword)
+{
+    static const QList<std::pair<QString, QString>> sizes {
+        {u"small"_s, u"0.8"_s},   {u"medium"_s, u"1"_s},   {u"large"_s, u"1.2"_s},
+        {u"x-large"_s, u"1.5"_s}, {u"xx-large"_s, u"2"_s},
+    };
+    for (const auto &size : sizes) {
+        if (keyword == size.first) {
+            return u"calc("_s + size.second + u"rem)"_s;
+        }
+    }
+    return QString();
+}
+
+// The style attribute's value without declarations that can run code or fetch a script, with a
+// generic font family for browsers and sizes they read as Qt does (browsers take the last
+// declaration they understand, Qt's reader skips the calc() it does not). Returns the value
+// unchanged when nothing needed changing.
 QString cleanStyle(const QString &style)
 {
     QString out;
@@ -396,10 +484,26 @@ QString cleanStyle(const QString &style)
             continue;
         }
         out += u' ';
+        if (property.compare(u"font-family", Qt::CaseInsensitive) == 0) {
+            const QString families = familiesWithGeneric(value);
+            changed = changed || families != value;
+            out += property;
+            out += u':';
+            out += families;
+            out += u';';
+            continue;
+        }
         out += property;
         out += u':';
         out += value;
         out += u';';
+        if (property.compare(u"font-size", Qt::CaseInsensitive) == 0) {
+            const QString rem = remSizeOf(value.toString().toLower());
+            if (!rem.isEmpty()) {
+                out += u" font-size:"_s + rem + u';';
+                changed = true;
+            }
+        }
     }
     return changed ? out : style;
 }
@@ -494,6 +598,7 @@ private:
     {
         return !open.isEmpty() && elements[open.last()].name == name;
     }
+    bool inList() const { return isOpen("ul"_L1) || isOpen("ol"_L1); }
     bool inEndedItem() const { return endedItem >= 0 && endedItem == open.size() - 1; }
     void endItem();
 
@@ -521,6 +626,9 @@ void Mender::run(qsizetype from)
         const QStringView text = html.mid(pos, tag - pos);
         if (inEndedItem() && text.trimmed().isEmpty()) {
             heldSpace += text;
+        } else if (inList() && text.trimmed().isEmpty()) {
+            // Qt's line breaks between items: a list inside an item inherits the item's
+            // white-space, and browsers would show them as empty lines.
         } else {
             heldSpace.clear();
             out += text;
@@ -548,7 +656,9 @@ void Mender::run(qsizetype from)
 void Mender::endItem()
 {
     closeTo(open.size() - 1);
-    out += heldSpace;
+    if (!inList()) {
+        out += heldSpace;
+    }
     heldSpace.clear();
 }
 
@@ -581,6 +691,12 @@ void Mender::startTag(qsizetype at)
             skipContent(after, element.name);
         }
         return;
+    }
+    // Qt ends an item's text with a line break before a nested list; an item keeps white space
+    // as written, so browsers would show it as an empty line.
+    if ((element.name == "ul"_L1 || element.name == "ol"_L1) && !open.isEmpty()
+        && elements[open.last()].name == "li"_L1 && out.endsWith(u'\n')) {
+        out.chop(1);
     }
     out += u'<';
     out += element.name;
@@ -735,6 +851,26 @@ void replaceNonCharacters(QString &text)
     }
 }
 
+// The size of the document's font as Qt writes it on the body ("9pt"), or an empty string.
+QString bodyFontSize(QStringView html, qsizetype body)
+{
+    const qsizetype end = html.indexOf(u'>', body);
+    const QStringView tag = html.mid(body, end < 0 ? -1 : end - body);
+    const qsizetype at = tag.indexOf(u"font-size:");
+    if (at < 0) {
+        return QString();
+    }
+    const qsizetype start = at + 10;
+    const qsizetype stop = tag.indexOf(u';', start);
+    const QString size = tag.mid(start, stop < 0 ? -1 : stop - start).trimmed().toString();
+    for (QChar c : size) {
+        if (!(c.isDigit() || c == u'.' || c.isLetter())) {
+            return QString();
+        }
+    }
+    return size;
+}
+
 } // namespace
 
 namespace RichTextDocument {
@@ -766,6 +902,13 @@ QString mendHtml(const QString &html, const QString &title)
         out += u"<title>"_s + title.toHtmlEscaped() + u"</title>"_s;
     }
     out += cleanStyleSheet();
+    if (body >= 0) {
+        const QString fontSize = bodyFontSize(text, body);
+        if (!fontSize.isEmpty()) {
+            // What rem sizes above are relative to, as Qt's sizes are relative to this.
+            out += u":root { font-size: "_s + fontSize + u"; }\n"_s;
+        }
+    }
     out += u"</style></head>"_s;
     if (body < 0) {
         out += u"<body>"_s;

@@ -22,7 +22,8 @@ QString cleanHtml(const QString &html);
  * Qt's HTML for a document whose title is @p title, made safe and well formed for other
  * readers: the head written anew (the title escaped), no script, event attribute or link target
  * with a scheme that runs code (the link's text stays), one style attribute per element, no end
- * tag without its start, no NUL or lone surrogate.
+ * tag without its start, no NUL or lone surrogate; rules, generic font families and sizes as
+ * browsers need them to show the document as the edit does.
  */
 QString mendHtml(const QString &html, const QString &title);
 

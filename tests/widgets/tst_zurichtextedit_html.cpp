@@ -270,6 +270,56 @@ bool hasNonCharacters(const QString &text)
     return false;
 }
 
+// What browsers need to show the export as the edit does, read from the export as libxml2 reads
+// it: the style attributes in document order, and each list item's text before a nested list.
+struct Look
+{
+    QStringList styles;
+    QStringList itemTextsBeforeLists;
+    QString sheet;
+};
+
+void collectLook(xmlNode *node, Look &out)
+{
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE) {
+            continue;
+        }
+        const QString name = QString::fromUtf8(reinterpret_cast<const char *>(node->name));
+        if (name == QLatin1String("style")) {
+            out.sheet += textOf(node);
+        }
+        for (xmlAttr *attr = node->properties; attr; attr = attr->next) {
+            if (QByteArray(reinterpret_cast<const char *>(attr->name)) == "style") {
+                out.styles << textOf(reinterpret_cast<xmlNode *>(attr));
+            }
+        }
+        if (name == QLatin1String("li")) {
+            for (xmlNode *child = node->children; child; child = child->next) {
+                if (child->type == XML_TEXT_NODE && child->next
+                    && (QByteArray(reinterpret_cast<const char *>(child->next->name)) == "ul"
+                        || QByteArray(reinterpret_cast<const char *>(child->next->name)) == "ol")) {
+                    out.itemTextsBeforeLists << textOf(child);
+                }
+            }
+        }
+        collectLook(node->children, out);
+    }
+}
+
+Look lookOf(const QString &html)
+{
+    Look out;
+    const QByteArray utf8 = html.toUtf8();
+    htmlDocPtr doc = htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
+                                    HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    if (doc) {
+        collectLook(xmlDocGetRootElement(doc), out);
+        xmlFreeDoc(doc);
+    }
+    return out;
+}
+
 // What the export makes of text: NUL characters and lone surrogates are U+FFFD.
 QString asExported(QString s)
 {
@@ -309,6 +359,8 @@ private Q_SLOTS:
     void safeTargetsStay();
     void wellFormed_data();
     void wellFormed();
+    void lookInBrowsers_data();
+    void lookInBrowsers();
     void linkSelection_data();
     void linkSelection();
     void linkAtDocumentStart();
@@ -676,6 +728,112 @@ void TestZuRichTextEditHtml::wellFormed()
     QCOMPARE(reopened.toPlainText(), edit.toPlainText());
 }
 
+struct RunStyle
+{
+    int weight;
+    int adjustment;
+};
+
+RunStyle styleOf(const QTextCharFormat &format)
+{
+    return {format.fontWeight(), format.intProperty(QTextFormat::FontSizeAdjustment)};
+}
+
+// Every run of the block in one style, or {-1, -1} when the runs differ or there are none.
+RunStyle uniformStyleOf(const QTextBlock &block)
+{
+    RunStyle style {-1, -1};
+    bool first = true;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const RunStyle run = styleOf(it.fragment().charFormat());
+        if (first) {
+            style = run;
+            first = false;
+        } else if (run.weight != style.weight || run.adjustment != style.adjustment) {
+            return {-1, -1};
+        }
+    }
+    return style;
+}
+
+void TestZuRichTextEditHtml::lookInBrowsers_data()
+{
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("nested list")
+        << "<ol><li>Build<ol "
+           "type=\"a\"><li>configure</li><li>build</li></ol></li><li>Run</li></ol>";
+    QTest::newRow("fonts") << "<p>a <span style=\"font-family:'Sans Serif'\">b</span> <span "
+                              "style=\"font-family:Verdana,Arial\">c</span> <span "
+                              "style=\"font-family:monospace\">d</span></p>";
+    QTest::newRow("sizes") << "<p><span style=\"font-size:small\">s</span><span "
+                              "style=\"font-size:x-large\">x</span><big>b</big></p>";
+    QTest::newRow("headings and a rule") << "<h1>Title</h1><h2>Sub</h2><p>a</p><hr /><p>b</p>";
+}
+
+// A browser has no name for Qt's generic fonts, sizes its keywords against its own default
+// instead of the document's font, shows line breaks inside list items and draws no rule under
+// Qt's style sheet: the export gives it what it needs, and Qt reads the same document back.
+void TestZuRichTextEditHtml::lookInBrowsers()
+{
+    QFETCH(QString, html);
+
+    ZuRichTextEdit edit;
+    edit.setTextOrHtml(html);
+    if (html.startsWith(QLatin1String("<h1>"))) {
+        edit.setHeadingLevel(1); // the title size, which Qt's writer has no name for
+    }
+    const QString clean = edit.toCleanHtml();
+    const Look look = lookOf(clean);
+
+    static const QRegularExpression family(QStringLiteral("font-family:([^;]*)"));
+    static const QRegularExpression generic(QStringLiteral(
+        ",\\s*(sans-serif|serif|monospace)\\s*$|^\\s*(sans-serif|serif|monospace)\\s*$"));
+    static const QRegularExpression keyword(
+        QStringLiteral("font-size:(small|medium|large|x-large|xx-large);\\s*font-size:([^;]*);"));
+    static const QHash<QString, QString> factors {
+        {QStringLiteral("small"), QStringLiteral("calc(0.8rem)")},
+        {QStringLiteral("medium"), QStringLiteral("calc(1rem)")},
+        {QStringLiteral("large"), QStringLiteral("calc(1.2rem)")},
+        {QStringLiteral("x-large"), QStringLiteral("calc(1.5rem)")},
+        {QStringLiteral("xx-large"), QStringLiteral("calc(2rem)")}};
+    int families = 0;
+    for (const QString &style : look.styles) {
+        for (auto it = family.globalMatch(style); it.hasNext();) {
+            ++families;
+            const QString list = it.next().captured(1);
+            QVERIFY2(generic.match(list).hasMatch(), qPrintable(list));
+        }
+        if (style.contains(QLatin1String("font-size:")) && !style.contains(QLatin1String("pt;"))) {
+            const QRegularExpressionMatch size = keyword.match(style);
+            QVERIFY2(size.hasMatch(), qPrintable(style));
+            QCOMPARE(size.captured(2), factors.value(size.captured(1)));
+        }
+    }
+    QVERIFY(families > 0); // the body's at least
+    for (const QString &text : look.itemTextsBeforeLists) {
+        QVERIFY2(!text.endsWith(u'\n'), qPrintable(text));
+    }
+    static const QRegularExpression rule(QStringLiteral("hr \\{[^}]*border-width: 1px[^}]*solid"));
+    QVERIFY(rule.match(look.sheet).hasMatch());
+    static const QRegularExpression root(QStringLiteral(":root \\{ font-size: (\\S+); \\}"));
+    QCOMPARE(root.match(look.sheet).captured(1),
+             QString::number(edit.document()->defaultFont().pointSizeF()) + QStringLiteral("pt"));
+    QVERIFY(look.sheet.contains(QLatin1String("h1 { font-size: calc(2.4rem); }")));
+
+    // Qt's reader skips what only browsers understand: the document reads back as it was.
+    ZuRichTextEdit reopened;
+    reopened.setTextOrHtml(clean);
+    QCOMPARE(reopened.toPlainText(), edit.toPlainText());
+    for (QTextBlock a = edit.document()->begin(), b = reopened.document()->begin(); a.isValid();
+         a = a.next(), b = b.next()) {
+        QVERIFY(b.isValid());
+        QCOMPARE(uniformStyleOf(b).adjustment, uniformStyleOf(a).adjustment);
+        QCOMPARE(b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth),
+                 a.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth));
+    }
+}
+
 void TestZuRichTextEditHtml::linkSelection_data()
 {
     QTest::addColumn<int>("position");
@@ -842,34 +1000,6 @@ void TestZuRichTextEditHtml::linkModes()
     edit.updateLink(QStringLiteral("u"), QString());
     QCOMPARE(edit.textMode(), ZuRichTextEdit::Rich);
     QCOMPARE(modes.count(), 1);
-}
-
-struct RunStyle
-{
-    int weight;
-    int adjustment;
-};
-
-RunStyle styleOf(const QTextCharFormat &format)
-{
-    return {format.fontWeight(), format.intProperty(QTextFormat::FontSizeAdjustment)};
-}
-
-// Every run of the block in one style, or {-1, -1} when the runs differ or there are none.
-RunStyle uniformStyleOf(const QTextBlock &block)
-{
-    RunStyle style {-1, -1};
-    bool first = true;
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const RunStyle run = styleOf(it.fragment().charFormat());
-        if (first) {
-            style = run;
-            first = false;
-        } else if (run.weight != style.weight || run.adjustment != style.adjustment) {
-            return {-1, -1};
-        }
-    }
-    return style;
 }
 
 void TestZuRichTextEditHtml::headingRoundTrip_data()
