@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringView>
 #include <QTextDocument>
+#include <QVarLengthArray>
 
 #include <array>
 
@@ -57,12 +58,30 @@ struct ElementName
 };
 
 constexpr std::array elements {
+    // The ones Qt writes most come first: the look-up is a linear scan.
+    ElementName {"span"_L1, Element::Container},
+    ElementName {"p"_L1, Element::Container},
     ElementName {"a"_L1, Element::Container},
+    ElementName {"li"_L1, Element::Container},
+    ElementName {"br"_L1, Element::Void},
+    ElementName {"ul"_L1, Element::Container},
+    ElementName {"ol"_L1, Element::Container},
+    ElementName {"td"_L1, Element::Container},
+    ElementName {"tr"_L1, Element::Container},
+    ElementName {"table"_L1, Element::Container},
+    ElementName {"pre"_L1, Element::Container},
+    ElementName {"hr"_L1, Element::Void},
+    ElementName {"img"_L1, Element::Void},
+    ElementName {"h1"_L1, Element::Container},
+    ElementName {"h2"_L1, Element::Container},
+    ElementName {"h3"_L1, Element::Container},
+    ElementName {"h4"_L1, Element::Container},
+    ElementName {"h5"_L1, Element::Container},
+    ElementName {"h6"_L1, Element::Container},
+    ElementName {"body"_L1, Element::Container},
     ElementName {"b"_L1, Element::Container},
     ElementName {"big"_L1, Element::Container},
     ElementName {"blockquote"_L1, Element::Container},
-    ElementName {"body"_L1, Element::Container},
-    ElementName {"br"_L1, Element::Void},
     ElementName {"caption"_L1, Element::Container},
     ElementName {"code"_L1, Element::Container},
     ElementName {"col"_L1, Element::Void},
@@ -72,35 +91,18 @@ constexpr std::array elements {
     ElementName {"dl"_L1, Element::Container},
     ElementName {"dt"_L1, Element::Container},
     ElementName {"em"_L1, Element::Container},
-    ElementName {"h1"_L1, Element::Container},
-    ElementName {"h2"_L1, Element::Container},
-    ElementName {"h3"_L1, Element::Container},
-    ElementName {"h4"_L1, Element::Container},
-    ElementName {"h5"_L1, Element::Container},
-    ElementName {"h6"_L1, Element::Container},
-    ElementName {"hr"_L1, Element::Void},
     ElementName {"i"_L1, Element::Container},
-    ElementName {"img"_L1, Element::Void},
-    ElementName {"li"_L1, Element::Container},
-    ElementName {"ol"_L1, Element::Container},
-    ElementName {"p"_L1, Element::Container},
-    ElementName {"pre"_L1, Element::Container},
     ElementName {"s"_L1, Element::Container},
     ElementName {"small"_L1, Element::Container},
-    ElementName {"span"_L1, Element::Container},
     ElementName {"strong"_L1, Element::Container},
     ElementName {"sub"_L1, Element::Container},
     ElementName {"sup"_L1, Element::Container},
-    ElementName {"table"_L1, Element::Container},
     ElementName {"tbody"_L1, Element::Container},
-    ElementName {"td"_L1, Element::Container},
     ElementName {"tfoot"_L1, Element::Container},
     ElementName {"th"_L1, Element::Container},
     ElementName {"thead"_L1, Element::Container},
-    ElementName {"tr"_L1, Element::Container},
     ElementName {"tt"_L1, Element::Container},
     ElementName {"u"_L1, Element::Container},
-    ElementName {"ul"_L1, Element::Container},
     // Code, other documents, forms and the head's elements, none of which Qt writes in a body.
     ElementName {"applet"_L1, Element::DroppedWithContent},
     ElementName {"embed"_L1, Element::DroppedWithContent},
@@ -466,6 +468,15 @@ QString remSizeOf(const QString &keyword)
 // unchanged when nothing needed changing.
 QString cleanStyle(const QString &style)
 {
+    // Code in CSS needs a function (url(), expression()) or a binding property; escapes and
+    // comments could hide either. Most of Qt's styles are margins and colours.
+    const bool plain = !style.contains(u'(') && !style.contains(u'\\') && !style.contains(u'/')
+        && !style.contains(u"behavior", Qt::CaseInsensitive)
+        && !style.contains(u"binding", Qt::CaseInsensitive)
+        && !style.contains(u"font-", Qt::CaseInsensitive);
+    if (plain) {
+        return style;
+    }
     QString out;
     bool changed = false;
     for (QStringView declaration : splitCss(style, u';')) {
@@ -511,14 +522,16 @@ QString cleanStyle(const QString &style)
 struct Attribute
 {
     QStringView name;
-    QString value; // decoded
+    QStringView written; // the value as written, entities and all
+    QString value() const { return decodeEntities(written); }
     QStringView raw; // the whole attribute as written, with the space before it
 };
 
+using Attributes = QVarLengthArray<Attribute, 8>;
+
 // Reads the attributes of a start tag from @p at (after the name) up to its '>'; returns the
 // position after the tag, or -1 when it does not end.
-qsizetype readAttributes(QStringView html, qsizetype at, QList<Attribute> &attributes,
-                         bool &selfClosing)
+qsizetype readAttributes(QStringView html, qsizetype at, Attributes &attributes, bool &selfClosing)
 {
     selfClosing = false;
     for (;;) {
@@ -562,19 +575,31 @@ qsizetype readAttributes(QStringView html, qsizetype at, QList<Attribute> &attri
                 if (close < 0) {
                     return -1;
                 }
-                attribute.value = decodeEntities(html.mid(at + 1, close - at - 1));
+                attribute.written = html.mid(at + 1, close - at - 1);
                 at = close + 1;
             } else {
                 const qsizetype valueStart = at;
                 while (at < html.size() && !isSpace(html.at(at)) && html.at(at) != u'>') {
                     ++at;
                 }
-                attribute.value = decodeEntities(html.mid(valueStart, at - valueStart));
+                attribute.written = html.mid(valueStart, at - valueStart);
             }
         }
         attribute.raw = html.mid(rawStart, at - rawStart);
         attributes << attribute;
     }
+}
+
+// True for an attribute written as ` name="value"`, the value without entities or markup.
+bool isQuotedAsWritten(QStringView raw)
+{
+    const qsizetype equals = raw.indexOf(u'=');
+    if (raw.isEmpty() || !isSpace(raw.front()) || equals < 0 || raw.size() < equals + 3
+        || raw.at(equals + 1) != u'"' || raw.back() != u'"') {
+        return false;
+    }
+    const QStringView value = raw.mid(equals + 2, raw.size() - equals - 3);
+    return !value.contains(u'&') && !value.contains(u'<') && !value.contains(u'>');
 }
 
 class Mender
@@ -592,7 +617,7 @@ private:
     void endTag(qsizetype at);
     void closeTo(qsizetype depth);
     void skipContent(qsizetype at, QLatin1StringView name);
-    void writeAttributes(QLatin1StringView element, const QList<Attribute> &attributes);
+    void writeAttributes(QLatin1StringView element, const Attributes &attributes);
 
     bool isOpen(QLatin1StringView name) const
     {
@@ -669,7 +694,7 @@ void Mender::startTag(qsizetype at)
         ++end;
     }
     const QStringView name = html.mid(at + 1, end - at - 1);
-    QList<Attribute> attributes;
+    Attributes attributes;
     bool selfClosing = false;
     const qsizetype after = readAttributes(html, end, attributes, selfClosing);
     if (after < 0) {
@@ -713,7 +738,7 @@ void Mender::startTag(qsizetype at)
     open << index;
 }
 
-void Mender::writeAttributes(QLatin1StringView element, const QList<Attribute> &attributes)
+void Mender::writeAttributes(QLatin1StringView element, const Attributes &attributes)
 {
     // Qt writes a list item's character style and its block style as two style attributes;
     // readers take only one of them, so both go into one.
@@ -721,40 +746,54 @@ void Mender::writeAttributes(QLatin1StringView element, const QList<Attribute> &
     bool hasStyle = false;
     bool styleRaw = true;
     QStringView rawStyle;
-    QList<QStringView> written;
+    QVarLengthArray<QStringView, 8> written;
+    const auto is = [](QStringView name, QStringView what) {
+        return name.compare(what, Qt::CaseInsensitive) == 0;
+    };
     for (const Attribute &attribute : attributes) {
-        const QString name = attribute.name.toString().toLower();
+        const QStringView name = attribute.name;
         if (!isAllowedAttribute(name)) {
             continue;
         }
-        if (name == u"style") {
+        if (is(name, u"style")) {
             if (hasStyle) {
                 styleRaw = false;
-                style += u' ' + attribute.value;
+                style += u' ' + attribute.value();
             } else {
                 hasStyle = true;
-                style = attribute.value;
+                style = attribute.value();
                 rawStyle = attribute.raw;
             }
             continue;
         }
-        if (written.contains(attribute.name)) {
+        if (written.contains(name)) {
             continue;
         }
-        written << attribute.name;
-        if ((name == u"href" && element == "a"_L1) || (name == u"src" && element == "img"_L1)) {
-            if (!isSafeUrl(attribute.value, name == u"src")) {
+        written << name;
+        const bool target = is(name, u"href") || is(name, u"src");
+        if (target) {
+            const bool image = is(name, u"src");
+            if (element != (image ? "img"_L1 : "a"_L1) || !isSafeUrl(attribute.value(), image)) {
                 continue;
             }
-        } else if (name == u"href" || name == u"src") {
-            continue;
-        } else if (name == u"name" && element == "a"_L1) {
-            if (names.contains(attribute.value)) {
+        } else if (is(name, u"name") && element == "a"_L1) {
+            const QString anchor = attribute.value();
+            if (names.contains(anchor)) {
                 continue;
             }
-            names.insert(attribute.value);
+            names.insert(anchor);
         }
-        out += u' ' + name + u"=\""_s + escapeAttribute(attribute.value) + u'"';
+        // A value as Qt writes it is copied; targets are always written anew, escaped, so
+        // that no entity a browser knows and this pass does not can hide a scheme.
+        if (!target && isQuotedAsWritten(attribute.raw)) {
+            out += attribute.raw;
+            continue;
+        }
+        out += u' ';
+        out += name.toString().toLower();
+        out += u"=\"";
+        out += escapeAttribute(attribute.value());
+        out += u'"';
     }
     if (!hasStyle) {
         return;
@@ -798,7 +837,9 @@ void Mender::endTag(qsizetype at)
 void Mender::closeTo(qsizetype depth)
 {
     while (open.size() > depth) {
-        out += u"</"_s + elements[open.takeLast()].name + u'>';
+        out += u"</";
+        out += elements[open.takeLast()].name;
+        out += u'>';
     }
     if (endedItem >= open.size()) {
         endedItem = -1;
