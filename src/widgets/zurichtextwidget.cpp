@@ -14,7 +14,9 @@
 #include <QActionGroup>
 #include <QColorDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTextBlock>
@@ -422,9 +424,8 @@ const QList<ActionRow> &actionRows()
          zuLocalizedContext("@action", "Format Painter"),
          {},
          [](P *d, QAction *a) {
-             d->painterAction = a;
              QObject::connect(a, &QAction::toggled, d->q_func(),
-                              [d](bool on) { d->formatPainter(on); });
+                              [d, a](bool on) { d->formatPainter(on, a); });
          },
          Shows::Nothing,
          nullptr},
@@ -545,8 +546,10 @@ QList<QAction *> ZuRichTextWidgetPrivate::actionList() const
 void ZuRichTextWidgetPrivate::createAllActions()
 {
     Q_Q(ZuRichTextWidget);
+    // A painter switched on with the old set would stay on with none of the new actions
+    // checked.
+    stopPainting();
     trackedActions.clear();
-    painterAction = nullptr;
     const QList<ActionRow> &rows = actionRows();
     QActionGroup *groups[] = {nullptr, nullptr, nullptr}; // by Group
     for (int i = 0; i < rows.size(); ++i) {
@@ -672,12 +675,13 @@ void ZuRichTextWidgetPrivate::refreshCharActions()
     refreshActions(*this, Shows::Character, state);
 }
 
-void ZuRichTextWidgetPrivate::formatPainter(bool active)
+void ZuRichTextWidgetPrivate::formatPainter(bool active, QAction *action)
 {
     Q_Q(ZuRichTextWidget);
     if (active) {
         copiedFormat = q->currentCharFormat();
         painterArmed = true;
+        painterAction = action;
         const QPixmap brush =
             QIcon::fromTheme(QStringLiteral("draw-brush"))
                 .pixmap(PainterCursorSize, PainterCursorSize, QIcon::Normal, QIcon::Off);
@@ -687,8 +691,37 @@ void ZuRichTextWidgetPrivate::formatPainter(bool active)
     } else {
         copiedFormat = QTextCharFormat();
         painterArmed = false;
+        painterAction = nullptr;
         q->viewport()->setCursor(Qt::IBeamCursor);
     }
+}
+
+void ZuRichTextWidgetPrivate::paintSelection()
+{
+    Q_Q(ZuRichTextWidget);
+    // Off first: the new format and cursor signal a selection change again.
+    const QTextCharFormat format = copiedFormat;
+    stopPainting();
+    QTextCursor cursor = q->textCursor();
+    if (cursor.hasSelection()) {
+        cursor.setCharFormat(format);
+        q->setTextCursor(cursor);
+    }
+}
+
+void ZuRichTextWidgetPrivate::stopPainting()
+{
+    if (!painterArmed) {
+        return;
+    }
+    // Unchecking the action that switched it on runs formatPainter(false); that action may be
+    // gone or unchecked already.
+    const QPointer<QAction> action = painterAction;
+    painterArmed = false;
+    if (action) {
+        action->setChecked(false);
+    }
+    formatPainter(false, nullptr);
 }
 
 // Both colour choosers start from the colour at the cursor, or the scheme's text colour when it
@@ -799,20 +832,9 @@ void ZuRichTextWidget::setActionsEnabled(bool enabled)
 void ZuRichTextWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     Q_D(ZuRichTextWidget);
+    // Also a click without a selection switches the painter off.
     if (d->painterArmed) {
-        if (textCursor().hasSelection()) {
-            QTextCursor cursor = textCursor();
-            cursor.setCharFormat(d->copiedFormat);
-            setTextCursor(cursor);
-        }
-        d->painterArmed = false;
-        // Unchecking runs formatPainter(false); without a tracked painter action (the actions
-        // were made again without it) switch it off directly.
-        if (d->painterAction) {
-            d->painterAction->setChecked(false);
-        } else {
-            d->formatPainter(false);
-        }
+        d->paintSelection();
     }
     ZuRichTextEdit::mouseReleaseEvent(event);
 }

@@ -24,7 +24,11 @@ public:
     void refreshBlockActions();
     void refreshCharActions();
     QTextCharFormat formatAtCursor() const;
-    void formatPainter(bool active);
+    // The painter switched on or off by action.
+    void formatPainter(bool active, QAction *action);
+    // Gives the selection, if any, the copied format, and switches the painter off.
+    void paintSelection();
+    void stopPainting();
 
     void createAllActions();
     void trackCursor();
@@ -48,7 +52,7 @@ public:
     ZuRichTextWidget::RichTextSupport richTextSupport;
     bool painterArmed = false;
     bool actionsEnabled = false;
-    // The format painter action of the last createActions(), if it made one.
+    // The painter action that switched the painter on, of this or an earlier set.
     QPointer<QAction> painterAction;
 
     // Only our own state connections, so that a repeated createActions() replaces them without

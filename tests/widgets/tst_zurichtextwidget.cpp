@@ -157,6 +157,7 @@ private Q_SLOTS:
     void formatPainterClickOnlyDisarms();
     void formatPainterUncheckedAppliesNothing();
     void formatPainterOfAnEarlierSet();
+    void formatPainterOffAfterNewActions();
     void colorDialogs_data();
     void colorDialogs();
     void colorDialogCancelled();
@@ -863,6 +864,7 @@ void TestZuRichTextWidget::formatPainterOfAnEarlierSet()
     QTest::mouseRelease(f.edit.viewport(), Qt::LeftButton, {}, f.pointAt(10));
     QCOMPARE(f.formatAt(6).fontWeight(), int(QFont::Bold));
     QCOMPARE(f.edit.viewport()->cursor().shape(), Qt::IBeamCursor);
+    QVERIFY(!oldPainter->isChecked());
     // Disarmed: the next drag changes nothing.
     const QString after = f.edit.toHtml();
     f.select(0, 0);
@@ -870,6 +872,24 @@ void TestZuRichTextWidget::formatPainterOfAnEarlierSet()
     QTest::mouseMove(f.edit.viewport(), f.pointAt(3));
     QTest::mouseRelease(f.edit.viewport(), Qt::LeftButton, {}, f.pointAt(3));
     QCOMPARE(f.edit.toHtml(), after);
+}
+
+void TestZuRichTextWidget::formatPainterOffAfterNewActions()
+{
+    Fixture f(QStringLiteral("<p><b>bold</b> plain</p>"));
+    f.edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.edit));
+    f.moveTo(1);
+    QAction *oldPainter = f.action("format_painter");
+    oldPainter->trigger();
+    const QList<QAction *> second = f.edit.createActions();
+    QVERIFY(!oldPainter->isChecked());
+    QVERIFY(!byName(second, QStringLiteral("format_painter"))->isChecked());
+    QCOMPARE(f.edit.viewport()->cursor().shape(), Qt::IBeamCursor);
+    const QString before = f.edit.toHtml();
+    f.select(5, 10);
+    QTest::mouseClick(f.edit.viewport(), Qt::LeftButton, {}, f.pointAt(7));
+    QCOMPARE(f.edit.toHtml(), before);
 }
 
 void TestZuRichTextWidget::colorDialogs_data()
