@@ -678,6 +678,7 @@ void ZuRichTextWidgetPrivate::refreshCharActions()
 void ZuRichTextWidgetPrivate::formatPainter(bool active, QAction *action)
 {
     Q_Q(ZuRichTextWidget);
+    QObject::disconnect(painterSelectionConnection);
     if (active) {
         copiedFormat = q->currentCharFormat();
         painterArmed = true;
@@ -688,11 +689,26 @@ void ZuRichTextWidgetPrivate::formatPainter(bool active, QAction *action)
         // Without the brush picture in the theme a cross still tells that the painter is on.
         q->viewport()->setCursor(brush.isNull() ? QCursor(Qt::CrossCursor)
                                                 : QCursor(brush, 0, PainterCursorSize));
+        painterSelectionConnection = QObject::connect(q, &QTextEdit::selectionChanged, q,
+                                                      [this]() { paintFinishedSelection(); });
     } else {
         copiedFormat = QTextCharFormat();
         painterArmed = false;
         painterAction = nullptr;
         q->viewport()->setCursor(Qt::IBeamCursor);
+    }
+}
+
+// A selection is still being made while a mouse button or Shift is held: the painter waits for
+// the mouse release or for Shift to be let go. Any other selection (Select All, one made by the
+// application) is complete as it appears.
+void ZuRichTextWidgetPrivate::paintFinishedSelection()
+{
+    Q_Q(ZuRichTextWidget);
+    if (painterArmed && q->textCursor().hasSelection()
+        && QGuiApplication::mouseButtons() == Qt::NoButton
+        && !QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)) {
+        paintSelection();
     }
 }
 
@@ -837,6 +853,17 @@ void ZuRichTextWidget::mouseReleaseEvent(QMouseEvent *event)
         d->paintSelection();
     }
     ZuRichTextEdit::mouseReleaseEvent(event);
+}
+
+void ZuRichTextWidget::keyReleaseEvent(QKeyEvent *event)
+{
+    Q_D(ZuRichTextWidget);
+    // Letting go of Shift ends a selection made with the keyboard.
+    if (d->painterArmed && textCursor().hasSelection()
+        && (event->key() == Qt::Key_Shift || !event->modifiers().testFlag(Qt::ShiftModifier))) {
+        d->paintSelection();
+    }
+    ZuRichTextEdit::keyReleaseEvent(event);
 }
 
 void ZuRichTextWidget::changeEvent(QEvent *event)

@@ -7,6 +7,7 @@
 #include <QList>
 
 class QAction;
+class QKeyEvent;
 class QMouseEvent;
 class ZuRichTextWidgetPrivate;
 
@@ -127,6 +128,8 @@ public Q_SLOTS:
 protected:
     /** Ends a format painting: the chosen format goes onto the selection made. */
     void mouseReleaseEvent(QMouseEvent *event) override;
+    /** Ends a format painting on a selection made with Shift and the keyboard. */
+    void keyReleaseEvent(QKeyEvent *event) override;
     /** Sets the actions' texts again in the new language. */
     void changeEvent(QEvent *event) override;
 

@@ -26,6 +26,7 @@ public:
     QTextCharFormat formatAtCursor() const;
     // The painter switched on or off by action.
     void formatPainter(bool active, QAction *action);
+    void paintFinishedSelection();
     // Gives the selection, if any, the copied format, and switches the painter off.
     void paintSelection();
     void stopPainting();
@@ -54,6 +55,7 @@ public:
     bool actionsEnabled = false;
     // The painter action that switched the painter on, of this or an earlier set.
     QPointer<QAction> painterAction;
+    QMetaObject::Connection painterSelectionConnection;
 
     // Only our own state connections, so that a repeated createActions() replaces them without
     // touching connections the base classes made.

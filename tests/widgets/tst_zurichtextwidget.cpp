@@ -158,6 +158,8 @@ private Q_SLOTS:
     void formatPainterUncheckedAppliesNothing();
     void formatPainterOfAnEarlierSet();
     void formatPainterOffAfterNewActions();
+    void formatPainterOnAnySelection_data();
+    void formatPainterOnAnySelection();
     void colorDialogs_data();
     void colorDialogs();
     void colorDialogCancelled();
@@ -890,6 +892,60 @@ void TestZuRichTextWidget::formatPainterOffAfterNewActions()
     f.select(5, 10);
     QTest::mouseClick(f.edit.viewport(), Qt::LeftButton, {}, f.pointAt(7));
     QCOMPARE(f.edit.toHtml(), before);
+}
+
+void TestZuRichTextWidget::formatPainterOnAnySelection_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("painted");
+    // From position 5, before "plain words".
+    QTest::newRow("ctrl+shift+right") << 0 << QStringLiteral("plain ");
+    QTest::newRow("shift+right held three times") << 1 << QStringLiteral("pla");
+    QTest::newRow("select all") << 2 << QStringLiteral("bold plain words");
+    QTest::newRow("by the application") << 3 << QStringLiteral("words");
+}
+
+// The painter takes the next selection, by keyboard, mouse or program, once it is complete.
+void TestZuRichTextWidget::formatPainterOnAnySelection()
+{
+    QFETCH(int, how);
+    QFETCH(QString, painted);
+    Fixture f(QStringLiteral("<p><b><i>bold</i></b> plain words</p>"));
+    f.edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.edit));
+    f.moveTo(2);
+    const QTextCharFormat captured = f.edit.currentCharFormat();
+    QAction *painter = f.action("format_painter");
+    painter->trigger();
+    f.moveTo(5);
+    switch (how) {
+    case 0:
+        QTest::keyClick(&f.edit, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        break;
+    case 1:
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyPress(&f.edit, Qt::Key_Right, Qt::ShiftModifier);
+        }
+        // Not while Shift still extends the selection.
+        QVERIFY(painter->isChecked());
+        QVERIFY(!f.formatAt(5).fontItalic());
+        QTest::keyRelease(&f.edit, Qt::Key_Shift);
+        break;
+    case 2:
+        QTest::keySequence(&f.edit, QKeySequence::SelectAll);
+        break;
+    default:
+        f.select(11, 16);
+        break;
+    }
+    const QString text = f.edit.toPlainText();
+    const int from = int(text.indexOf(painted));
+    for (int i = 0; i < text.size(); ++i) {
+        const bool inside = i >= from && i < from + painted.size();
+        QCOMPARE(f.formatAt(i) == captured, inside || i < 4);
+    }
+    QVERIFY(!painter->isChecked());
+    QCOMPARE(f.edit.viewport()->cursor().shape(), Qt::IBeamCursor);
 }
 
 void TestZuRichTextWidget::colorDialogs_data()
