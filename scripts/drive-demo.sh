@@ -78,7 +78,7 @@ quit() {
 # closes; a click in the text gives it back, as a window manager would.
 start en
 type "Shopping list"
-click 292 62 # heading level box
+click 292 72 # heading level box
 key Down Return # Title
 click 600 400
 key ctrl+End Return
@@ -86,13 +86,13 @@ type "Buy these today"
 key ctrl+shift+Left ctrl+b End Return
 type "See the shop website"
 key ctrl+shift+Left
-click 585 92 # Link
+key alt+i Return # Insert > Link
 shot en-1-link-dialog
 type "https://example.org/shop"
 key Return
 click 600 400
 key ctrl+End Return
-click 386 62 # list style box
+click 386 72 # list style box
 key Down Return # Disc
 click 600 400
 key ctrl+End
@@ -104,9 +104,9 @@ type "Pears"
 key Return Return
 type "Bread"
 shot en-2-nested-list
-click 95 161 # in the bold "today"
-click 615 33 # Format Painter
-xdotool mousemove 52 231 mousedown 1 mousemove 70 231 mousemove 92 231 mouseup 1
+click 95 181 # in the bold "today"
+click 459 38 # Format Painter
+xdotool mousemove 52 251 mousedown 1 mousemove 70 251 mousemove 92 251 mouseup 1
 sleep 0.5
 shot en-3-format-painter
 key ctrl+s
@@ -136,7 +136,7 @@ for lang in en de pl; do
     esac
     shot "$lang-7-format-menu"
     key Escape Escape
-    click 119 175 # in the link
+    click 119 195 # in the link
     case $lang in
         pl) key alt+w Return ;;
         *) key alt+i Return ;;
