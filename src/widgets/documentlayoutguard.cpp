@@ -116,7 +116,7 @@ void DocumentLayoutGuard::contentsChange(int from, int removed, int added)
     if (removed == 0 && added == length) {
         chooseDirection();
         // Qt's own layout of the new document starts now; it has nothing to mend.
-        loadLayoutStarting = true;
+        restartExpected = true;
         return;
     }
     if (leftToRightSet && added > 0 && hasRightToLeft(textOf(doc, from, added))) {
@@ -142,7 +142,10 @@ void DocumentLayoutGuard::watchLayout()
 void DocumentLayoutGuard::layoutUpdated()
 {
     QTextDocument *doc = document();
-    if (std::exchange(loadLayoutStarting, false) || mending || !layoutUnderWay(doc)) {
+    // A new page size (the edit resized) lays the document out anew, as does a load.
+    const bool resized = doc->pageSize() != lastPageSize;
+    lastPageSize = doc->pageSize();
+    if (std::exchange(restartExpected, false) || resized || mending || !layoutUnderWay(doc)) {
         return;
     }
     QTextBlock block = doc->begin();
@@ -168,6 +171,14 @@ bool DocumentLayoutGuard::leftBehind(const QTextBlock &block) const
     return block.layout()->lineCount() == 0;
 }
 
+// Setting the option lays the document out anew, from the top.
+void DocumentLayoutGuard::setOption(const QTextOption &option)
+{
+    restartExpected = true;
+    document()->setDefaultTextOption(option);
+    restartExpected = false;
+}
+
 void DocumentLayoutGuard::chooseDirection()
 {
     const bool rightToLeft = hasRightToLeft(document()->toRawText());
@@ -184,7 +195,7 @@ void DocumentLayoutGuard::setLeftToRight()
     QTextOption option = doc->defaultTextOption();
     if (option.textDirection() == Qt::LayoutDirectionAuto) {
         option.setTextDirection(Qt::LeftToRight);
-        doc->setDefaultTextOption(option);
+        setOption(option);
         leftToRightSet = true;
     }
 }
@@ -198,6 +209,6 @@ void DocumentLayoutGuard::restoreNaturalDirection()
     // An option the application set in the meantime stays as it is.
     if (option.textDirection() == Qt::LeftToRight) {
         option.setTextDirection(Qt::LayoutDirectionAuto);
-        doc->setDefaultTextOption(option);
+        setOption(option);
     }
 }

@@ -3,10 +3,12 @@
 #define DOCUMENTLAYOUTGUARD_H
 
 #include <QObject>
+#include <QSizeF>
 
 class QTextBlock;
 class QTextDocument;
 class QTextEdit;
+class QTextOption;
 
 /*
  * Works around the ways in which Qt's document layout leaves blocks without lines: undrawn, of
@@ -48,10 +50,13 @@ private:
     void chooseDirection();
     void setLeftToRight();
     void restoreNaturalDirection();
+    void setOption(const QTextOption &option);
 
     // The document's default direction is left-to-right because this guard made it so.
     bool leftToRightSet = false;
-    bool loadLayoutStarting = false;
+    // The layout's next walk is its own new start, nothing to mend.
+    bool restartExpected = false;
+    QSizeF lastPageSize;
     bool mending = false;
 };
 
