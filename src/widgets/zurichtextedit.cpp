@@ -209,7 +209,13 @@ void ZuRichTextEdit::enableRichTextMode()
 
 QString ZuRichTextEdit::textOrHtml() const
 {
-    return textMode() == Rich ? toCleanHtml() : toPlainText();
+    if (textMode() == Rich) {
+        return toCleanHtml();
+    }
+    // Plain text that setTextOrHtml() would take for markup ("use <b> for bold") goes out as
+    // HTML holding exactly that text, so that it reads back unchanged.
+    const QString plain = toPlainText();
+    return Qt::mightBeRichText(plain) ? toCleanHtml() : plain;
 }
 
 void ZuRichTextEdit::setTextOrHtml(const QString &text)

@@ -51,7 +51,11 @@ public:
     /** Switches to rich mode if the edit is plain. */
     void enableRichTextMode();
 
-    /** Clean HTML (see toCleanHtml()) in rich mode, the plain text in plain mode. */
+    /**
+     * Clean HTML (see toCleanHtml()) in rich mode, the plain text in plain mode. Plain text that
+     * setTextOrHtml() would take for markup ("use <b> for bold") comes as clean HTML holding
+     * that text, so that whatever this gives, setTextOrHtml() reads back to the same text.
+     */
     QString textOrHtml() const;
     /** HTML when @p text looks like rich text (switching to rich mode), else plain text. */
     void setTextOrHtml(const QString &text);

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void enableRichTextModeOnce();
     void switchToPlainText();
     void textOrHtml();
+    void plainTextReadsBack_data();
+    void plainTextReadsBack();
     void headingLevel_data();
     void headingLevel();
     void headingOverSelectedBlocks();
@@ -374,6 +376,39 @@ void TestZuRichTextEdit::textOrHtml()
     edit.setTextOrHtml(QStringLiteral("word"));
     QCOMPARE(edit.textMode(), ZuRichTextEdit::Rich);
     QCOMPARE(edit.toPlainText(), QStringLiteral("word"));
+}
+
+void TestZuRichTextEdit::plainTextReadsBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("comparison") << QStringLiteral("a < b > c");
+    QTest::newRow("a tag named") << QStringLiteral("use <b> for bold");
+    QTest::newRow("markup as text") << QStringLiteral("<p>not <i>markup</i></p> &amp; &lt;");
+    QTest::newRow("white space and lines")
+        << QStringLiteral("<b> first\n\n  two  spaces\tand a tab \n\n");
+    QTest::newRow("no markup") << QStringLiteral("just words, 1 < 2");
+    QTest::newRow("empty") << QString();
+}
+
+// Whatever a plain document gives, it reads back as the same text; as plain text where Qt would
+// not take it for markup.
+void TestZuRichTextEdit::plainTextReadsBack()
+{
+    QFETCH(QString, text);
+    ZuRichTextEdit edit;
+    edit.setPlainText(text);
+    QCOMPARE(edit.textMode(), ZuRichTextEdit::Plain);
+    const QString stored = edit.textOrHtml();
+    if (!Qt::mightBeRichText(text)) {
+        QCOMPARE(stored, text);
+    }
+    ZuRichTextEdit reader;
+    reader.setTextOrHtml(stored);
+    QCOMPARE(reader.toPlainText(), text);
+    // And once more, as an application saving again does.
+    ZuRichTextEdit again;
+    again.setTextOrHtml(reader.textOrHtml());
+    QCOMPARE(again.toPlainText(), text);
 }
 
 void TestZuRichTextEdit::headingLevel_data()
