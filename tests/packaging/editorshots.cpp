@@ -5,6 +5,7 @@
 // dialog. Needs a real display or Xvfb (scripts/screenshot-demo.sh), because the dialogs are
 // separate windows.
 
+#include "icontheme.h"
 #include "mainwindow.h"
 
 #include <quillet/dialog.h>
@@ -171,6 +172,7 @@ void shoot(const QString &lang)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    useInstalledIconThemeIfNone(); // the tool bars as the demo shows them
     bindtextdomain("parlo-editor", PARLO_BUILD_LOCALEDIR);
     outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/parlo-shots");
     if (!QDir().mkpath(outDir)) {
