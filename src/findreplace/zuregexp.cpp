@@ -6,7 +6,10 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <time.h>
 
 namespace ZuFindEngine {
 
@@ -128,6 +131,23 @@ PCRE2_SPTR subjectOf(const QString &s)
 
 } // namespace
 
+qint64 Deadline::now()
+{
+#ifdef CLOCK_MONOTONIC_COARSE
+    // A few nanoseconds where the precise clock takes some twenty, to within a few milliseconds.
+    timespec time {};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &time);
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+#else
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return clock.nsecsElapsed();
+#endif
+}
+
 bool Deadline::expired(qsizetype position)
 {
     // Generous next to a plain scan (a few nanoseconds per character, also in debug builds).
@@ -137,7 +157,7 @@ bool Deadline::expired(qsizetype position)
         m_origin = position;
     }
     const qsizetype covered = std::max<qsizetype>(position - m_origin, 0);
-    return m_timer.nsecsElapsed() > BaseNs + qint64(covered) * PerCharacterNs;
+    return now() - m_start > BaseNs + qint64(covered) * PerCharacterNs;
 }
 
 struct RegExp::Data

@@ -2,7 +2,6 @@
 #ifndef ZUREGEXP_P_H
 #define ZUREGEXP_P_H
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
 #include <QString>
@@ -31,12 +30,17 @@ struct Span
 class Deadline
 {
 public:
-    Deadline() { m_timer.start(); }
+    Deadline()
+        : m_start(now())
+    { }
     // Whether the time is up for a search that has come to @p position.
     bool expired(qsizetype position);
 
 private:
-    QElapsedTimer m_timer;
+    // A clock read several times per match: a coarse one, since the bound is a second.
+    static qint64 now();
+
+    qint64 m_start;
     qsizetype m_origin = -1;
 };
 
