@@ -143,16 +143,17 @@ static Outcome firstMatchFrom(const RegExp &re, const QString &subject, int inde
 static int finishRegExp(const RegExp &re, const QString &subject, Outcome *outcome,
                         const Span &span, int *matchedLength, QRegularExpressionMatch *rmatch)
 {
-    QRegularExpressionMatch match;
-    if (*outcome == Outcome::Found && rmatch) {
-        match = re.matchObject(subject, span);
-        if (!match.hasMatch() || match.capturedStart(0) != span.start
-            || match.capturedLength(0) != span.length) {
-            match = QRegularExpressionMatch();
-            *outcome = Outcome::TooComplex;
-        }
-    }
     if (rmatch) {
+        // Only made when asked for: even an empty match object costs two allocations.
+        QRegularExpressionMatch match;
+        if (*outcome == Outcome::Found) {
+            match = re.matchObject(subject, span);
+            if (!match.hasMatch() || match.capturedStart(0) != span.start
+                || match.capturedLength(0) != span.length) {
+                match = QRegularExpressionMatch();
+                *outcome = Outcome::TooComplex;
+            }
+        }
         *rmatch = match;
     }
     if (*outcome != Outcome::Found) {
