@@ -168,6 +168,7 @@ struct RegExp::Data
     pcre2_jit_stack *jitStack = nullptr;
     bool jit = false;
     bool chunks = true;
+    bool valid = false;
 
     ~Data()
     {
@@ -212,13 +213,15 @@ RegExp::RegExp(const QString &pattern, long options)
     }
     d->chunks = allowsChunks(pattern);
     m_twin = QRegularExpression(source, po);
+    // Asked at every search; the twin's answer takes a lock each time.
+    d->valid = d->matchData && d->context && m_twin.isValid();
 }
 
 RegExp::~RegExp() = default;
 
 bool RegExp::isValid() const
 {
-    return d->code && d->matchData && d->context && m_twin.isValid();
+    return d->valid;
 }
 
 int RegExp::matchOnce(const QString &subject, qsizetype offset, qsizetype limit, quint32 flags,
