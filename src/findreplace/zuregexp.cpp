@@ -169,6 +169,9 @@ struct RegExp::Data
     bool jit = false;
     bool chunks = true;
     bool valid = false;
+    // The chunk of the last call that found a match: where the next search starts, since the
+    // searches of a text go on from each other and every call costs its own setting up.
+    qsizetype chunk = FirstChunk;
 
     ~Data()
     {
@@ -288,7 +291,7 @@ Outcome RegExp::chunkedSearch(const QString &subject, qsizetype offset, qsizetyp
                               Deadline &deadline, Span *found) const
 {
     const qsizetype size = subject.size();
-    qsizetype chunk = FirstChunk;
+    qsizetype chunk = std::max(d->chunk, FirstChunk);
     for (;;) {
         if (deadline.expired(offset)) {
             return Outcome::TooComplex;
@@ -301,6 +304,7 @@ Outcome RegExp::chunkedSearch(const QString &subject, qsizetype offset, qsizetyp
             : std::max<quint32>(ChunkStepBudget / quint32(chunk), MinimumStepLimit);
         const int rc = matchOnce(subject, offset, limit, 0, stepLimit);
         if (rc >= 0) {
+            d->chunk = chunk;
             readSpan(found);
             if (lastStart >= 0 && found->attemptStart > lastStart) {
                 *found = Span();
