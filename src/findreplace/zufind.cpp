@@ -311,7 +311,7 @@ QList<ZuFindMatch> ZuFind::findAllInRange(const QString &text, const QString &pa
 bool ZuFindSearchCache::isValidUtf16(const QString &text)
 {
     if (m_validity == Unknown) {
-        m_validity = text.isValidUtf16() ? Valid : Invalid;
+        m_validity = ZuFindEngine::isValidUtf16(text) ? Valid : Invalid;
     }
     return m_validity == Valid;
 }

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <time.h>
 
 namespace ZuFindEngine {
@@ -379,9 +380,53 @@ std::shared_ptr<const RegExp> regExp(const QString &pattern, long options)
     return e.expression;
 }
 
+// Not 0 when one of the four code units in @p units is a surrogate: each lane is made 0 for a
+// surrogate, and a lane that is 0 sets its top bit in the usual test for a zero lane.
+static quint64 surrogateBits(const char16_t *units)
+{
+    constexpr quint64 Mask = 0xF800F800F800F800;
+    constexpr quint64 Surrogates = 0xD800D800D800D800;
+    constexpr quint64 Ones = 0x0001000100010001;
+    constexpr quint64 Tops = 0x8000800080008000;
+    quint64 word;
+    std::memcpy(&word, units, sizeof word);
+    const quint64 zeroForSurrogate = (word & Mask) ^ Surrogates;
+    return (zeroForSurrogate - Ones) & ~zeroForSurrogate & Tops;
+}
+
+bool isValidUtf16(QStringView text)
+{
+    const char16_t *const data = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        if (i + 16 <= size) {
+            const quint64 bits = surrogateBits(data + i) | surrogateBits(data + i + 4)
+                | surrogateBits(data + i + 8) | surrogateBits(data + i + 12);
+            if (bits == 0) {
+                i += 16;
+                continue;
+            }
+        }
+        // One unit at a time until the next sixteen start clear of a pair.
+        const qsizetype end = std::min(i + 16, size);
+        for (; i < end; ++i) {
+            if (!QChar::isSurrogate(data[i])) {
+                continue;
+            }
+            if (!QChar::isHighSurrogate(data[i]) || i + 1 >= size
+                || !QChar::isLowSurrogate(data[i + 1])) {
+                return false;
+            }
+            ++i;
+        }
+    }
+    return true;
+}
+
 QString searchableText(const QString &text)
 {
-    if (text.isValidUtf16()) {
+    if (isValidUtf16(text)) {
         return text;
     }
     QString copy = text;

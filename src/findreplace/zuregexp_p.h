@@ -87,6 +87,10 @@ private:
 // The expression for @p pattern under @p options, from a small per-thread cache.
 std::shared_ptr<const RegExp> regExp(const QString &pattern, long options);
 
+// QString::isValidUtf16(), made for long texts: four code units at a time where there is no
+// surrogate, which is nearly everywhere.
+bool isValidUtf16(QStringView text);
+
 // @p text itself when it is valid UTF-16; otherwise a copy of the same length in which every
 // lone surrogate is U+FFFD, so that positions still hold.
 QString searchableText(const QString &text);
