@@ -127,7 +127,8 @@ qsizetype clearOfCrLf(const QString &subject, qsizetype limit)
 
 PCRE2_SPTR subjectOf(const QString &s)
 {
-    return reinterpret_cast<PCRE2_SPTR>(s.utf16());
+    // Not utf16(), which copies a string made by fromRawData to end it with a null.
+    return reinterpret_cast<PCRE2_SPTR>(s.constData());
 }
 
 } // namespace
@@ -207,7 +208,8 @@ RegExp::RegExp(const QString &pattern, long options)
         m_twin = QRegularExpression(pattern, po);
         return;
     }
-    d->jit = pcre2_jit_compile(d->code, PCRE2_JIT_COMPLETE) == 0;
+    // Partial matching serves the one-pass backward replace.
+    d->jit = pcre2_jit_compile(d->code, PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD) == 0;
     d->matchData = pcre2_match_data_create_from_pattern(d->code, nullptr);
     d->context = pcre2_match_context_create(nullptr);
     pcre2_set_heap_limit(d->context, HeapLimitKiB);
@@ -330,6 +332,25 @@ Outcome RegExp::chunkedSearch(const QString &subject, qsizetype offset, qsizetyp
         }
         chunk = std::min(chunk * 4, LargestChunk);
     }
+}
+
+RegExp::Partial RegExp::partialSearch(const QString &subject, qsizetype offset, Span *found,
+                                      bool anchored) const
+{
+    *found = Span();
+    if (!isValid() || offset < 0 || offset > subject.size()) {
+        return Partial::NotFound;
+    }
+    const quint32 flags = PCRE2_PARTIAL_HARD | (anchored ? PCRE2_ANCHORED : 0);
+    const int rc = matchOnce(subject, offset, -1, flags, AttemptStepLimit);
+    if (rc >= 0) {
+        readSpan(found);
+        return Partial::Found;
+    }
+    if (rc == PCRE2_ERROR_PARTIAL) {
+        return Partial::Partial;
+    }
+    return isLimitError(rc) ? Partial::TooComplex : Partial::NotFound;
 }
 
 QRegularExpressionMatch RegExp::matchObject(const QString &subject, const Span &span) const

@@ -71,6 +71,14 @@ public:
     Outcome scan(const QString &subject, qsizetype stopAt, Deadline &deadline, Visit visit) const;
     // The match object QRegularExpression gives for @p span; without a match when it cannot.
     QRegularExpressionMatch matchObject(const QString &subject, const Span &span) const;
+    // One search from @p offset of @p subject with hard partial matching, as
+    // QRegularExpression::PartialPreferFirstMatch makes it: Partial when an attempt reached the
+    // end of the subject before a match was found, so that what follows could change the answer.
+    // TooComplex when an attempt ran into the step limits. With @p anchored, only the attempt at
+    // @p offset is made.
+    enum class Partial { Found, NotFound, Partial, TooComplex };
+    Partial partialSearch(const QString &subject, qsizetype offset, Span *found,
+                          bool anchored = false) const;
 
 private:
     struct Data;

@@ -438,6 +438,9 @@ struct ChainMatch
     int length;
     qsizetype readsBefore; // every attempt up to this one read only below this position
     int expansion; // index of its replacement among the expansions, or ConstantReplacement
+    // The attempts since the previous match, made on the original cut at this match's start,
+    // neither match nor reach the cut: what findBefore() would learn there.
+    bool clearBefore;
 };
 constexpr int ConstantReplacement = -1;
 
@@ -447,7 +450,7 @@ class BackwardChain
 {
 public:
     // @p expand, when given, makes the replacement of a match; the results go to @p expansions.
-    BackwardChain(const QString &original, const QRegularExpression &re,
+    BackwardChain(const QString &original, const ZuFindEngine::RegExp &re,
                   const std::function<QString(const QRegularExpressionMatch &)> &expand,
                   QList<QString> *expansions)
         : m_original(original)
@@ -456,27 +459,29 @@ public:
         , m_expansions(expansions)
     { }
 
-    QList<ChainMatch> build() const
+    // False when the expression backtracks too much over the original to be searched.
+    bool build(QList<ChainMatch> *chain) const
     {
-        QList<ChainMatch> chain;
         qsizetype offset = 0;
         bool normalAttempt = true;
         qsizetype reads = 0;
-        QRegularExpressionMatchIterator it =
-            m_re.globalMatch(m_original, 0, QRegularExpression::NormalMatch, Trusted);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch match = it.next();
-            const qsizetype start = match.capturedStart(0);
-            const qsizetype length = match.capturedLength(0);
+        ZuFindEngine::Deadline deadline;
+        const auto visit = [&](const ZuFindEngine::Span &span) {
             // An attempt after an empty match is made differently: no bound learnt for it.
-            const qsizetype bound =
-                normalAttempt && reads != Unbounded ? readBound(offset, start, length) : Unbounded;
+            const bool learn = normalAttempt && reads != Unbounded;
+            const bool clear = learn && clearBetween(offset, span.start);
+            // With the attempts before it known to stop short of it, only its own is made again.
+            const qsizetype bound = !learn ? Unbounded
+                : clear                    ? readBound(span.start, span.start, span.length, true)
+                                           : readBound(offset, span.start, span.length, false);
             reads = bound == Unbounded ? Unbounded : std::max(reads, bound);
-            chain.append({int(start), int(length), reads, expansionOf(match)});
-            offset = start + length;
-            normalAttempt = length > 0;
-        }
-        return chain;
+            chain->append(
+                {int(span.start), int(span.length), reads, expansionOf(m_original, span), clear});
+            offset = span.start + span.length;
+            normalAttempt = span.length > 0;
+        };
+        return m_re.scan(m_original, m_original.size() + 1, deadline, visit)
+            != ZuFindEngine::Outcome::TooComplex;
     }
 
     // The next match before `cut` when the known chain ends at `offset`: found again on the
@@ -485,54 +490,73 @@ public:
     {
         const QString cutText = QString::fromRawData(m_original.constData(), cut);
         for (;;) {
-            const QRegularExpressionMatch match =
-                m_re.match(cutText, offset, QRegularExpression::PartialPreferFirstMatch, Trusted);
-            if (match.hasPartialMatch()) {
-                return false;
-            }
-            if (!match.hasMatch() || match.capturedStart(0) >= cut) {
+            ZuFindEngine::Span span;
+            const ZuFindEngine::RegExp::Partial outcome =
+                m_re.partialSearch(cutText, offset, &span);
+            if (outcome == ZuFindEngine::RegExp::Partial::NotFound) {
                 return true;
             }
-            if (match.capturedLength(0) == 0) {
+            if (outcome != ZuFindEngine::RegExp::Partial::Found || span.length == 0) {
+                return false;
+            }
+            const int expansion = expansionOf(cutText, span);
+            if (expansion == Undecided) {
                 return false;
             }
             *found = true;
-            *current = {int(match.capturedStart(0)), int(match.capturedLength(0)), 0,
-                        expansionOf(match)};
+            *current = {int(span.start), int(span.length), 0, expansion, false};
             offset = current->start + current->length;
         }
     }
 
     static constexpr qsizetype Unbounded = std::numeric_limits<qsizetype>::max();
+    static constexpr int Undecided = -2;
 
 private:
-    static constexpr auto Trusted = QRegularExpression::DontCheckSubjectStringMatchOption;
-
     // Where the attempt from `offset` that found [start, start + length) stops reading: the
     // shortest cut after the match on which the same attempt still finds the same match, and
     // nothing reaches the cut. Most attempts read at most one character past their match (the
     // failed try of a repetition); a short look-ahead needs a few more. Beyond that the match
     // is not trusted to stay.
-    qsizetype readBound(qsizetype offset, qsizetype start, qsizetype length) const
+    qsizetype readBound(qsizetype offset, qsizetype start, qsizetype length, bool anchored) const
     {
         constexpr qsizetype Margins[] = {1, 16};
         for (const qsizetype margin : Margins) {
             const qsizetype cutEnd = cutAt(start + length + margin);
-            const QRegularExpressionMatch again =
-                m_re.match(QString::fromRawData(m_original.constData(), cutEnd), offset,
-                           QRegularExpression::PartialPreferFirstMatch, Trusted);
-            if (again.hasMatch() && again.capturedStart(0) == start
-                && again.capturedLength(0) == length) {
+            ZuFindEngine::Span again;
+            const ZuFindEngine::RegExp::Partial outcome = m_re.partialSearch(
+                QString::fromRawData(m_original.constData(), cutEnd), offset, &again, anchored);
+            if (outcome == ZuFindEngine::RegExp::Partial::Found && again.start == start
+                && again.length == length) {
                 return cutEnd;
             }
         }
         return Unbounded;
     }
 
-    int expansionOf(const QRegularExpressionMatch &match) const
+    // Whether the attempts from @p offset on the original cut at @p cut neither match nor reach
+    // the cut.
+    bool clearBetween(qsizetype offset, qsizetype cut) const
+    {
+        if (ZuFindEngine::splitsSurrogatePair(m_original, cut)) {
+            return false;
+        }
+        ZuFindEngine::Span span;
+        return m_re.partialSearch(QString::fromRawData(m_original.constData(), cut), offset, &span)
+            == ZuFindEngine::RegExp::Partial::NotFound;
+    }
+
+    // The replacement of the match @p span of @p subject; Undecided when QRegularExpression
+    // cannot make the match again for its captures.
+    int expansionOf(const QString &subject, const ZuFindEngine::Span &span) const
     {
         if (!m_expand) {
             return ConstantReplacement;
+        }
+        const QRegularExpressionMatch match = m_re.matchObject(subject, span);
+        if (!match.hasMatch() || match.capturedStart(0) != span.start
+            || match.capturedLength(0) != span.length) {
+            return Undecided;
         }
         m_expansions->append(m_expand(match));
         return int(m_expansions->size() - 1);
@@ -545,7 +569,7 @@ private:
     }
 
     const QString &m_original;
-    const QRegularExpression &m_re;
+    const ZuFindEngine::RegExp &m_re;
     const std::function<QString(const QRegularExpressionMatch &)> &m_expand;
     QList<QString> *m_expansions;
 };
@@ -595,8 +619,6 @@ private:
         m_run.handOverAt = -1;
         return std::move(m_run);
     }
-    // True when the expression backtracks too much over the text to be searched.
-    bool runsAway();
 
     const QString &m_original;
     const QString &m_pattern;
@@ -659,23 +681,11 @@ ZuOnePassReplace::Run OnePassRun::backward(qsizetype start)
     return finish(m_run.replaced > 0 ? model.toString() : QString());
 }
 
-// QRegularExpression's global match has no bound on its time: a bounded one goes first, and
-// when that gives up, so does the run.
-bool OnePassRun::runsAway()
-{
-    ZuFindEngine::Deadline deadline;
-    const std::shared_ptr<const ZuFindEngine::RegExp> re =
-        ZuFindEngine::regExp(m_pattern, m_options);
-    const auto ignore = [](const ZuFindEngine::Span &) {};
-    m_run.tooComplex = re->scan(m_original, m_original.size() + 1, deadline, ignore)
-        == ZuFindEngine::Outcome::TooComplex;
-    return m_run.tooComplex;
-}
-
 ZuOnePassReplace::Run OnePassRun::backwardRegExp(qsizetype start)
 {
-    const QRegularExpression re = ZuFindEngine::expression(m_pattern, m_options);
-    if (!re.isValid() || runsAway()) {
+    const std::shared_ptr<const ZuFindEngine::RegExp> re =
+        ZuFindEngine::regExp(m_pattern, m_options);
+    if (!re->isValid()) {
         return finish(QString());
     }
     std::function<QString(const QRegularExpressionMatch &)> expandMatch;
@@ -685,8 +695,18 @@ ZuOnePassReplace::Run OnePassRun::backwardRegExp(qsizetype start)
         };
     }
     QList<QString> expansions;
-    const BackwardChain chainMaker(m_original, re, expandMatch, &expansions);
-    const QList<ChainMatch> chain = chainMaker.build();
+    const BackwardChain chainMaker(m_original, *re, expandMatch, &expansions);
+    QList<ChainMatch> chain;
+    // The global match has the engine's bounds: when it gives up, so does the run.
+    if (!chainMaker.build(&chain)) {
+        m_run.tooComplex = true;
+        return finish(QString());
+    }
+    if (std::any_of(chain.cbegin(), chain.cend(), [](const ChainMatch &match) {
+            return match.expansion == BackwardChain::Undecided;
+        })) {
+        return handOver(m_original, start); // the loop tells what it makes of those matches
+    }
     auto replacementFor = [&](const ChainMatch &match) -> const QString & {
         return match.expansion == ConstantReplacement ? m_replacement
                                                       : expansions.at(match.expansion);
@@ -698,7 +718,10 @@ ZuOnePassReplace::Run OnePassRun::backwardRegExp(qsizetype start)
     auto last = std::lower_bound(chain.cbegin(), chain.cend(), from + 1,
                                  [](const ChainMatch &e, qsizetype pos) { return e.start < pos; });
     bool found = last != chain.cbegin();
-    ChainMatch current = found ? *(last - 1) : ChainMatch {-1, 0, 0, ConstantReplacement};
+    auto stays = last;
+    ChainMatch current = found ? *(last - 1) : ChainMatch {-1, 0, 0, ConstantReplacement, false};
+    // The entry of the chain that `current` is, if it is one.
+    auto currentInChain = found ? last - 1 : chain.cend();
     while (found) {
         const QString &by = replacementFor(current);
         model.replace(current.start, current.length, by);
@@ -715,10 +738,12 @@ ZuOnePassReplace::Run OnePassRun::backwardRegExp(qsizetype start)
             // Lone surrogates inserted: the loop searches such a text its way.
             return handOver(model.toString(), from);
         }
-        // The matches that stay, then the ones found again up to the cut.
-        const auto stays = std::upper_bound(
-            chain.cbegin(), chain.cend(), cut,
-            [](qsizetype pos, const ChainMatch &e) { return pos < e.readsBefore; });
+        // The matches that stay, then the ones found again up to the cut. How far the attempts
+        // read grows along the chain and the cut only moves back, so the end of the matches
+        // that stay only moves back too.
+        while (stays != chain.cbegin() && (stays - 1)->readsBefore > cut) {
+            --stays;
+        }
         found = stays != chain.cbegin();
         qsizetype offset = 0;
         if (found) {
@@ -728,8 +753,19 @@ ZuOnePassReplace::Run OnePassRun::backwardRegExp(qsizetype start)
             }
             offset = current.start + current.length;
         }
-        if (!chainMaker.findBefore(cut, offset, &found, &current)) {
-            return handOver(model.toString(), from);
+        // Right after the entry just replaced, the build already looked up to it.
+        const bool known =
+            currentInChain != chain.cend() && currentInChain == stays && stays->clearBefore;
+        currentInChain = found ? stays - 1 : chain.cend();
+        if (!known) {
+            const bool foundBefore = found;
+            const int startBefore = current.start;
+            if (!chainMaker.findBefore(cut, offset, &found, &current)) {
+                return handOver(model.toString(), from);
+            }
+            if (found && (!foundBefore || current.start != startBefore)) {
+                currentInChain = chain.cend(); // found again on the cut original
+            }
         }
         if (model.size() > MaxTextSize) {
             break;
