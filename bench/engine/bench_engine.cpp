@@ -2,7 +2,9 @@
 // Times the find and replace engine against the plainest Qt code that computes the same result,
 // in one run, and prints one line per case: case, library time, baseline time, ratio.
 //
-// Usage: bench_engine [megabytes...]   (default: 1 10)
+// Usage: bench_engine [--text FILE] [megabytes...]   (default: 1 10)
+//        With --text, the text is FILE (UTF-8) repeated up to each size, and the cases look for
+//        "license" instead of "needle": Debian's licence texts and documentation make a corpus.
 //        bench_engine --memory plain|backward|regexp-backward [megabytes]   (default: 100)
 // The memory mode runs one replace-all and prints how far the resident set grew during it, against
 // the size of the text; one case per process, since the peak is the process's.
@@ -25,6 +27,37 @@
 #include <unistd.h>
 
 namespace {
+
+// What the cases look for: a word, and expressions that find it.
+struct Material
+{
+    QString word = QStringLiteral("needle");
+    QString findPattern = QStringLiteral("ne+dle\\b"); // the expression the find cases use
+    QString replacePattern = QStringLiteral("ne+dle"); // and the replace cases
+    QString absentPattern = QStringLiteral("ne+dlx");
+};
+
+Material corpusMaterial()
+{
+    return {QStringLiteral("license"), QStringLiteral("licen[cs]e\\b"),
+            QStringLiteral("licen[cs]e"), QStringLiteral("licen[cs]x")};
+}
+
+// @p file repeated up to @p size characters.
+QString corpusText(const QString &file, qsizetype size)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return QString();
+    }
+    const QString once = QString::fromUtf8(in.readAll());
+    if (once.isEmpty()) {
+        return QString();
+    }
+    QString text = once.repeated(size / once.size() + 1);
+    text.truncate(size);
+    return text;
+}
 
 // Words with "needle" about every hundred characters.
 QString generateText(qsizetype size)
@@ -70,9 +103,9 @@ int stepFind(const QString &text, const QString &pattern, long options)
     return found;
 }
 
-void benchFind(const QString &text, const QString &label)
+void benchFind(const QString &text, const QString &label, const Material &material)
 {
-    const QString word = QStringLiteral("needle");
+    const QString word = material.word;
     int a = 0, b = 0;
     const double lib = timeIt(3, [&] { a = stepFind(text, word, 0); });
     const double base = timeIt(3, [&] {
@@ -92,7 +125,7 @@ void benchFind(const QString &text, const QString &label)
                .arg(a)
                .arg(a == b ? QString() : QStringLiteral(" MISMATCH")));
 
-    const QString pattern = QStringLiteral("ne+dle\\b");
+    const QString pattern = material.findPattern;
     const QRegularExpression re(pattern,
                                 QRegularExpression::UseUnicodePropertiesOption
                                     | QRegularExpression::CaseInsensitiveOption);
@@ -195,10 +228,10 @@ int replaceAll(const QString &text, const QString &pattern, const QString &by, l
     return run.numReplacements();
 }
 
-void benchWholeWords(const QString &text, const QString &label)
+void benchWholeWords(const QString &text, const QString &label, const Material &material)
 {
-    const QString word = QStringLiteral("needle");
-    const QRegularExpression re(QStringLiteral("\\bneedle\\b"),
+    const QString word = material.word;
+    const QRegularExpression re(QStringLiteral("\\b") + word + QStringLiteral("\\b"),
                                 QRegularExpression::UseUnicodePropertiesOption
                                     | QRegularExpression::CaseInsensitiveOption);
     int a = 0, b = 0;
@@ -218,9 +251,9 @@ void benchWholeWords(const QString &text, const QString &label)
 
 // One search through the whole text for an expression that never matches: the bounded search
 // tries the start positions in pieces, where QRegularExpression makes one call.
-void benchAbsent(const QString &text, const QString &label)
+void benchAbsent(const QString &text, const QString &label, const Material &material)
 {
-    const QString pattern = QStringLiteral("ne+dlx");
+    const QString pattern = material.absentPattern;
     const QRegularExpression re(pattern,
                                 QRegularExpression::UseUnicodePropertiesOption
                                     | QRegularExpression::CaseInsensitiveOption);
@@ -260,9 +293,11 @@ void benchRunaway()
                .arg(basePos));
 }
 
-void benchReplace(const QString &text, const QString &label, bool withWatched)
+void benchReplace(const QString &text, const QString &label, bool withWatched,
+                  const Material &material)
 {
-    const QString word = QStringLiteral("needle");
+    const QString word = material.word;
+    const QString pattern = material.replacePattern;
     const QString by = QStringLiteral("pins");
     int n = 0;
     QString expected;
@@ -277,24 +312,22 @@ void benchReplace(const QString &text, const QString &label, bool withWatched)
     report(QStringLiteral("replace-all plain backward, %1").arg(label), libBack, base,
            QStringLiteral("%1 replacements").arg(n));
 
-    const QRegularExpression re(QStringLiteral("ne+dle"),
+    const QRegularExpression re(pattern,
                                 QRegularExpression::UseUnicodePropertiesOption
                                     | QRegularExpression::CaseInsensitiveOption);
     const double baseRe = timeIt(3, [&] { expected = rebuildRegExp(text, re, by); });
-    const double libRe = timeIt(3, [&] {
-        n = replaceAll(text, QStringLiteral("ne+dle"), by, ZuFind::RegularExpression, false,
-                       nullptr);
-    });
+    const double libRe = timeIt(
+        3, [&] { n = replaceAll(text, pattern, by, ZuFind::RegularExpression, false, nullptr); });
     report(QStringLiteral("replace-all regexp, %1").arg(label), libRe, baseRe,
            QStringLiteral("%1 replacements").arg(n));
 
-    const QRegularExpression wordRe(QStringLiteral("\\bne+dle\\b"),
+    const QRegularExpression wordRe(QStringLiteral("\\b") + pattern + QStringLiteral("\\b"),
                                     QRegularExpression::UseUnicodePropertiesOption
                                         | QRegularExpression::CaseInsensitiveOption);
     const double baseWords = timeIt(3, [&] { expected = rebuildRegExp(text, wordRe, by); });
     const double libWords = timeIt(3, [&] {
-        n = replaceAll(text, QStringLiteral("ne+dle"), by,
-                       ZuFind::RegularExpression | ZuFind::WholeWordsOnly, false, nullptr);
+        n = replaceAll(text, pattern, by, ZuFind::RegularExpression | ZuFind::WholeWordsOnly, false,
+                       nullptr);
     });
     report(QStringLiteral("replace-all regexp whole words, %1").arg(label), libWords, baseWords,
            QStringLiteral("%1 replacements").arg(n));
@@ -302,8 +335,8 @@ void benchReplace(const QString &text, const QString &label, bool withWatched)
     expected = plainExpected;
     {
         const double libReBack = timeIt(1, [&] {
-            n = replaceAll(text, QStringLiteral("ne+dle"), by,
-                           ZuFind::RegularExpression | ZuFind::FindBackwards, false, nullptr);
+            n = replaceAll(text, pattern, by, ZuFind::RegularExpression | ZuFind::FindBackwards,
+                           false, nullptr);
         });
         report(QStringLiteral("replace-all regexp backward, %1").arg(label), libReBack, baseRe,
                QStringLiteral("%1 replacements").arg(n));
@@ -388,20 +421,32 @@ int main(int argc, char **argv)
         return benchMemory(QString::fromLocal8Bit(argv[2]),
                            argc >= 4 ? QString::fromLocal8Bit(argv[3]).toInt() : 100);
     }
+    QString corpus;
     QList<int> sizes;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--text") == 0 && i + 1 < argc) {
+            corpus = QString::fromLocal8Bit(argv[++i]);
+            continue;
+        }
         sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
     }
     if (sizes.isEmpty()) {
         sizes = {1, 10};
     }
+    const Material material = corpus.isEmpty() ? Material() : corpusMaterial();
     for (int mb : sizes) {
-        const QString text = generateText(qsizetype(mb) * 1000 * 1000);
-        const QString label = QStringLiteral("%1 MB").arg(mb);
-        benchFind(text, label);
-        benchWholeWords(text, label);
-        benchAbsent(text, label);
-        benchReplace(text, label, mb <= 4);
+        const qsizetype size = qsizetype(mb) * 1000 * 1000;
+        const QString text = corpus.isEmpty() ? generateText(size) : corpusText(corpus, size);
+        if (text.isEmpty()) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(corpus));
+            return 2;
+        }
+        const QString label =
+            QStringLiteral("%1 MB%2").arg(mb).arg(corpus.isEmpty() ? "" : " corpus");
+        benchFind(text, label, material);
+        benchWholeWords(text, label, material);
+        benchAbsent(text, label, material);
+        benchReplace(text, label, mb <= 4, material);
     }
     benchRunaway();
     return 0;
