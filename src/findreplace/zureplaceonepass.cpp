@@ -102,6 +102,8 @@ public:
     { }
 
     const QString &original() const { return m_original; }
+    // Room for @p pieces pieces: two for each replacement at most.
+    void reserve(qsizetype pieces) { m_pieces.reserve(pieces); }
     qsizetype boundary() const { return m_boundary; }
     qsizetype size() const { return m_boundary + m_replacedSize; }
     // Walks the pieces: meant for the few characters just after the boundary.
@@ -631,6 +633,9 @@ private:
 ZuOnePassReplace::Run OnePassRun::forward(qsizetype start)
 {
     ForwardText model {m_original, QString(), 0};
+    // Most replace-alls change the length little: one allocation instead of a growing string
+    // copied again and again.
+    model.built.reserve(m_original.size());
     QRegularExpressionMatch lastMatch;
     ForwardSearch search(model, m_pattern, m_options, &lastMatch, &m_run.tooComplex);
     const bool constantReplacement = !(m_options & ZuFind::UsePlaceholders);
@@ -713,6 +718,7 @@ ZuOnePassReplace::Run OnePassRun::backwardRegExp(qsizetype start)
     };
 
     BackwardText model(m_original);
+    model.reserve(2 * chain.size() + 1);
     qsizetype from = start;
     // The first search runs on the original itself.
     auto last = std::lower_bound(chain.cbegin(), chain.cend(), from + 1,
