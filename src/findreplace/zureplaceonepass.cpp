@@ -443,6 +443,8 @@ struct ChainMatch
     // The attempts since the previous match, made on the original cut at this match's start,
     // neither match nor reach the cut: what findBefore() would learn there.
     bool clearBefore;
+    // No surrogate right before or right after it in the original.
+    bool plainEdges;
 };
 constexpr int ConstantReplacement = -1;
 
@@ -477,8 +479,12 @@ public:
                 : clear                    ? readBound(span.start, span.start, span.length, true)
                                            : readBound(offset, span.start, span.length, false);
             reads = bound == Unbounded ? Unbounded : std::max(reads, bound);
-            chain->append(
-                {int(span.start), int(span.length), reads, expansionOf(m_original, span), clear});
+            const qsizetype end = span.start + span.length;
+            const bool plainEdges =
+                (span.start == 0 || !m_original.at(span.start - 1).isSurrogate())
+                && (end >= m_original.size() || !m_original.at(end).isSurrogate());
+            chain->append({int(span.start), int(span.length), reads, expansionOf(m_original, span),
+                           clear, plainEdges});
             offset = span.start + span.length;
             normalAttempt = span.length > 0;
         };
@@ -506,7 +512,7 @@ public:
                 return false;
             }
             *found = true;
-            *current = {int(span.start), int(span.length), 0, expansion, false};
+            *current = {int(span.start), int(span.length), 0, expansion, false, false};
             offset = current->start + current->length;
         }
     }
@@ -719,13 +725,16 @@ ZuOnePassReplace::Run OnePassRun::backwardRegExp(qsizetype start)
 
     BackwardText model(m_original);
     model.reserve(2 * chain.size() + 1);
+    const bool plainReplacements = !hasSurrogates(m_replacement)
+        && std::none_of(expansions.cbegin(), expansions.cend(), hasSurrogates);
     qsizetype from = start;
     // The first search runs on the original itself.
     auto last = std::lower_bound(chain.cbegin(), chain.cend(), from + 1,
                                  [](const ChainMatch &e, qsizetype pos) { return e.start < pos; });
     bool found = last != chain.cbegin();
     auto stays = last;
-    ChainMatch current = found ? *(last - 1) : ChainMatch {-1, 0, 0, ConstantReplacement, false};
+    ChainMatch current =
+        found ? *(last - 1) : ChainMatch {-1, 0, 0, ConstantReplacement, false, false};
     // The entry of the chain that `current` is, if it is one.
     auto currentInChain = found ? last - 1 : chain.cend();
     while (found) {
@@ -737,10 +746,14 @@ ZuOnePassReplace::Run OnePassRun::backwardRegExp(qsizetype start)
             break;
         }
         const qsizetype cut = current.start;
-        if (m_original.at(cut - 1).isHighSurrogate()) {
+        // Known from the build, without reaching back into the text: nothing around the
+        // replacement can be half a pair.
+        const bool plainJoin =
+            plainReplacements && currentInChain != chain.cend() && currentInChain->plainEdges;
+        if (!plainJoin && m_original.at(cut - 1).isHighSurrogate()) {
             return handOver(model.toString(), from); // a pair across the cut
         }
-        if (!ZuFindEngine::locallyValidUtf16(model, cut - 1, cut + by.size() + 1)) {
+        if (!plainJoin && !ZuFindEngine::locallyValidUtf16(model, cut - 1, cut + by.size() + 1)) {
             // Lone surrogates inserted: the loop searches such a text its way.
             return handOver(model.toString(), from);
         }
