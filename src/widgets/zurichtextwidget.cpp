@@ -664,13 +664,19 @@ QTextCharFormat ZuRichTextWidgetPrivate::formatAtCursor() const
     return last.charFormat();
 }
 
-void ZuRichTextWidgetPrivate::refreshCharActions()
+// Several signals report one cursor move or edit: the actions are set only when the format to
+// show changed, or when asked to (new actions, an application's request).
+void ZuRichTextWidgetPrivate::refreshCharActions(bool always)
 {
     Q_Q(ZuRichTextWidget);
     watchDocument();
     CursorState state;
     state.widget = q;
     state.format = formatAtCursor();
+    if (!always && shownCharFormat && *shownCharFormat == state.format) {
+        return;
+    }
+    shownCharFormat = state.format;
     state.font = state.format.font();
     refreshActions(*this, Shows::Character, state);
 }
@@ -813,7 +819,7 @@ QList<QAction *> ZuRichTextWidget::createActions()
     d->createAllActions();
     d->trackCursor();
     d->refreshBlockActions();
-    d->refreshCharActions();
+    d->refreshCharActions(true);
     return d->actionList();
 }
 
@@ -833,7 +839,7 @@ void ZuRichTextWidget::updateActionStates()
 {
     Q_D(ZuRichTextWidget);
     d->refreshBlockActions();
-    d->refreshCharActions();
+    d->refreshCharActions(true);
 }
 
 void ZuRichTextWidget::setActionsEnabled(bool enabled)

@@ -11,6 +11,8 @@
 #include <QTextCharFormat>
 #include <QTextDocument>
 
+#include <optional>
+
 class ZuRichTextWidgetPrivate : public ZuRichTextEditPrivate
 {
 public:
@@ -22,7 +24,7 @@ public:
     void manageLink();
 
     void refreshBlockActions();
-    void refreshCharActions();
+    void refreshCharActions(bool always = false);
     QTextCharFormat formatAtCursor() const;
     // The painter switched on or off by action.
     void formatPainter(bool active, QAction *action);
@@ -64,6 +66,8 @@ public:
     QMetaObject::Connection selectionConnection;
     QMetaObject::Connection documentConnection;
     QPointer<QTextDocument> watchedDocument;
+    // What the character actions show now; none before the first refresh.
+    std::optional<QTextCharFormat> shownCharFormat;
 
     Q_DECLARE_PUBLIC(ZuRichTextWidget)
 };
