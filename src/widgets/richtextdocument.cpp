@@ -311,6 +311,20 @@ QTextCursor updateLink(QTextCursor cursor, const QString &linkUrl, const QString
     return cursor;
 }
 
+bool unlinkEmptyBlock(QTextCursor &cursor)
+{
+    if (cursor.hasSelection() || cursor.block().length() != 1 || !cursor.charFormat().isAnchor()) {
+        return false;
+    }
+    QTextCharFormat format = cursor.charFormat();
+    unlink(format);
+    cursor.joinPreviousEditBlock();
+    cursor.setBlockCharFormat(format);
+    cursor.endEditBlock();
+    cursor.setCharFormat(format);
+    return true;
+}
+
 void setHeadingLevel(QTextCursor &cursor, int level)
 {
     const int bounded = level < 1 ? 0 : qMin(level, deepestHeading);

@@ -43,6 +43,12 @@ void selectLinkText(QTextCursor *cursor);
  */
 QTextCursor updateLink(QTextCursor cursor, const QString &linkUrl, const QString &linkText);
 
+/**
+ * When @p cursor stands in an empty block that would type on as a link (a Return at the end of
+ * one), makes it type plain text, in the cursor's last undo step. Tells whether it did.
+ */
+bool unlinkEmptyBlock(QTextCursor &cursor);
+
 /** Makes the blocks of @p cursor headings of @p level (0 for body text); one undo step. */
 void setHeadingLevel(QTextCursor &cursor, int level);
 

@@ -508,5 +508,11 @@ void ZuRichTextEdit::keyPressEvent(QKeyEvent *event)
         setHeadingLevel(cursor.atBlockEnd() ? 0 : level);
         cursor.endEditBlock();
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QTextCursor cursor = textCursor();
+        if (RichTextDocument::unlinkEmptyBlock(cursor)) {
+            setTextCursor(cursor);
+        }
+    }
     Q_EMIT cursorPositionChanged();
 }

@@ -367,6 +367,8 @@ private Q_SLOTS:
     void namedAnchorIsNoLink();
     void updateLink_data();
     void updateLink();
+    void returnAfterLink_data();
+    void returnAfterLink();
     void linkColoursFromScheme();
     void linkModes();
     void headingRoundTrip_data();
@@ -973,6 +975,51 @@ void TestZuRichTextEditHtml::updateLink()
     edit.undo();
     QCOMPARE(edit.toHtml(), before);
     QVERIFY(!edit.document()->isUndoAvailable());
+}
+
+void TestZuRichTextEditHtml::returnAfterLink_data()
+{
+    QTest::addColumn<bool>("inList");
+
+    QTest::newRow("paragraph") << false;
+    QTest::newRow("list item") << true;
+}
+
+// Back at the end of a link that ends its paragraph, Return starts a paragraph of plain text:
+// the link does not go on into it, neither as typed nor once the cursor comes back.
+void TestZuRichTextEditHtml::returnAfterLink()
+{
+    QFETCH(bool, inList);
+
+    ZuRichTextEdit edit;
+    edit.setPlainText(QStringLiteral("see website"));
+    if (inList) {
+        edit.setListStyle(1);
+    }
+    insertLink(edit, 4, 11, QStringLiteral("u"));
+    cursorAt(edit, 0);
+    QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
+    const QString before = edit.toHtml();
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QCOMPARE(edit.document()->blockCount(), 2);
+    QCOMPARE(bool(edit.document()->lastBlock().textList()), inList);
+    // The Return and the plain format of the new paragraph are one undo step.
+    edit.undo();
+    QCOMPARE(edit.toHtml(), before);
+    QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClick(&edit, Qt::Key_Up);
+    QTest::keyClick(&edit, Qt::Key_Down);
+    QTest::keyClicks(&edit, QStringLiteral("next"));
+    QTextDocument copy;
+    copy.setHtml(edit.toHtml());
+    const QList<LinkRun> links = linksOf(copy);
+    QCOMPARE(links.size(), 1);
+    QCOMPARE(links.at(0).text, QStringLiteral("website"));
+    QTextCursor next(edit.document());
+    next.movePosition(QTextCursor::End);
+    QCOMPARE(next.block().text(), QStringLiteral("next"));
+    QCOMPARE(next.charFormat().underlineStyle(), QTextCharFormat::NoUnderline);
 }
 
 void TestZuRichTextEditHtml::linkColoursFromScheme()
