@@ -112,11 +112,13 @@ struct Mark
     }
 };
 
-QList<Mark> marksOf(const QTextDocument *doc)
+// The marks @p h shows on @p doc; with no highlighter, the spell-check underlines set as formats
+// of the document, of which there must be none either way.
+QList<Mark> marksOf(const QTextDocument *doc, const Quillet::Highlighter *h = nullptr)
 {
     QList<Mark> out;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        const auto formats = b.layout()->formats();
+        const auto formats = h ? h->misspelledRanges(b) : b.layout()->formats();
         for (const QTextLayout::FormatRange &r : formats) {
             if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline) {
                 out.append(Mark {b.blockNumber(), r.start, r.length});
@@ -232,7 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     FUZZ_CHECK(waitUntilChecked(*h));
 
-    const QList<Mark> marks = marksOf(edited.document());
+    FUZZ_CHECK(marksOf(edited.document()).isEmpty());
+    const QList<Mark> marks = marksOf(edited.document(), h.get());
     if (!active) {
         FUZZ_CHECK(marks.isEmpty());
     }
@@ -248,10 +251,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     freshHighlighter.setCurrentLanguage(language);
     freshHighlighter.setActive(active);
     FUZZ_CHECK(waitUntilChecked(freshHighlighter));
-    FUZZ_CHECK(marksOf(fresh.document()) == marks);
+    FUZZ_CHECK(marksOf(fresh.document(), &freshHighlighter) == marks);
 
-    // Detaching takes every mark with it.
+    // Detaching takes every mark and result with it.
     h.reset();
     FUZZ_CHECK(marksOf(edited.document()).isEmpty());
+    for (QTextBlock b = edited.document()->begin(); b.isValid(); b = b.next()) {
+        FUZZ_CHECK(!b.userData());
+    }
     return 0;
 }

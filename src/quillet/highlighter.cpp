@@ -3,14 +3,20 @@
 #include <quillet/spellcheckdecorator.h>
 
 #include "highlighter_p.h"
-#include "textdiff_p.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
 #include <QTextLayout>
+
+#include <algorithm>
+#include <typeinfo>
 
 namespace Quillet {
 
@@ -19,31 +25,21 @@ namespace {
 // Milliseconds of checking allowed between two turns of the event loop: well under the 50 ms
 // at which a pause in typing or scrolling becomes noticeable, with room for Qt's own work.
 constexpr int syncBudgetMs = 12;
-// A whole slice, its relayout included, aims at half of those 50 ms; what the last relayout took
-// is taken off the checking time, which never drops below the minimum so that every slice gets on.
-constexpr qint64 sliceTargetMs = 25;
-constexpr qint64 minSliceCheckMs = 4;
-// How far one slice reaches into text that is not laid out yet: laying out this much takes a
-// few milliseconds.
-constexpr int layoutAheadChars = 16000;
-// After work done in one go (QSyntaxHighlighter's first walk, loading a dictionary) the next
-// slice waits this long, so that input and timers that came due meanwhile get a turn first.
+// An idle-time slice checks this long and then lets the event loop turn. The marks live outside
+// the document, so a slice costs no relayout and its time is all checking.
+constexpr qint64 sliceMs = 20;
+// A turn of the event loop, slice included, aims at this much, and a slice never gets less than
+// the minimum, so that the check goes on whatever else keeps the loop busy.
+constexpr qint64 turnMs = 32;
+constexpr qint64 minSliceMs = 3;
+// After work done in one go (loading a dictionary) the next slice waits this long, so that input
+// and timers that came due meanwhile get a turn first.
 constexpr int restAfterDearWorkMs = 2;
 // A block this long is checked a piece at a time, and after an edit only around the edit.
 // Checking this many characters with a cold cache takes about a slice's budget.
 constexpr int pieceChars = 8000;
 // An edit whose neighbourhood reaches further is rechecked in slices like any long block.
 constexpr int maxEditWindowChars = 4 * pieceChars;
-// A slice ends once its marks changed in this much text. Each relayout of a shown edit costs a
-// walk over the rest of the document (about 3 ms per megabyte after the change) and about
-// 0.15 ms per thousand characters relaid out. Fewer, larger relayouts keep a whole first check
-// near half the time of a plain loop over the engine; this size keeps one of them within about
-// 10 ms when a slice only removes marks and so reaches far in its time.
-constexpr int maxDirtyChars = 48000;
-// Marks themselves add to a relayout, about 4 us each: a language that marks every other word
-// makes the same text several times as dear to relay out, so a slice also ends at this many.
-constexpr int maxDirtyMarks = 2500;
-
 quint64 nextGeneration()
 {
     static quint64 counter = 0;
@@ -65,12 +61,91 @@ BlockResult *ensureResult(QTextBlock &block)
     return r;
 }
 
+bool sameMarks(const QList<WordRange> &a, const QList<WordRange> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                      [](const WordRange &x, const WordRange &y) {
+                          return x.start == y.start && x.length == y.length;
+                      });
+}
+
+void remember(BlockResult &r, const QString &text)
+{
+    r.textHash = qHash(text);
+    r.textLength = int(text.size());
+}
+
+bool holds(const BlockResult &r, const QString &text)
+{
+    return r.textLength == text.size() && r.textHash == qHash(text);
+}
+
+// The marks outside an edit of [editFrom, editTo) (new text) that moved the rest by @p delta;
+// marks touching the edit go, since their words may have changed.
+QList<WordRange> marksAroundEdit(const QList<WordRange> &marks, int editFrom, int editTo, int delta)
+{
+    QList<WordRange> out;
+    for (const WordRange &w : marks) {
+        if (w.start + w.length < editFrom) {
+            out.append(w);
+        } else if (w.start > editTo - delta) {
+            out.append(WordRange {w.start + delta, w.length});
+        }
+    }
+    return out;
+}
+
+// The first block whose bottom lies below @p y, by a binary search over the blocks laid out so
+// far (the layout works from the top, so those without lines come after the shown ones).
+QTextBlock firstBlockBelow(QTextDocument *doc, qreal y)
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    int lo = 0;
+    int hi = doc->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const QTextBlock b = doc->findBlockByNumber(mid);
+        const bool laidOut = !b.isVisible() || b.layout()->lineCount() > 0;
+        if (!laidOut || layout->blockBoundingRect(b).bottom() > y) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    QTextBlock b = doc->findBlockByNumber(lo);
+    // Blocks of a table or frame do not follow each other down the page: start with its first.
+    for (QTextFrame *f = doc->frameAt(b.position()); f && f != doc->rootFrame();
+         f = f->parentFrame()) {
+        if (f->parentFrame() == doc->rootFrame()) {
+            b = doc->findBlock(f->firstPosition());
+        }
+    }
+    return b;
+}
+
 } // namespace
+
+bool MarkPainter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Paint || delivering || !watched->isWidgetType()) {
+        return false;
+    }
+    // The edit paints its text first; the marks go on top of it.
+    const QPointer<MarkPainter> alive(this);
+    delivering = true;
+    QCoreApplication::sendEvent(watched, event);
+    if (!alive) {
+        return true;
+    }
+    delivering = false;
+    d->paintMarks(static_cast<QWidget *>(watched), static_cast<QPaintEvent *>(event)->rect());
+    return true;
+}
 
 void HighlighterPrivate::init(QTextEdit *e, const QColor &c)
 {
     Q_Q(Highlighter);
-    edit = e;
+    editObject = e;
     color = c.isValid() ? c : QColor(Qt::red);
     format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
     format.setUnderlineColor(color);
@@ -81,28 +156,48 @@ void HighlighterPrivate::init(QTextEdit *e, const QColor &c)
     QObject::connect(&burstEnd, &QTimer::timeout, q, [this] { burstActive = false; });
     idle.setInterval(0);
     QObject::connect(&idle, &QTimer::timeout, q, [this] { checkSlice(); });
-    scheduleFirstCheck();
+    if (e) {
+        painter = std::make_unique<MarkPainter>(this);
+        e->viewport()->installEventFilter(painter.get());
+    }
+    track(q->document());
+    if (tracked && !tracked->isEmpty()) {
+        schedule();
+    }
+    // Once constructed, the highlighter knows whether it is a derived class.
+    QMetaObject::invokeMethod(
+        q, [this] { leaveEditsToUs(); }, Qt::QueuedConnection);
 }
 
-// QSyntaxHighlighter answers a new document with one walk through every block on the next turn of
-// the event loop, and ignores edits until then. The walk only finds blocks never checked, which
-// it leaves to the slices, so it costs no more than QSyntaxHighlighter's own loop. A block that
-// already has marks costs the walk a relayout of the rest of the document, so the slices wait
-// for it; it was posted first and so comes before the call posted here.
-void HighlighterPrivate::scheduleFirstCheck()
+// QSyntaxHighlighter calls highlightBlock() for every block an edit touches, a load every
+// block: for this class, which sets no formats, that is work for nothing.
+void HighlighterPrivate::leaveEditsToUs()
 {
     Q_Q(Highlighter);
-    QTextDocument *doc = q->document();
-    if (doc && !doc->isEmpty()) {
-        firstWalkDone = false;
-        QMetaObject::invokeMethod(
-            q,
-            [this] {
-                firstWalkDone = true;
-                rearm(restAfterDearWorkMs);
-            },
-            Qt::QueuedConnection);
-        schedule();
+    if (!tracked || typeid(*q) != typeid(Highlighter)) {
+        return;
+    }
+    QTextDocument *doc = tracked;
+    QObject::disconnect(doc, &QTextDocument::contentsChange, q, nullptr);
+    tracked = nullptr;
+    track(doc);
+}
+
+// Edits are followed through the document's own signal, which tells where the text changed:
+// the marks outside the change move with the text, without a copy of the old text.
+void HighlighterPrivate::track(QTextDocument *doc)
+{
+    Q_Q(Highlighter);
+    if (tracked == doc) {
+        return;
+    }
+    QObject::disconnect(following);
+    tracked = doc;
+    knownBlockCount = doc ? doc->blockCount() : 0;
+    if (doc) {
+        following = QObject::connect(
+            doc, &QTextDocument::contentsChange, q,
+            [this](int from, int removed, int added) { contentsChanged(from, removed, added); });
     }
 }
 
@@ -113,14 +208,21 @@ void HighlighterPrivate::takeDictionary()
                              : QSharedPointer<Engine::Language>();
 }
 
+void HighlighterPrivate::dropResults()
+{
+    Q_Q(Highlighter);
+    if (QTextDocument *doc = q->document()) {
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            if (resultOf(b.userData())) {
+                b.setUserData(nullptr);
+            }
+        }
+    }
+}
+
 bool HighlighterPrivate::wantsChecking(const QString &text) const
 {
     return active && speller.isValid() && (!decorator || decorator->blockNeedsChecking(text));
-}
-
-bool HighlighterPrivate::isCurrent(const BlockResult *r, const QString &text) const
-{
-    return r && r->generation == generation && r->text == text;
 }
 
 // Blocks never checked have no user data; the others wait while their generation is old. An
@@ -150,7 +252,7 @@ void HighlighterPrivate::checkWhole(BlockResult &r, const QString &text) const
 {
     r.checked = wantsChecking(text);
     r.misspelt = r.checked ? misspeltIn(text, 0, int(text.size())) : QList<WordRange>();
-    r.text = text;
+    remember(r, text);
     r.generation = generation;
     r.progress = BlockResult::Progress();
 }
@@ -164,14 +266,7 @@ bool HighlighterPrivate::checkNextPiece(BlockResult &r, const QString &text) con
     }
     BlockResult::Progress &p = r.progress;
     if (p.generation != generation) {
-        p = BlockResult::Progress {generation, text, 0, {}};
-    } else if (p.text != text) {
-        // An edit after the checked part leaves it as it was; any other starts again.
-        if (commonPrefix(p.text, text) > p.checkedTo) {
-            p.text = text;
-        } else {
-            p = BlockResult::Progress {generation, text, 0, {}};
-        }
+        p = BlockResult::Progress {generation, 0, {}};
     }
     const int to = pieceBoundary(text, p.checkedTo + pieceChars);
     p.misspelt += misspeltIn(text, p.checkedTo, to);
@@ -180,38 +275,34 @@ bool HighlighterPrivate::checkNextPiece(BlockResult &r, const QString &text) con
         return false;
     }
     r.misspelt = std::move(p.misspelt);
-    r.text = text;
+    remember(r, text);
     r.generation = generation;
     r.checked = true;
     r.progress = BlockResult::Progress();
     return true;
 }
 
-// After an edit in a long block whose result is current, only the words around the edit are
-// looked at again; the marks before it stay and those after it move with the text.
-bool HighlighterPrivate::recheckAroundEdit(BlockResult &r, const QString &text) const
+// After an edit of [editFrom, editTo) in a long block whose result is current, only the words
+// around the edit are looked at again; the marks before it stay and those after it move.
+bool HighlighterPrivate::recheckAroundEdit(BlockResult &r, const QString &text, int editFrom,
+                                           int editTo, int delta) const
 {
     if (text.size() < pieceChars || r.generation != generation) {
         return false;
     }
-    const bool wanted = wantsChecking(text);
-    if (!wanted) {
+    if (!wantsChecking(text)) {
         checkWhole(r, text);
         return true;
     }
     if (!r.checked) {
         return false;
     }
-    const QString &old = r.text;
-    const int prefix = commonPrefix(old, text);
-    const int suffix = commonSuffix(old, text, int(qMin(old.size(), text.size())) - prefix);
     // Both cuts lie in text the edit left alone, so they cut the old text the same way.
-    const int from = pieceBoundaryBefore(text, prefix);
-    const int to = pieceBoundary(text, int(text.size()) - suffix + 1);
+    const int from = pieceBoundaryBefore(text, editFrom);
+    const int to = pieceBoundary(text, editTo + 1);
     if (to - from > maxEditWindowChars) {
         return false;
     }
-    const int delta = int(text.size() - old.size());
     QList<WordRange> marks;
     for (const WordRange &w : std::as_const(r.misspelt)) {
         if (w.start + w.length <= from) {
@@ -225,8 +316,73 @@ bool HighlighterPrivate::recheckAroundEdit(BlockResult &r, const QString &text) 
         }
     }
     r.misspelt = std::move(marks);
-    r.text = text;
+    remember(r, text);
     return true;
+}
+
+// Blocks whose text changed: inside one block the marks follow the edit and the words around it
+// are checked again at once where the budget allows; across blocks the changed ones wait for
+// the slices. A change of formats only leaves the text, and so the marks, as they were.
+void HighlighterPrivate::contentsChanged(int from, int removed, int added)
+{
+    Q_Q(Highlighter);
+    QTextDocument *doc = q->document();
+    if (!doc || doc != tracked) {
+        return;
+    }
+    const int count = doc->blockCount();
+    const bool sameBlocks = count == knownBlockCount;
+    knownBlockCount = count;
+    const int end = from + added;
+    QTextBlock b = doc->findBlock(from);
+    const bool oneBlock = sameBlocks && b.isValid() && end < b.position() + b.length();
+    DirtyRun run;
+    bool pending = false;
+    for (; b.isValid() && b.position() <= end; b = b.next()) {
+        BlockResult *r = resultOf(b.userData());
+        if (!r) {
+            pending = pending || active;
+            continue;
+        }
+        const QString text = b.text();
+        if (holds(*r, text)) {
+            continue;
+        }
+        if (oneBlock) {
+            const int at = from - b.position();
+            blockEdited(b, at, at + added, added - removed);
+        } else {
+            r->misspelt.clear();
+            r->textLength = -1;
+            r->generation = 0;
+            r->progress = BlockResult::Progress();
+        }
+        pending = pending || isPending(b);
+        noteChange(b, run);
+    }
+    if (pending) {
+        schedule();
+    }
+    flush(run);
+}
+
+void HighlighterPrivate::blockEdited(QTextBlock block, int editFrom, int editTo, int delta)
+{
+    BlockResult *r = resultOf(block.userData());
+    const QString text = block.text();
+    // A long block half way through its check keeps the part before the edit.
+    if (r->progress.generation != 0 && editFrom <= r->progress.checkedTo) {
+        r->progress = BlockResult::Progress();
+    }
+    if (recheckAroundEdit(*r, text, editFrom, editTo, delta)) {
+        return;
+    }
+    r->misspelt = marksAroundEdit(r->misspelt, editFrom, editTo, delta);
+    remember(*r, text);
+    r->generation = 0;
+    if (text.size() < pieceChars && withinBudget()) {
+        checkWhole(*r, text);
+    }
 }
 
 bool HighlighterPrivate::withinBudget()
@@ -263,28 +419,12 @@ void HighlighterPrivate::recheckSoon()
     flush(run);
 }
 
-void HighlighterPrivate::checkNow(const QTextBlock &block)
-{
-    Q_Q(Highlighter);
-    forceCheck = true;
-    q->rehighlightBlock(block);
-    forceCheck = false;
-}
-
-// Checks a pending block outside QSyntaxHighlighter (a long block one piece at a time) and
-// hands its marks straight to the block's layout. Returns false while a long block has pieces
+// Checks a pending block (a long block one piece at a time); false while a long block has pieces
 // left.
 bool HighlighterPrivate::checkPending(QTextBlock block, DirtyRun &run)
 {
-    QTextLayout *layout = block.layout();
-    if (!layout || !layout->preeditAreaText().isEmpty()) {
-        // Text being composed: QSyntaxHighlighter keeps the composition's formats.
-        flush(run);
-        checkNow(block);
-        ensureResult(block)->generation = generation;
-        return true;
-    }
     BlockResult *r = ensureResult(block);
+    const QList<WordRange> before = r->misspelt;
     const QString text = block.text();
     if (text.size() >= pieceChars) {
         if (!checkNextPiece(*r, text)) {
@@ -293,60 +433,35 @@ bool HighlighterPrivate::checkPending(QTextBlock block, DirtyRun &run)
     } else {
         checkWhole(*r, text);
     }
-    setLayoutMarks(block, r->misspelt, run);
+    const bool changed = !sameMarks(before, r->misspelt);
     if (!active) {
-        // Unmarked, the block is as one never checked; its copy of the text goes.
+        // Unmarked, the block is as one never checked.
         block.setUserData(nullptr);
+    }
+    if (changed) {
+        noteChange(block, run);
     }
     return true;
 }
 
-// The changed blocks of a slice are relaid out together: one layout pass per slice instead of
-// one per block, which is what dominates the cost of marking a large document.
-void HighlighterPrivate::setLayoutMarks(QTextBlock block, const QList<WordRange> &misspelt,
-                                        DirtyRun &run)
+void HighlighterPrivate::noteChange(const QTextBlock &block, DirtyRun &run) const
 {
-    QTextLayout *layout = block.layout();
-    QList<QTextLayout::FormatRange> ranges;
-    ranges.reserve(misspelt.size());
-    for (const WordRange &w : misspelt) {
-        ranges.append(QTextLayout::FormatRange {w.start, w.length, format});
-    }
-    if (ranges == layout->formats()) {
-        return;
-    }
-    const int from = block.position();
-    run.from = run.from < 0 ? from : qMin(run.from, from);
-    run.to = qMax(run.to, from + block.length());
-    run.marks += int(ranges.size());
-    layout->setFormats(ranges);
-}
-
-// The time budget, and one relayout of bounded size per slice.
-bool HighlighterPrivate::sliceHasRoom(const QElapsedTimer &timer, const DirtyRun &run) const
-{
-    const qint64 checkMs = qMax(minSliceCheckMs, sliceTargetMs - lastRelayoutMs);
-    return timer.elapsed() < checkMs
-        && (run.from < 0 || (run.to - run.from < maxDirtyChars && run.marks < maxDirtyMarks));
+    run.visible = run.visible || isShown(block);
 }
 
 void HighlighterPrivate::flush(DirtyRun &run)
 {
-    Q_Q(Highlighter);
-    if (run.from < 0) {
-        return;
-    }
-    if (QTextDocument *doc = q->document()) {
-        // QSyntaxHighlighter answers with highlightBlock() for the span and the block after it;
-        // that block is the slices' next anyway, so it schedules nothing.
-        flushing = true;
-        QElapsedTimer relayout;
-        relayout.start();
-        doc->markContentsDirty(run.from, run.to - run.from);
-        lastRelayoutMs = relayout.elapsed();
-        flushing = false;
+    if (run.visible) {
+        repaint();
     }
     run = DirtyRun();
+}
+
+void HighlighterPrivate::repaint()
+{
+    if (showsDocument()) {
+        edit()->viewport()->update();
+    }
 }
 
 // A repeating timer's next turn is reckoned from before the slice ran, which would put the next
@@ -361,14 +476,24 @@ void HighlighterPrivate::rearm(int delayMs)
 void HighlighterPrivate::checkSlice()
 {
     Q_Q(Highlighter);
-    if (!q->document()) {
+    QTextDocument *doc = q->document();
+    if (!doc) {
         idle.stop();
         return;
     }
-    if (!firstWalkDone) {
-        return;
+    if (doc != tracked) {
+        // Given another document through QSyntaxHighlighter::setDocument().
+        track(doc);
+        leaveEditsToUs();
+        generation = nextGeneration();
+        scanBlock = 0;
     }
+    // What ran since the last slice (Qt's own layout, say) may have been in this same turn of
+    // the event loop: the slice takes what is left of a turn's time.
+    sliceBudgetMs =
+        sinceTurn.isValid() ? qBound(minSliceMs, turnMs - sinceTurn.elapsed(), sliceMs) : sliceMs;
     runSlice();
+    sinceTurn.restart();
     rearm(0);
 }
 
@@ -381,13 +506,12 @@ void HighlighterPrivate::runSlice()
     }
     DirtyRun run;
     checkVisibleBlocks(timer, run);
-    flush(run);
     scanPendingBlocks(timer, run);
     flush(run);
 }
 
 // After a language switch the old dictionaries go on a turn of their own, and the visible blocks
-// then get a slice to themselves, since all their marks change and so their relayout is dear.
+// then get a slice to themselves, so that they show the new language first.
 bool HighlighterPrivate::stepAfterSwitch(const QElapsedTimer &timer)
 {
     switch (switchStep) {
@@ -407,51 +531,47 @@ bool HighlighterPrivate::stepAfterSwitch(const QElapsedTimer &timer)
     return true;
 }
 
-// What the user sees first; the hit test walks the document, so only when the view moved or new
-// work came in.
+// What the user sees first; only when the view moved or new work came in.
 void HighlighterPrivate::checkVisibleBlocks(const QElapsedTimer &timer, DirtyRun &run)
 {
-    Q_Q(Highlighter);
-    // An edit showing another document has none of this one's blocks in view.
-    if (!edit || !edit->isVisible() || edit->document() != q->document()) {
+    if (!showsDocument() || !edit()->isVisible()) {
         return;
     }
-    QWidget *vp = edit->viewport();
-    const QRect view(edit->horizontalScrollBar()->value(), edit->verticalScrollBar()->value(),
-                     vp->width(), vp->height());
+    QWidget *vp = edit()->viewport();
+    const QPoint offset = scrollOffset();
+    const QRect view(offset, vp->size());
     if (!visibleDirty && view == lastView) {
         return;
     }
     visibleDirty = false;
     lastView = view;
-    const QTextBlock first = edit->cursorForPosition(QPoint(0, 0)).block();
-    const QTextBlock last =
-        edit->cursorForPosition(QPoint(vp->width() - 1, vp->height() - 1)).block();
-    for (QTextBlock b = first; b.isValid(); b = b.next()) {
-        while (isPending(b) && sliceHasRoom(timer, run)) {
+    QTextDocument *doc = edit()->document();
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    for (QTextBlock b = firstBlockBelow(doc, view.top()); b.isValid(); b = b.next()) {
+        if (b.isVisible() && b.layout()->lineCount() == 0) {
+            return;
+        }
+        while (isPending(b) && timer.elapsed() < sliceBudgetMs) {
             // A long block takes a piece per round.
             checkPending(b, run);
         }
         if (isPending(b)) {
-            // Out of room: the next slice goes on from here.
+            // Out of time: the next slice goes on from here.
             visibleDirty = true;
             return;
         }
-        if (b == last) {
+        const bool inRoot = doc->frameAt(b.position()) == doc->rootFrame();
+        if (inRoot && layout->blockBoundingRect(b).bottom() >= view.bottom()) {
             return;
         }
     }
 }
 
-// Marks in text the document layout has not reached make it lay out everything up to them when
-// they are applied. The scan goes only a short way into such text per slice and has it laid out
-// that far, so no slice forces a long layout.
 void HighlighterPrivate::scanPendingBlocks(const QElapsedTimer &timer, DirtyRun &run)
 {
     Q_Q(Highlighter);
     QTextDocument *doc = q->document();
-    int unlaidStart = -1;
-    while (sliceHasRoom(timer, run)) {
+    while (timer.elapsed() < sliceBudgetMs) {
         QTextBlock b = doc->findBlockByNumber(scanBlock);
         if (!b.isValid()) {
             if (endPassIfDone()) {
@@ -459,18 +579,7 @@ void HighlighterPrivate::scanPendingBlocks(const QElapsedTimer &timer, DirtyRun 
             }
             continue;
         }
-        for (; b.isValid() && sliceHasRoom(timer, run); b = b.next(), ++scanBlock) {
-            if (b.layout() && b.layout()->lineCount() == 0) {
-                if (unlaidStart < 0) {
-                    unlaidStart = b.position();
-                } else if (b.position() - unlaidStart > layoutAheadChars) {
-                    flush(run);
-                    if (QAbstractTextDocumentLayout *documentLayout = doc->documentLayout()) {
-                        documentLayout->blockBoundingRect(b);
-                    }
-                    return;
-                }
-            }
+        for (; b.isValid() && timer.elapsed() < sliceBudgetMs; b = b.next(), ++scanBlock) {
             if (isPending(b)) {
                 foundInPass = true;
                 if (!checkPending(b, run)) {
@@ -512,8 +621,12 @@ bool HighlighterPrivate::staleBlocksWith(const QString &word)
         }
         // A long block half way through its check starts again with the new word list.
         r->progress.generation = 0;
+        if (r->misspelt.isEmpty()) {
+            continue;
+        }
+        const QString text = b.text();
         for (const WordRange &w : std::as_const(r->misspelt)) {
-            if (QStringView(r->text).mid(w.start, w.length) == word) {
+            if (QStringView(text).mid(w.start, w.length) == word) {
                 r->generation = 0;
                 found = true;
                 break;
@@ -521,6 +634,121 @@ bool HighlighterPrivate::staleBlocksWith(const QString &word)
         }
     }
     return found;
+}
+
+bool HighlighterPrivate::showsDocument() const
+{
+    Q_Q(const Highlighter);
+    QTextDocument *doc = q->document();
+    return doc && edit() && edit()->document() == doc;
+}
+
+// Where the edit's viewport shows the document, as QTextEdit reckons it.
+QPoint HighlighterPrivate::scrollOffset() const
+{
+    const QScrollBar *h = edit()->horizontalScrollBar();
+    const int x = edit()->isRightToLeft() ? h->maximum() - h->value() : h->value();
+    return QPoint(x, edit()->verticalScrollBar()->value());
+}
+
+bool HighlighterPrivate::isShown(const QTextBlock &block) const
+{
+    if (!showsDocument() || !block.isVisible() || block.layout()->lineCount() == 0) {
+        return false;
+    }
+    const QRect view(scrollOffset(), edit()->viewport()->size());
+    return edit()->document()->documentLayout()->blockBoundingRect(block).intersects(view);
+}
+
+void HighlighterPrivate::paintMarks(QWidget *viewport, const QRect &rect)
+{
+    if (!showsDocument() || viewport != edit()->viewport()) {
+        return;
+    }
+    QTextDocument *doc = edit()->document();
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const QPoint offset = scrollOffset();
+    const QRectF area(rect.translated(offset));
+    QPainter p;
+    for (QTextBlock b = firstBlockBelow(doc, area.top()); b.isValid(); b = b.next()) {
+        if (!b.isVisible()) {
+            continue;
+        }
+        if (b.layout()->lineCount() == 0) {
+            break;
+        }
+        const QRectF box = layout->blockBoundingRect(b);
+        if (box.top() > area.bottom() && doc->frameAt(b.position()) == doc->rootFrame()) {
+            break;
+        }
+        const BlockResult *r = resultOf(b.userData());
+        if (!r || r->misspelt.isEmpty() || !box.intersects(area)) {
+            continue;
+        }
+        if (!p.isActive()) {
+            p.begin(viewport);
+            p.translate(-offset);
+            // What the layout draws besides the marks' own underline stays invisible.
+            p.setPen(QPen(QColor(Qt::transparent)));
+        }
+        paintBlock(p, b, r->misspelt, box.topLeft() - b.layout()->position(), area);
+    }
+}
+
+// Each mark as a selection drawn by the block's own layout, which draws its underline as it would
+// draw a format of the block: same place, style and colour. Text and colours are suppressed,
+// and the drawing is clipped to the marked word; one word at a time, since the layout's
+// clipping of many selections at once grows with their square.
+void HighlighterPrivate::paintBlock(QPainter &p, const QTextBlock &block,
+                                    const QList<WordRange> &marks, const QPointF &offset,
+                                    const QRectF &area) const
+{
+    QTextLayout *tl = block.layout();
+    const int preeditAt = tl->preeditAreaPosition();
+    const int preeditLength = int(tl->preeditAreaText().size());
+    const auto inLayout = [&](int pos) {
+        return preeditLength > 0 && pos >= preeditAt ? pos + preeditLength : pos;
+    };
+    const QPointF origin = offset + tl->position();
+    const QTextOption option = tl->textOption();
+    QTextOption quiet = option;
+    quiet.setFlags(option.flags() | QTextOption::SuppressColors);
+    tl->setTextOption(quiet);
+    for (const WordRange &w : marks) {
+        const int from = inLayout(w.start);
+        const int to = inLayout(w.start + w.length);
+        QTextLine line = tl->lineForTextPosition(from);
+        if (!line.isValid()) {
+            continue;
+        }
+        if (origin.y() + line.y() > area.bottom()) {
+            break;
+        }
+        QRectF box;
+        for (; line.isValid() && line.textStart() < to; line = tl->lineAt(line.lineNumber() + 1)) {
+            const int first = qMax(from, line.textStart());
+            const int last = qMin(to, line.textStart() + line.textLength());
+            qreal left = line.cursorToX(first);
+            qreal right = left;
+            for (int i = first + 1; i <= last; ++i) {
+                const qreal x = line.cursorToX(i);
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+            // A pixel either side: the underline is drawn to whole pixels.
+            box |= QRectF(origin.x() + left - 1, origin.y() + line.y(), right - left + 2,
+                          line.height());
+        }
+        const QRect clip = box.toAlignedRect();
+        if (!clip.intersects(area.toAlignedRect())) {
+            continue;
+        }
+        p.save();
+        p.setClipRect(clip, Qt::IntersectClip);
+        tl->draw(&p, offset, {QTextLayout::FormatRange {from, to - from, format}}, clip);
+        p.restore();
+    }
+    tl->setTextOption(option);
 }
 
 Highlighter::Highlighter(QTextEdit *edit, const QColor &color)
@@ -539,14 +767,11 @@ Highlighter::~Highlighter()
 {
     Q_D(Highlighter);
     d->idle.stop();
-    // The marks go with QSyntaxHighlighter's detaching; the kept results go here.
-    if (QTextDocument *doc = document()) {
-        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-            if (resultOf(b.userData())) {
-                b.setUserData(nullptr);
-            }
-        }
-    }
+    d->track(nullptr);
+    d->painter.reset();
+    // The marks go from the screen; whatever QSyntaxHighlighter set goes with its detaching.
+    d->repaint();
+    d->dropResults();
 }
 
 QString Highlighter::currentLanguage() const
@@ -685,6 +910,22 @@ bool Highlighter::misspelledWordAt(int position, int *start, int *length) const
     return false;
 }
 
+QList<QTextLayout::FormatRange> Highlighter::misspelledRanges(const QTextBlock &block) const
+{
+    Q_D(const Highlighter);
+    QList<QTextLayout::FormatRange> out;
+    if (!document() || block.document() != document()) {
+        return out;
+    }
+    if (const BlockResult *r = resultOf(block.userData())) {
+        out.reserve(r->misspelt.size());
+        for (const WordRange &w : r->misspelt) {
+            out.append(QTextLayout::FormatRange {w.start, w.length, d->format});
+        }
+    }
+    return out;
+}
+
 bool Highlighter::isCheckingComplete() const
 {
     Q_D(const Highlighter);
@@ -703,53 +944,12 @@ void Highlighter::setDecorator(SpellCheckDecorator *decorator)
     d->decorator = decorator;
 }
 
+// The marks are kept with the blocks and painted over the edit, not set as formats of the
+// document: a format change makes Qt lay out the rest of the document again. A derived class
+// may still set formats of its own here.
 void Highlighter::highlightBlock(const QString &text)
 {
-    Q_D(Highlighter);
-    BlockResult *r = resultOf(currentBlockUserData());
-    const auto mark = [this, d](const QList<WordRange> &misspelt) {
-        for (const WordRange &w : misspelt) {
-            setFormat(w.start, w.length, d->format);
-        }
-    };
-    if (!d->active) {
-        // Nothing to mark, and nothing for the slices: QSyntaxHighlighter drops the old marks.
-        if (r) {
-            setCurrentBlockUserData(nullptr);
-        }
-        return;
-    }
-    if (d->isCurrent(r, text) || (r && d->recheckAroundEdit(*r, text))) {
-        mark(r->misspelt);
-        return;
-    }
-    // A block never checked is left to the slices, which begin with the visible ones, and a
-    // long block is checked in pieces only.
-    const bool checkNow = r && text.size() < pieceChars && d->withinBudget();
-    if (!d->forceCheck && !checkNow) {
-        if (!d->flushing) {
-            d->schedule();
-        }
-        // A block never checked stays without user data until its turn comes.
-        if (!r) {
-            return;
-        }
-        // Keep showing the old marks while the text is the same.
-        if (r->text == text) {
-            mark(r->misspelt);
-        } else {
-            r->text.clear();
-            r->misspelt.clear();
-        }
-        r->generation = 0;
-        return;
-    }
-    if (!r) {
-        r = new BlockResult;
-        setCurrentBlockUserData(r);
-    }
-    d->checkWhole(*r, text);
-    mark(r->misspelt);
+    Q_UNUSED(text);
 }
 
 } // namespace Quillet

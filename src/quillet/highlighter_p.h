@@ -10,19 +10,25 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QRect>
 #include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextEdit>
 #include <QTimer>
+
+class QPainter;
 
 namespace Quillet {
 
-// The result of checking one block, kept with the block.
+// The result of checking one block, kept with the block. The text itself is not kept: its
+// length and hash tell whether the block still holds the text the marks were found in.
 class BlockResult : public QTextBlockUserData
 {
 public:
     // The highlighter's generation the marks belong to; 0 while they wait for a recheck.
     quint64 generation = 0;
-    QString text;
+    size_t textHash = 0;
+    int textLength = -1;
     QList<WordRange> misspelt;
     // Whether the words were looked at (false: the block was not to be checked).
     bool checked = false;
@@ -31,10 +37,25 @@ public:
     struct Progress
     {
         quint64 generation = 0;
-        QString text;
         int checkedTo = 0;
         QList<WordRange> misspelt;
     } progress;
+};
+
+class HighlighterPrivate;
+
+// Paints the marks over the edit's viewport once the edit has painted its text.
+class MarkPainter : public QObject
+{
+public:
+    explicit MarkPainter(HighlighterPrivate *d)
+        : d(d)
+    { }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    HighlighterPrivate *const d;
+    bool delivering = false;
 };
 
 class HighlighterPrivate
@@ -48,16 +69,22 @@ public:
 
     void init(QTextEdit *edit, const QColor &color);
     void takeDictionary();
-    void scheduleFirstCheck();
+    void track(QTextDocument *doc);
+    void leaveEditsToUs();
+    void dropResults();
 
     // Deciding what to check.
     bool wantsChecking(const QString &text) const;
-    bool isCurrent(const BlockResult *r, const QString &text) const;
     bool isPending(const QTextBlock &block) const;
     QList<WordRange> misspeltIn(const QString &text, int from, int to) const;
     void checkWhole(BlockResult &r, const QString &text) const;
     bool checkNextPiece(BlockResult &r, const QString &text) const;
-    bool recheckAroundEdit(BlockResult &r, const QString &text) const;
+    bool recheckAroundEdit(BlockResult &r, const QString &text, int editFrom, int editTo,
+                           int delta) const;
+
+    // Following the text.
+    void contentsChanged(int from, int removed, int added);
+    void blockEdited(QTextBlock block, int editFrom, int editTo, int delta);
 
     // The time budget and the idle-time slices.
     bool withinBudget();
@@ -65,9 +92,7 @@ public:
     void recheckSoon();
     struct DirtyRun
     {
-        int from = -1;
-        int to = -1;
-        int marks = 0;
+        bool visible = false;
     };
     void rearm(int delayMs);
     void checkSlice();
@@ -77,15 +102,29 @@ public:
     void scanPendingBlocks(const QElapsedTimer &timer, DirtyRun &run);
     bool endPassIfDone();
     bool checkPending(QTextBlock block, DirtyRun &run);
-    void setLayoutMarks(QTextBlock block, const QList<WordRange> &misspelt, DirtyRun &run);
-    bool sliceHasRoom(const QElapsedTimer &timer, const DirtyRun &run) const;
+    void noteChange(const QTextBlock &block, DirtyRun &run) const;
     void flush(DirtyRun &run);
-    void checkNow(const QTextBlock &block);
     bool staleBlocksWith(const QString &word);
 
+    // Painting.
+    bool showsDocument() const;
+    QPoint scrollOffset() const;
+    bool isShown(const QTextBlock &block) const;
+    void paintMarks(QWidget *viewport, const QRect &rect);
+    void paintBlock(QPainter &painter, const QTextBlock &block, const QList<WordRange> &marks,
+                    const QPointF &offset, const QRectF &area) const;
+    void repaint();
+
+    // Not a QPointer<QTextEdit>: a highlighter may go while its edit is half destroyed.
+    QTextEdit *edit() const { return qobject_cast<QTextEdit *>(editObject.data()); }
+
     Highlighter *const q_ptr;
-    QPointer<QTextEdit> edit;
+    QPointer<QObject> editObject;
     QPointer<SpellCheckDecorator> decorator;
+    QPointer<QTextDocument> tracked;
+    QMetaObject::Connection following;
+    std::unique_ptr<MarkPainter> painter;
+    int knownBlockCount = 0;
     Speller speller;
     // The speller's loaded dictionary, asked directly so that a word needs no string of its own.
     QSharedPointer<Engine::Language> dict;
@@ -102,15 +141,12 @@ public:
 
     // Synchronous work between two turns of the event loop is limited to a budget; the rest
     // is left to the idle-time slices.
-    bool forceCheck = false;
-    bool flushing = false;
-    // QSyntaxHighlighter's first walk has been: marks set before it would each cost a relayout.
-    bool firstWalkDone = true;
-    qint64 lastRelayoutMs = 0;
     bool burstActive = false;
     QElapsedTimer burst;
     QTimer burstEnd;
     QTimer idle;
+    QElapsedTimer sinceTurn;
+    qint64 sliceBudgetMs = 0;
     int scanBlock = 0;
     bool passFromStart = true;
     bool foundInPass = false;

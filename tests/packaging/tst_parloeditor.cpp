@@ -407,7 +407,7 @@ void TestParloEditor::automaticCheckingMarksWords()
     QCOMPARE(start, 8);
     QCOMPARE(length, 4);
     QVERIFY(!highlighter->misspelledWordAt(1, &start, &length));
-    const auto formats = window.editor()->document()->firstBlock().layout()->formats();
+    const auto formats = highlighter->misspelledRanges(window.editor()->document()->firstBlock());
     QCOMPARE(formats.size(), 1);
     QCOMPARE(formats.at(0).format.underlineColor(), QColor(Qt::red));
 

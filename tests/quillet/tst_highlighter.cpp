@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "modalfixture.h"
+#include "spellmarks.h"
 
 #include <quillet/highlighter.h>
 #include <quillet/spellcheckdecorator.h>
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -18,6 +20,7 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using Quillet::Highlighter;
@@ -28,8 +31,9 @@ namespace {
 QStringList markedWords(const QTextDocument *doc)
 {
     QStringList out;
+    const auto highlighters = highlightersOf(doc);
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        const auto formats = b.layout()->formats();
+        const auto formats = spellMarks(highlighters, b);
         for (const QTextLayout::FormatRange &r : formats) {
             if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
                 out.append(b.text().mid(r.start, r.length));
@@ -48,8 +52,9 @@ struct Mark
 QList<Mark> marks(const QTextDocument *doc)
 {
     QList<Mark> out;
+    const auto highlighters = highlightersOf(doc);
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        const auto formats = b.layout()->formats();
+        const auto formats = spellMarks(highlighters, b);
         for (const QTextLayout::FormatRange &r : formats) {
             if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline) {
                 out.append(Mark {b.position() + r.start, b.text().mid(r.start, r.length)});
@@ -184,6 +189,10 @@ private Q_SLOTS:
     void timersDueDuringASliceGoFirst();
     void languageSwitchEndsBeforeTheFirstSlice();
     void otherDocumentInTheEditIsLeftAlone();
+    void marksLookAsFormatsDid_data();
+    void marksLookAsFormatsDid();
+    void documentIsLeftAlone();
+    void derivedClassSetsItsOwnFormats();
 };
 
 void TestHighlighter::marksMisspeltWords_data()
@@ -221,6 +230,7 @@ void TestHighlighter::marksMisspeltWords()
                              : QStringLiteral("en_US"));
     QVERIFY(waitUntilChecked(&h));
     QCOMPARE(markedWords(edit.document()).join(QLatin1Char('|')), marked.join(QLatin1Char('|')));
+    QCOMPARE(spellFormatsInLayouts(edit.document()), 0);
 }
 
 void TestHighlighter::colour()
@@ -234,7 +244,7 @@ void TestHighlighter::colour()
     Highlighter h(&edit, QColor(Qt::blue));
     h.setCurrentLanguage(QStringLiteral("en_US"));
     QVERIFY(waitUntilChecked(&h));
-    const auto formats = edit.document()->begin().layout()->formats();
+    const auto formats = h.misspelledRanges(edit.document()->begin());
     QCOMPARE(formats.size(), 1);
     QCOMPARE(formats.at(0).format.underlineColor(), QColor(Qt::blue));
 }
@@ -332,7 +342,7 @@ void TestHighlighter::visibleBlocksComeFirst()
     edit.ensureCursorVisible();
     const QTextBlock shown = edit.cursorForPosition(QPoint(5, 5)).block();
     QVERIFY(shown.blockNumber() > 29000);
-    auto marked = [](const QTextBlock &b) { return !b.layout()->formats().isEmpty(); };
+    auto marked = [&h](const QTextBlock &b) { return !h.misspelledRanges(b).isEmpty(); };
     QVERIFY(!marked(shown));
     // One turn of the event loop at a time: the visible block is marked while the blocks above
     // it are still waiting.
@@ -465,7 +475,7 @@ void TestHighlighter::recheckingPathsAreSliced()
     }
     QVERIFY(!h.isCheckingComplete());
     // The last line has not been rechecked yet and keeps its marks meanwhile.
-    QVERIFY(!edit.document()->lastBlock().layout()->formats().isEmpty());
+    QVERIFY(!h.misspelledRanges(edit.document()->lastBlock()).isEmpty());
     QVERIFY(waitUntilChecked(&h, 120000));
 
     // The answer for one line, from a fresh check (which sees the session's ignored words and
@@ -874,35 +884,58 @@ void TestHighlighter::otherDocumentInTheEditIsLeftAlone()
     QVERIFY(!other.begin().userData());
 }
 
-// Each slice relays out what it marked, once; a timer that came due during one slice fires
-// before the next one.
+// Counts the blocks it is asked about, and the turns of the event loop they were asked in.
+class TurnCountingDecorator : public SpellCheckDecorator
+{
+public:
+    using SpellCheckDecorator::SpellCheckDecorator;
+    std::function<void(int)> onNewTurn;
+    int turn = 0;
+    mutable int lastTurn = -1;
+    mutable int turnsSeen = 0;
+    bool blockNeedsChecking(const QString &) const override
+    {
+        if (turn != lastTurn) {
+            lastTurn = turn;
+            ++turnsSeen;
+            if (onNewTurn) {
+                onNewTurn(turnsSeen);
+            }
+        }
+        return true;
+    }
+};
+
+// A timer that came due during one slice fires before the next slice.
 void TestHighlighter::timersDueDuringASliceGoFirst()
 {
     QTextEdit edit;
     edit.resize(400, 300);
     edit.setPlainText(
-        repeatedLines(QStringLiteral("Some wrods on a line that is long enough."), 4000));
+        repeatedLines(QStringLiteral("Some wrods on a line that is long enough."), 40000));
     edit.show();
     QVERIFY(QTest::qWaitForWindowExposed(&edit));
-    QTextDocument *doc = edit.document();
-    doc->documentLayout()->blockBoundingRect(doc->lastBlock());
     QCoreApplication::processEvents();
-    // By the third relayout the visible blocks are done, and each slice relays out once.
+    TurnCountingDecorator decorator(&edit);
+    QTimer ticker;
+    ticker.setInterval(0);
+    connect(&ticker, &QTimer::timeout, this, [&decorator] { ++decorator.turn; });
+    ticker.start();
+    // The slices of the third turn that checks blocks start a timer; by the time it fires no
+    // further slice may have run.
     constexpr int probeAt = 3;
-    int relayouts = 0;
     int atProbeTimeout = -1;
     QTimer probe;
     probe.setSingleShot(true);
-    connect(&probe, &QTimer::timeout, this, [&] { atProbeTimeout = relayouts; });
-    connect(doc->documentLayout(), &QAbstractTextDocumentLayout::update, this, [&] {
-        if (++relayouts == probeAt) {
+    connect(&probe, &QTimer::timeout, this, [&] { atProbeTimeout = decorator.turnsSeen; });
+    decorator.onNewTurn = [&probe](int turns) {
+        if (turns == probeAt) {
             probe.start(0);
         }
-    });
-    Highlighter h(&edit, QColor());
-    h.setCurrentLanguage(QStringLiteral("en_US"));
-    QVERIFY(waitUntilChecked(&h));
-    QVERIFY(relayouts > probeAt);
+    };
+    decorator.highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(decorator.highlighter(), 120000));
+    QVERIFY(decorator.turnsSeen > probeAt);
     QCOMPARE(atProbeTimeout, probeAt);
 }
 
@@ -928,6 +961,200 @@ void TestHighlighter::languageSwitchEndsBeforeTheFirstSlice()
     QVERIFY(waitUntilChecked(&h));
     QCOMPARE(atProbe, QStringList());
     QCOMPARE(markedWords(edit.document()), QStringList {"wrnog"});
+}
+
+// The same words underlined the way a highlighter used to: as formats of the blocks' layouts.
+void markAsFormats(QTextDocument *doc, const QList<Mark> &marks, const QTextCharFormat &format)
+{
+    for (const Mark &m : marks) {
+        QTextBlock b = doc->findBlock(m.position);
+        QList<QTextLayout::FormatRange> formats = b.layout()->formats();
+        formats.append(
+            QTextLayout::FormatRange {m.position - b.position(), int(m.word.size()), format});
+        b.layout()->setFormats(formats);
+    }
+    doc->markContentsDirty(0, doc->characterCount());
+}
+
+// Pixels where two views of @p edit differ, other than at either end of a marked word: Qt shapes
+// a word with a format of its own apart from its neighbours, which can end its underline a
+// pixel sooner or later.
+int strayPixels(const QImage &a, const QImage &b, const QTextEdit &edit, const QList<Mark> &marks)
+{
+    QList<QRect> ends;
+    for (const Mark &m : marks) {
+        for (const int at : {m.position, m.position + int(m.word.size())}) {
+            QTextCursor c(edit.document());
+            c.setPosition(at);
+            ends.append(edit.cursorRect(c).adjusted(-2, 0, 2, 0));
+        }
+    }
+    int stray = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)
+                && std::none_of(ends.cbegin(), ends.cend(),
+                                [x, y](const QRect &r) { return r.contains(x, y); })) {
+                ++stray;
+            }
+        }
+    }
+    return stray;
+}
+
+QImage shot(QTextEdit &edit)
+{
+    QCoreApplication::processEvents();
+    return edit.viewport()->grab().toImage();
+}
+
+void TestHighlighter::marksLookAsFormatsDid_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<bool>("rightToLeft");
+    const QString english =
+        QStringLiteral("A wrnog word, teh next one and a third mistkae in a line "
+                       "long enough to wrap in the view: sentense.");
+    QTest::newRow("wrapped lines") << english << true << false;
+    QTest::newRow("long lines, scrolled sideways") << english << false << false;
+    QTest::newRow("right to left") << QString::fromUtf8("שלום wrnog עולם "
+                                                        "مرحبا teh טוב")
+                                   << true << true;
+}
+
+// What a person sees: the marks drawn over the edit look as the same words marked as formats,
+// after scrolling and resizing too.
+void TestHighlighter::marksLookAsFormatsDid()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, wrap);
+    QFETCH(bool, rightToLeft);
+    const QString text = repeatedLines(line, 300);
+    auto prepare = [&](QTextEdit &e) {
+        e.setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+        e.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        e.setPlainText(text);
+        e.resize(420, 300);
+        e.show();
+    };
+    QTextEdit edit;
+    QTextEdit reference;
+    QTextEdit plain;
+    prepare(edit);
+    prepare(reference);
+    prepare(plain);
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    Highlighter h(&edit, QColor());
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(&h, 60000));
+    const QList<Mark> marked = marks(edit.document());
+    QVERIFY(marked.size() >= 300);
+    markAsFormats(reference.document(), marked,
+                  h.misspelledRanges(edit.document()->begin()).at(0).format);
+    const std::function<void(QTextEdit &)> changes[] = {
+        [](QTextEdit &) {},
+        [](QTextEdit &e) { e.verticalScrollBar()->setValue(e.verticalScrollBar()->maximum() / 2); },
+        [](QTextEdit &e) { e.resize(300, 260); },
+        [](QTextEdit &e) {
+            e.verticalScrollBar()->setValue(e.verticalScrollBar()->value() + 37);
+            e.horizontalScrollBar()->setValue(e.horizontalScrollBar()->maximum() / 2);
+        },
+    };
+    int step = 0;
+    for (const auto &change : changes) {
+        for (QTextEdit *e : {&edit, &reference, &plain}) {
+            change(*e);
+        }
+        const QImage shown = shot(edit);
+        const QImage expected = shot(reference);
+        QCOMPARE(shown.size(), expected.size());
+        QVERIFY2(strayPixels(shown, expected, edit, marked) == 0,
+                 qPrintable(QStringLiteral("view %1").arg(step)));
+        // Not a view without marks.
+        QVERIFY(shown != shot(plain));
+        ++step;
+    }
+}
+
+// Marking changes nothing of the document: text, HTML, undo steps, the modified flag, and no
+// format of its layouts, which printing would copy.
+void TestHighlighter::documentIsLeftAlone()
+{
+    QTextEdit edit;
+    edit.resize(400, 300);
+    edit.show();
+    // The same edits on a document nobody checks.
+    QTextDocument twin;
+    for (QTextDocument *doc : {edit.document(), &twin}) {
+        doc->setPlainText(repeatedLines(QStringLiteral("One wrnog line, teh second."), 200));
+        QTextCursor(doc).insertText(QStringLiteral("Frist "));
+    }
+    const QString html = edit.toHtml();
+    const QString plainText = edit.toPlainText();
+    const int undoSteps = edit.document()->availableUndoSteps();
+    const bool modified = edit.document()->isModified();
+    Highlighter h(&edit, QColor());
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(&h));
+    QCOMPARE(markedWords(edit.document()).count(QStringLiteral("wrnog")), 200);
+    QCOMPARE(edit.toHtml(), html);
+    QCOMPARE(edit.toPlainText(), plainText);
+    QCOMPARE(edit.document()->availableUndoSteps(), undoSteps);
+    QCOMPARE(edit.document()->isModified(), modified);
+    QCOMPARE(spellFormatsInLayouts(edit.document()), 0);
+    // An edit and its recheck leave the undo stack as the same edit does without marks.
+    for (QTextDocument *doc : {edit.document(), &twin}) {
+        QTextCursor c(doc);
+        c.movePosition(QTextCursor::End);
+        c.insertText(QStringLiteral(" Scond"));
+    }
+    QVERIFY(waitUntilChecked(&h));
+    QVERIFY(markedWords(edit.document()).contains(QStringLiteral("Scond")));
+    QCOMPARE(edit.document()->availableUndoSteps(), twin.availableUndoSteps());
+    edit.document()->undo();
+    twin.undo();
+    QVERIFY(waitUntilChecked(&h));
+    QCOMPARE(edit.toPlainText(), twin.toPlainText());
+    QCOMPARE(edit.document()->availableUndoSteps(), twin.availableUndoSteps());
+    QCOMPARE(marks(edit.document()), freshMarks(twin.toPlainText()));
+}
+
+// Colours the first word of every block, as a syntax highlighter would.
+class FirstWordHighlighter : public Highlighter
+{
+public:
+    using Highlighter::Highlighter;
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        Highlighter::highlightBlock(text);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        setFormat(0, int(text.indexOf(QLatin1Char(' '))), bold);
+    }
+};
+
+void TestHighlighter::derivedClassSetsItsOwnFormats()
+{
+    QTextEdit edit;
+    edit.setPlainText(QStringLiteral("First wrnog line\nSecond teh line"));
+    FirstWordHighlighter h(&edit, QColor());
+    h.setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(&h));
+    QCoreApplication::processEvents();
+    QCOMPARE(markedWords(edit.document()), (QStringList {"wrnog", "teh"}));
+    for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next()) {
+        const auto formats = b.layout()->formats();
+        QCOMPARE(formats.size(), 1);
+        QCOMPARE(formats.at(0).start, 0);
+        QCOMPARE(formats.at(0).length, int(b.text().indexOf(QLatin1Char(' '))));
+        QCOMPARE(formats.at(0).format.fontWeight(), int(QFont::Bold));
+    }
+    QTextCursor c(edit.document());
+    c.insertText(QStringLiteral("Now "));
+    QCOMPARE(edit.document()->begin().layout()->formats().at(0).length, 3);
 }
 
 QTEST_MAIN(TestHighlighter)

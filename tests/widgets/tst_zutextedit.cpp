@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "spellmarks.h"
 #include "texteditfixture.h"
 
 #include <zufinddialog.h>
@@ -65,8 +66,9 @@ QString lines(int count)
 QStringList markedWords(const QTextDocument *doc)
 {
     QStringList out;
+    const auto highlighters = highlightersOf(doc);
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        const auto formats = b.layout()->formats();
+        const auto formats = spellMarks(highlighters, b);
         for (const QTextLayout::FormatRange &r : formats) {
             if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline) {
                 out.append(b.text().mid(r.start, r.length));

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QStringList>
 #include <QSyntaxHighlighter>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -28,7 +29,11 @@ class SpellCheckDecorator;
  * rehighlight(), setActive()) takes the same way and keeps the old marks until each block has
  * its new ones. A long block is checked a piece at a time, and after an edit only around it.
  *
- * The highlighter keeps its result in the blocks' user data (QTextBlock::userData()).
+ * The highlighter keeps its result in the blocks' user data (QTextBlock::userData()). The marks
+ * are not formats of the document: they are painted over the edit's viewport, for the blocks in
+ * view only, so marking costs no relayout, leaves toPlainText(), toHtml() and the undo stack
+ * alone, and does not go to paper with QTextEdit::print(). Formats that a derived class sets in
+ * highlightBlock() are formats of the document as with any QSyntaxHighlighter.
  */
 class PARLO6QUILLET_EXPORT Highlighter : public QSyntaxHighlighter
 {
@@ -78,6 +83,13 @@ public:
      */
     bool misspelledWordAt(int position, int *start, int *length) const;
 
+    /**
+     * The misspelt words of @p block as they are marked: block positions and the underline
+     * format. Empty for a block not checked yet or not to be checked; while a block waits for
+     * its recheck, its old marks, moved with any edit.
+     */
+    QList<QTextLayout::FormatRange> misspelledRanges(const QTextBlock &block) const;
+
     /** True when no block waits for its idle-time check. */
     bool isCheckingComplete() const;
 
@@ -87,7 +99,7 @@ public:
 protected:
     /** For the library's derived highlighters: takes over their private object @p dd. */
     Highlighter(HighlighterPrivate &dd, QTextEdit *edit, const QColor &color);
-    /** Marks the misspelt words of one block, or keeps its marks when nothing changed. */
+    /** Does nothing: the marks are not formats. A derived class may set formats here. */
     void highlightBlock(const QString &text) override;
 
     std::unique_ptr<HighlighterPrivate> const d_ptr;
