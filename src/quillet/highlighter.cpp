@@ -40,6 +40,10 @@ constexpr int restAfterDearWorkMs = 2;
 constexpr int pieceChars = 8000;
 // An edit whose neighbourhood reaches further is rechecked in slices like any long block.
 constexpr int maxEditWindowChars = 4 * pieceChars;
+// Deleting a QSyntaxHighlighter relays out its whole document (about 0.2 ms per thousand
+// characters); above this size a highlighter that set no formats goes with its document instead.
+constexpr int leaveAboveChars = 100000;
+
 quint64 nextGeneration()
 {
     static quint64 counter = 0;
@@ -218,6 +222,71 @@ void HighlighterPrivate::dropResults()
             }
         }
     }
+}
+
+bool HighlighterPrivate::leaveWithDocument(Highlighter *h)
+{
+    HighlighterPrivate *d = h->d_func();
+    QTextDocument *doc = h->document();
+    // A derived class may set formats of its own or expect to be deleted.
+    if (!doc || typeid(*h) != typeid(Highlighter) || doc->characterCount() < leaveAboveChars
+        || d->color != QColor(Qt::red)) {
+        return false;
+    }
+    const auto children = doc->findChildren<Highlighter *>(Qt::FindDirectChildrenOnly);
+    for (Highlighter *other : children) {
+        if (other->d_func()->leftBehind) {
+            return false;
+        }
+    }
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (!b.layout()->formats().isEmpty()) {
+            return false;
+        }
+    }
+    d->idle.stop();
+    d->repaint();
+    d->track(nullptr);
+    d->painter.reset();
+    d->dropResults();
+    d->leftBehind = true;
+    d->active = false;
+    d->decorator = nullptr;
+    d->editObject = nullptr;
+    d->retired.clear();
+    d->switchStep = SwitchStep::None;
+    h->setParent(doc);
+    return true;
+}
+
+// A highlighter left behind on the edit's document, active again and as a new one would be.
+Highlighter *HighlighterPrivate::takeLeftBehind(QTextEdit *edit)
+{
+    QTextDocument *doc = edit ? edit->document() : nullptr;
+    if (!doc) {
+        return nullptr;
+    }
+    const auto children = doc->findChildren<Highlighter *>(Qt::FindDirectChildrenOnly);
+    for (Highlighter *h : children) {
+        HighlighterPrivate *d = h->d_func();
+        if (!d->leftBehind || h->document() != doc) {
+            continue;
+        }
+        d->leftBehind = false;
+        d->active = true;
+        d->editObject = edit;
+        h->setParent(edit);
+        d->painter = std::make_unique<MarkPainter>(d);
+        edit->viewport()->installEventFilter(d->painter.get());
+        d->track(doc);
+        d->leaveEditsToUs();
+        d->language.clear();
+        d->speller.setLanguage(QString());
+        d->takeDictionary();
+        h->rehighlight();
+        return h;
+    }
+    return nullptr;
 }
 
 bool HighlighterPrivate::wantsChecking(const QString &text) const

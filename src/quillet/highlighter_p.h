@@ -71,6 +71,10 @@ public:
     void takeDictionary();
     void track(QTextDocument *doc);
     void leaveEditsToUs();
+    // A highlighter deleted with its decorator goes to its document instead, when deleting it
+    // would relay out the whole document; false when it has to be deleted.
+    static bool leaveWithDocument(Highlighter *h);
+    static Highlighter *takeLeftBehind(QTextEdit *edit);
     void dropResults();
 
     // Deciding what to check.
@@ -137,6 +141,7 @@ public:
     QTextCharFormat format;
     QColor color;
     bool active = true;
+    bool leftBehind = false;
     quint64 generation = 0;
 
     // Synchronous work between two turns of the event loop is limited to a budget; the rest

@@ -5,6 +5,8 @@
 
 #include <zulocalizedstring.h>
 
+#include "highlighter_p.h"
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPointer>
@@ -159,8 +161,24 @@ void SpellCheckDecoratorPrivate::replaceWord(int start, int length, const QStrin
     edit->setTextCursor(cursor);
 }
 
+namespace {
+
+// The highlighter an earlier decorator of this document left with it, else a new one.
+Highlighter *highlighterFor(QTextEdit *edit)
+{
+    if (!edit) {
+        return nullptr;
+    }
+    if (Highlighter *h = HighlighterPrivate::takeLeftBehind(edit)) {
+        return h;
+    }
+    return new Highlighter(edit, QColor());
+}
+
+} // namespace
+
 SpellCheckDecorator::SpellCheckDecorator(QTextEdit *edit)
-    : SpellCheckDecorator(edit, edit ? new Highlighter(edit, QColor()) : nullptr)
+    : SpellCheckDecorator(edit, highlighterFor(edit))
 { }
 
 SpellCheckDecorator::SpellCheckDecorator(QTextEdit *edit, Highlighter *highlighter)
@@ -186,7 +204,10 @@ SpellCheckDecorator::~SpellCheckDecorator()
     Q_D(SpellCheckDecorator);
     if (d->highlighter) {
         if (d->highlighter->parent() == this) {
-            delete d->highlighter.data();
+            // On a large document it ends its checking and goes with the document instead.
+            if (!HighlighterPrivate::leaveWithDocument(d->highlighter)) {
+                delete d->highlighter.data();
+            }
         } else {
             // Not ours to delete: end its checking all the same.
             d->highlighter->setDecorator(nullptr);

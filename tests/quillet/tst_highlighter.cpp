@@ -193,6 +193,7 @@ private Q_SLOTS:
     void marksLookAsFormatsDid();
     void documentIsLeftAlone();
     void derivedClassSetsItsOwnFormats();
+    void decoratorGoesWithoutRelayout();
 };
 
 void TestHighlighter::marksMisspeltWords_data()
@@ -1155,6 +1156,47 @@ void TestHighlighter::derivedClassSetsItsOwnFormats()
     QTextCursor c(edit.document());
     c.insertText(QStringLiteral("Now "));
     QCOMPARE(edit.document()->begin().layout()->formats().at(0).length, 3);
+}
+
+// Deleting the decorator of a large document takes the marks away without the whole relayout
+// that detaching a QSyntaxHighlighter costs; the next decorator takes up the highlighter.
+void TestHighlighter::decoratorGoesWithoutRelayout()
+{
+    QTextEdit edit;
+    edit.resize(400, 300);
+    edit.setPlainText(repeatedLines(QStringLiteral("One wrnog line, long enough to count."), 5000));
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QTextEdit plain;
+    plain.resize(400, 300);
+    plain.setPlainText(edit.toPlainText());
+    plain.show();
+    auto *decorator = new SpellCheckDecorator(&edit);
+    decorator->highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(decorator->highlighter()));
+    QCOMPARE(markedWords(edit.document()).size(), 5000);
+    QVERIFY(shot(edit) != shot(plain));
+    int relayouts = 0;
+    connect(edit.document()->documentLayout(), &QAbstractTextDocumentLayout::update, this,
+            [&relayouts] { ++relayouts; });
+    const QPointer<Highlighter> h = decorator->highlighter();
+    delete decorator;
+    QCOMPARE(relayouts, 0);
+    QCOMPARE(shot(edit), shot(plain));
+    QCOMPARE(markedWords(edit.document()), QStringList());
+    for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next()) {
+        QVERIFY(!b.userData());
+    }
+    // Typing and loading go on unchecked.
+    QTextCursor(edit.document()).insertText(QStringLiteral("Anotehr "));
+    QCoreApplication::processEvents();
+    QCOMPARE(markedWords(edit.document()), QStringList());
+    decorator = new SpellCheckDecorator(&edit);
+    QCOMPARE(decorator->highlighter(), h.data());
+    decorator->highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
+    QVERIFY(waitUntilChecked(decorator->highlighter()));
+    QCOMPARE(markedWords(edit.document()).size(), 5001);
+    delete decorator;
 }
 
 QTEST_MAIN(TestHighlighter)

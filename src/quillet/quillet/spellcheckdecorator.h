@@ -22,7 +22,11 @@ class SpellCheckDecoratorPrivate;
  * appears untouched.
  *
  * The decorator owns its highlighter; deleting the decorator ends the checking and removes the
- * marks. Derived classes decide per block whether it is checked (blockNeedsChecking()).
+ * marks. On a large document a highlighter of the plain Highlighter class that set no formats
+ * is not deleted then but left with the document, inactive: deleting a QSyntaxHighlighter relays
+ * out its whole document. The next decorator made for the edit takes it up again, and it goes
+ * with the document. Derived classes decide per block whether it is checked
+ * (blockNeedsChecking()).
  */
 class PARLO6QUILLET_EXPORT SpellCheckDecorator : public QObject
 {
