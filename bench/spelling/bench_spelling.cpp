@@ -4,16 +4,22 @@
 // checked, and the interactive check dialog's walk through a large document. Prints one line
 // per case: case, library, baseline, ratio.
 
+#include "../benchcommon.h"
+
 #include <quillet/backgroundchecker.h>
 #include <quillet/dialog.h>
 #include <quillet/highlighter.h>
+#include <quillet/spellcheckdecorator.h>
 #include <quillet/speller.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
@@ -647,6 +653,360 @@ void longLineCases(const QString &text, const char *size)
     printPath(QLatin1String(size) + QStringLiteral(" in one line: attach"), r, edit.document());
 }
 
+// Real English: the system's licence texts, one after the other and again, up to about @p size
+// characters, cut at a line's end.
+QString realText(int size)
+{
+    QString corpus;
+    const QFileInfoList files =
+        QDir(QStringLiteral("/usr/share/common-licenses")).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo &fi : files) {
+        QFile f(fi.filePath());
+        if (f.open(QIODevice::ReadOnly)) {
+            corpus += QString::fromUtf8(f.readAll());
+        }
+    }
+    if (corpus.isEmpty()) {
+        return makeText(size);
+    }
+    QString text;
+    text.reserve(size + corpus.size());
+    while (text.size() < size) {
+        text += corpus;
+    }
+    text.truncate(int(text.lastIndexOf(QLatin1Char('\n'), size)));
+    return text;
+}
+
+// Counts the paints of a widget.
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+struct OpenResult
+{
+    double firstPaint = 0; // from setPlainText until the first paint of the view is over
+    double allMarked = 0; // from setPlainText until every block is checked
+    double longest = 0; // longest stretch without a turn of the event loop after the first paint
+};
+
+// A plain file opened in a shown edit, with checking on (a highlighter attached before) or not.
+OpenResult openFile(const QString &text, bool check)
+{
+    OpenResult r;
+    QTextEdit edit;
+    edit.resize(800, 600);
+    edit.show();
+    QCoreApplication::processEvents();
+    std::unique_ptr<Quillet::Highlighter> h;
+    if (check) {
+        h.reset(new Quillet::Highlighter(&edit, QColor()));
+        h->setCurrentLanguage(QStringLiteral("en_US"));
+        waitUntilChecked(*h);
+    }
+    PaintCounter counter;
+    edit.viewport()->installEventFilter(&counter);
+    QElapsedTimer clock;
+    clock.start();
+    edit.setPlainText(text);
+    edit.viewport()->update();
+    while (counter.paints == 0) {
+        QCoreApplication::processEvents();
+    }
+    r.firstPaint = double(clock.nsecsElapsed()) / 1e6;
+    QElapsedTimer gap;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        r.longest = std::max(r.longest, double(gap.nsecsElapsed()) / 1e6);
+        gap.restart();
+    });
+    gap.start();
+    tick.start();
+    // Without checking, until the edit has laid out the whole text: its own work after a load.
+    const QTextBlock last = edit.document()->lastBlock();
+    while (h ? !h->isCheckingComplete() : last.layout()->lineCount() == 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    r.longest = std::max(r.longest, double(gap.nsecsElapsed()) / 1e6);
+    r.allMarked = double(clock.nsecsElapsed()) / 1e6;
+    if (!h) {
+        return r;
+    }
+    int marks = 0;
+    for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next()) {
+        marks += int(h->misspelledRanges(b).size());
+    }
+    std::printf("  (%d misspelt words marked)\n", marks);
+    return r;
+}
+
+// The background checker's walk through the same text, every misspelling passed over.
+double checkerWalk(const QString &text)
+{
+    Quillet::BackgroundChecker checker(QStringLiteral("en_US"));
+    bool done = false;
+    int found = 0;
+    QObject::connect(&checker, &Quillet::BackgroundChecker::misspelling, &checker, [&] {
+        ++found;
+        QMetaObject::invokeMethod(
+            &checker, [&checker] { checker.continueChecking(); }, Qt::QueuedConnection);
+    });
+    QObject::connect(&checker, &Quillet::BackgroundChecker::done, &checker, [&] { done = true; });
+    QElapsedTimer clock;
+    clock.start();
+    checker.setText(text);
+    checker.start();
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    std::printf("  (the background checker found %d misspellings)\n", found);
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void openCases(int megabytes)
+{
+    const QString text = realText(megabytes << 20);
+    const QString size = QStringLiteral("%1 MB").arg(megabytes);
+    const OpenResult plain = openFile(text, false);
+    const OpenResult checked = openFile(text, true);
+    const double walk = checkerWalk(text);
+    report(QStringLiteral("open, first paint, checking on, %1").arg(size), checked.firstPaint,
+           plain.firstPaint, QStringLiteral("baseline: QTextEdit (target <= 1.2)"));
+    report(QStringLiteral("open, all marked, %1").arg(size), checked.allMarked,
+           walk + plain.firstPaint,
+           QStringLiteral("baseline: checker walk + plain open (target <= 3)"));
+    report(QStringLiteral("open, longest block while marking, %1").arg(size), checked.longest,
+           plain.longest,
+           QStringLiteral("baseline: QTextEdit laying the text out (target <= 50 ms)"));
+}
+
+// Resident memory of this process in kilobytes.
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return 0;
+    }
+    // A file of /proc has no size: read it whole rather than up to its end.
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return 0;
+}
+
+// Run in a process of its own: loads @p megabytes into a shown edit, checks it with @p check,
+// and prints the resident memory.
+int memoryChild(bool check, int megabytes)
+{
+    const QString text = realText(megabytes << 20);
+    QTextEdit edit;
+    edit.resize(800, 600);
+    edit.show();
+    std::unique_ptr<Quillet::Highlighter> h;
+    if (check) {
+        h.reset(new Quillet::Highlighter(&edit, QColor()));
+        h->setCurrentLanguage(QStringLiteral("en_US"));
+    }
+    edit.setPlainText(text);
+    edit.document()->documentLayout()->blockBoundingRect(edit.document()->lastBlock());
+    if (h) {
+        waitUntilChecked(*h);
+    }
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300) {
+        QCoreApplication::processEvents();
+    }
+    std::printf("%ld\n", residentKb());
+    return 0;
+}
+
+void memoryCases(const QString &program, int megabytes)
+{
+    auto measure = [&](const char *mode) {
+        QProcess child;
+        child.start(
+            program,
+            {QStringLiteral("memory-child"), QLatin1String(mode), QString::number(megabytes)});
+        child.waitForFinished(600000);
+        return QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble() / 1024;
+    };
+    const double checked = measure("checked");
+    const double bare = measure("bare");
+    std::printf(
+        "%-46s library %10.1f MB  baseline %10.1f MB  ratio %6.2f  %s\n",
+        qPrintable(QStringLiteral("memory after loading and checking %1 MB").arg(megabytes)),
+        checked, bare, checked / bare, "baseline: bare QTextEdit (target <= 1.2)");
+    std::fflush(stdout);
+}
+
+// One key press at the end of the text, median of many, checked against a bare QTextEdit.
+void keyAtEndCases(const QString &text, const QString &name, bool rich)
+{
+    auto at = [&](Checking check) {
+        QTextEdit edit;
+        edit.resize(800, 600);
+        edit.show();
+        if (rich) {
+            edit.setHtml(text);
+        } else {
+            edit.setPlainText(text);
+        }
+        std::unique_ptr<TimedHighlighter> h;
+        if (check == Checking::On) {
+            h.reset(new TimedHighlighter(&edit, QColor()));
+            h->setCurrentLanguage(QStringLiteral("en_US"));
+            waitUntilChecked(*h);
+        }
+        edit.document()->documentLayout()->blockBoundingRect(edit.document()->lastBlock());
+        edit.moveCursor(QTextCursor::End);
+        edit.ensureCursorVisible();
+        QCoreApplication::processEvents();
+        std::vector<double> rechecks;
+        std::vector<double> times = typeKeys(edit, h.get(), keyCount, &rechecks);
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const double checked = at(Checking::On);
+    const double plain = at(Checking::NoHighlighter);
+    report(QStringLiteral("keystroke at the end, %1").arg(name), checked, plain,
+           QStringLiteral("baseline: QTextEdit (target <= %1)").arg(rich ? 1.3 : 1.5));
+}
+
+// @p megabytes of rich text: paragraphs with bold, italic and coloured words, and headings.
+QString richText(int megabytes)
+{
+    const QStringList lines = realText(megabytes << 20).split(QLatin1Char('\n'));
+    QString html = QStringLiteral("<html><body>");
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i).toHtmlEscaped();
+        const int space = int(line.indexOf(QLatin1Char(' ')));
+        if (space > 0) {
+            line =
+                QStringLiteral("<b>") + line.left(space) + QStringLiteral("</b>") + line.mid(space);
+        }
+        if (i % 40 == 0) {
+            html += QStringLiteral("<h2>") + line + QStringLiteral("</h2>");
+        } else if (i % 7 == 0) {
+            html += QStringLiteral("<p><i>") + line
+                + QStringLiteral("</i> <span style=\"color:#a03\">red</span></p>");
+        } else {
+            html += QStringLiteral("<p>") + line + QStringLiteral("</p>");
+        }
+    }
+    return html + QStringLiteral("</body></html>");
+}
+
+// Whole-document edits on a checked edit against a bare QTextEdit, each until the event loop is
+// idle and the highlighter done.
+void wholeDocumentCases(int megabytes)
+{
+    const QString text = realText(megabytes << 20);
+    const QString size = QStringLiteral("%1 MB").arg(megabytes);
+    struct Side
+    {
+        QTextEdit edit;
+        std::unique_ptr<Quillet::Highlighter> h;
+        double run(const std::function<void(QTextEdit &)> &f)
+        {
+            QElapsedTimer clock;
+            clock.start();
+            f(edit);
+            QCoreApplication::processEvents();
+            if (h) {
+                waitUntilChecked(*h);
+            }
+            return double(clock.nsecsElapsed()) / 1e6;
+        }
+    };
+    auto make = [&](Side &side, bool check) {
+        side.edit.resize(800, 600);
+        side.edit.show();
+        side.edit.setPlainText(text);
+        side.edit.document()->documentLayout()->blockBoundingRect(
+            side.edit.document()->lastBlock());
+        if (check) {
+            side.h.reset(new Quillet::Highlighter(&side.edit, QColor()));
+            side.h->setCurrentLanguage(QStringLiteral("en_US"));
+            waitUntilChecked(*side.h);
+        }
+        QCoreApplication::processEvents();
+    };
+    const auto bold = [](QTextEdit &e) {
+        QTextCursor c(e.document());
+        c.select(QTextCursor::Document);
+        QTextCharFormat f;
+        f.setFontWeight(QFont::Bold);
+        c.mergeCharFormat(f);
+    };
+    const auto replaceAll = [](QTextEdit &e) {
+        QTextDocument *doc = e.document();
+        const QString current = doc->toPlainText();
+        const QString pattern = QStringLiteral("the");
+        QTextCursor c(doc);
+        c.beginEditBlock();
+        qsizetype shift = 0;
+        for (qsizetype at = current.indexOf(pattern); at >= 0;
+             at = current.indexOf(pattern, at + pattern.size())) {
+            c.setPosition(int(at + shift));
+            c.setPosition(int(at + shift + pattern.size()), QTextCursor::KeepAnchor);
+            c.insertText(QStringLiteral("teh"));
+        }
+        c.endEditBlock();
+    };
+    const auto undo = [](QTextEdit &e) { e.document()->undo(); };
+    double lib[2] = {0, 0};
+    double base[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        Side checked;
+        make(checked, true);
+        Side plain;
+        make(plain, false);
+        if (i == 0) {
+            lib[i] = checked.run(bold);
+            base[i] = plain.run(bold);
+        } else {
+            checked.run(replaceAll);
+            plain.run(replaceAll);
+            lib[i] = checked.run(undo);
+            base[i] = plain.run(undo);
+        }
+    }
+    report(QStringLiteral("bold on select-all, %1").arg(size), lib[0], base[0],
+           QStringLiteral("baseline: QTextEdit (target <= 1.2)"));
+    report(QStringLiteral("undo of a replace-all, %1").arg(size), lib[1], base[1],
+           QStringLiteral("baseline: QTextEdit (target <= 1.2)"));
+}
+
+// Deleting a decorator from a checked plain QTextEdit.
+void decoratorCase(int megabytes)
+{
+    const QString text = realText(megabytes << 20);
+    QTextEdit edit;
+    edit.resize(800, 600);
+    edit.show();
+    edit.setPlainText(text);
+    edit.document()->documentLayout()->blockBoundingRect(edit.document()->lastBlock());
+    auto *decorator = new Quillet::SpellCheckDecorator(&edit);
+    decorator->highlighter()->setCurrentLanguage(QStringLiteral("en_US"));
+    waitUntilChecked(*decorator->highlighter());
+    const PathResult r = measurePath([&] { delete decorator; }, [] { return true; });
+    report(QStringLiteral("decorator deleted, %1 MB").arg(megabytes), r.maxBlock, 50,
+           QStringLiteral("longest block; baseline: 50 ms"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -657,6 +1017,9 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     QApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "memory-child") == 0) {
+        return memoryChild(qstrcmp(argv[2], "checked") == 0, QByteArray(argv[3]).toInt());
+    }
     const QString big = makeText(1 << 20);
     QString small = big.left(10 * 1024);
     small.truncate(int(small.lastIndexOf(QLatin1Char('\n'))));
@@ -664,8 +1027,8 @@ int main(int argc, char **argv)
                 qlonglong(big.size()), int(big.count(QLatin1Char('\n'))) + 1,
                 qlonglong(small.size()));
 
-    // Optional arguments choose the groups of cases: full, keystroke, check, paths, longline,
-    // load, lines;
+    // Optional arguments choose the groups of cases: open, memory, end, whole, decorator, full,
+    // keystroke, check, paths, longline, load, lines;
     // "profile-big" and "profile-small" only type keys (for a profiler), without printing
     // anything; with "plain" into an edit without highlighter, with "off" with an inactive one.
     const QStringList args = app.arguments().mid(1);
@@ -685,6 +1048,30 @@ int main(int argc, char **argv)
                       : args.contains(QLatin1String("off")) ? Checking::Off
                                                             : Checking::On);
         return 0;
+    }
+
+    // The cases of large documents, at 1, 5 and 10 MB of real text.
+    const QList<int> sizes {1, 5, 10};
+    if (wanted("open")) {
+        for (int mb : sizes) {
+            openCases(mb);
+        }
+    }
+    if (wanted("memory")) {
+        memoryCases(QCoreApplication::applicationFilePath(), 10);
+    }
+    if (wanted("end")) {
+        for (int mb : sizes) {
+            keyAtEndCases(realText(mb << 20), QStringLiteral("%1 MB").arg(mb), false);
+        }
+        keyAtEndCases(richText(1), QStringLiteral("1 MB rich"), true);
+    }
+    if (wanted("whole")) {
+        wholeDocumentCases(5);
+    }
+    if (wanted("decorator")) {
+        decoratorCase(1);
+        decoratorCase(5);
     }
 
     if (wanted("full")) {
