@@ -3,9 +3,9 @@
 // spelling service) doing the same work, in one run, and prints one line per case: case,
 // library time, baseline time, ratio.
 //
-// Usage: bench_textedit [--only replace|find|highlight|spelling|check] [megabytes...]
+// Usage: bench_textedit [--only replace|find|highlight|spelling|check|quit] [megabytes...]
 //        (default sizes: 1 10 for replace, 1 for find and highlight, 1 5 for spelling, 1 for
-//        check)
+//        check, 5 for quit)
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "../benchcommon.h"
@@ -23,6 +23,7 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -31,6 +32,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -512,6 +514,56 @@ void interactiveCheck(int megabytes)
                .arg(bareNext.longestMs, 0, 'f', 1));
 }
 
+// Run in a process of its own: an editor holding @p megabytes, checked when @p check, is shown;
+// then the process says so and quits, its widgets going as an application's do.
+int quitChild(bool check, int megabytes)
+{
+    const QString text = generateText(qsizetype(megabytes) << 20);
+    std::unique_ptr<QTextEdit> edit(check ? new ZuTextEdit : new QTextEdit);
+    edit->setPlainText(text);
+    focus(edit.get());
+    if (auto *zu = qobject_cast<ZuTextEdit *>(edit.get())) {
+        zu->setSpellCheckingLanguage(QStringLiteral("en_US"));
+        zu->setCheckSpellingEnabled(true);
+        while (!zu->highlighter() || !zu->highlighter()->isCheckingComplete()) {
+            QCoreApplication::processEvents();
+        }
+    }
+    layOut(edit.get());
+    std::printf("quitting\n");
+    std::fflush(stdout);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    return 0;
+}
+
+// From the moment the application starts quitting until its process has ended.
+void quitCase(const QString &program, int megabytes)
+{
+    auto measure = [&](const char *mode) {
+        QProcess child;
+        child.start(
+            program,
+            {QStringLiteral("--quit-child"), QLatin1String(mode), QString::number(megabytes)});
+        QElapsedTimer clock;
+        while (child.state() != QProcess::NotRunning) {
+            child.waitForReadyRead(10);
+            if (!clock.isValid() && child.readAllStandardOutput().contains("quitting")) {
+                clock.start();
+            }
+        }
+        return clock.isValid() ? clock.nsecsElapsed() / 1e6 : -1.0;
+    };
+    double checked = 1e300;
+    double bare = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        checked = std::min(checked, measure("checked"));
+        bare = std::min(bare, measure("bare"));
+    }
+    report(QStringLiteral("quit with %1 open").arg(sizeName(megabytes)), checked, bare,
+           QStringLiteral("baseline: QTextEdit (target <= 1.2, <= 200 ms)"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -520,7 +572,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    // Optional: "--only replace|find|spelling|check", then sizes in megabytes.
+    if (argc == 4 && qstrcmp(argv[1], "--quit-child") == 0) {
+        return quitChild(qstrcmp(argv[2], "checked") == 0, QByteArray(argv[3]).toInt());
+    }
+    // Optional: "--only replace|find|highlight|spelling|check|quit", then sizes in megabytes.
     QString only;
     QList<int> sizes;
     for (int i = 1; i < argc; ++i) {
@@ -559,6 +614,11 @@ int main(int argc, char **argv)
     for (int mb : chosen ? sizes : QList<int> {1}) {
         if (wanted("check")) {
             interactiveCheck(mb);
+        }
+    }
+    for (int mb : chosen ? sizes : QList<int> {5}) {
+        if (wanted("quit")) {
+            quitCase(QCoreApplication::applicationFilePath(), mb);
         }
     }
     return 0;
