@@ -405,7 +405,6 @@ void HighlighterPrivate::contentsChanged(int from, int removed, int added)
     const int end = from + added;
     QTextBlock b = doc->findBlock(from);
     const bool oneBlock = sameBlocks && b.isValid() && end < b.position() + b.length();
-    DirtyRun run;
     bool pending = false;
     for (; b.isValid() && b.position() <= end; b = b.next()) {
         BlockResult *r = resultOf(b.userData());
@@ -427,12 +426,11 @@ void HighlighterPrivate::contentsChanged(int from, int removed, int added)
             r->progress = BlockResult::Progress();
         }
         pending = pending || isPending(b);
-        noteChange(b, run);
     }
+    // The edit repaints the blocks it changed, and with them their marks.
     if (pending) {
         schedule();
     }
-    flush(run);
 }
 
 void HighlighterPrivate::blockEdited(QTextBlock block, int editFrom, int editTo, int delta)
@@ -515,13 +513,13 @@ bool HighlighterPrivate::checkPending(QTextBlock block, DirtyRun &run)
 
 void HighlighterPrivate::noteChange(const QTextBlock &block, DirtyRun &run) const
 {
-    run.visible = run.visible || isShown(block);
+    run.shown |= shownRect(block);
 }
 
 void HighlighterPrivate::flush(DirtyRun &run)
 {
-    if (run.visible) {
-        repaint();
+    if (!run.shown.isEmpty() && showsDocument()) {
+        edit()->viewport()->update(run.shown);
     }
     run = DirtyRun();
 }
@@ -720,13 +718,17 @@ QPoint HighlighterPrivate::scrollOffset() const
     return QPoint(x, edit()->verticalScrollBar()->value());
 }
 
-bool HighlighterPrivate::isShown(const QTextBlock &block) const
+// Where @p block is on the viewport; empty when it is not in view or not laid out yet.
+QRect HighlighterPrivate::shownRect(const QTextBlock &block) const
 {
     if (!showsDocument() || !block.isVisible() || block.layout()->lineCount() == 0) {
-        return false;
+        return QRect();
     }
-    const QRect view(scrollOffset(), edit()->viewport()->size());
-    return edit()->document()->documentLayout()->blockBoundingRect(block).intersects(view);
+    const QPoint offset = scrollOffset();
+    const QRect view(offset, edit()->viewport()->size());
+    const QRect box =
+        edit()->document()->documentLayout()->blockBoundingRect(block).toAlignedRect();
+    return box.intersected(view).translated(-offset);
 }
 
 void HighlighterPrivate::paintMarks(QWidget *viewport, const QRect &rect)

@@ -96,7 +96,8 @@ public:
     void recheckSoon();
     struct DirtyRun
     {
-        bool visible = false;
+        // The viewport's part showing blocks whose marks changed.
+        QRect shown;
     };
     void rearm(int delayMs);
     void checkSlice();
@@ -113,7 +114,7 @@ public:
     // Painting.
     bool showsDocument() const;
     QPoint scrollOffset() const;
-    bool isShown(const QTextBlock &block) const;
+    QRect shownRect(const QTextBlock &block) const;
     void paintMarks(QWidget *viewport, const QRect &rect);
     void paintBlock(QPainter &painter, const QTextBlock &block, const QList<WordRange> &marks,
                     const QPointF &offset, const QRectF &area) const;
