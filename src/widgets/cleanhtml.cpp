@@ -6,7 +6,10 @@
 #include <QList>
 #include <QSet>
 #include <QStringView>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QVarLengthArray>
 
 #include <array>
@@ -14,6 +17,9 @@
 namespace {
 
 using namespace Qt::StringLiterals;
+
+constexpr QChar frameStart(0xfdd0); // QTextBeginningOfFrame
+constexpr QChar frameEnd(0xfdd1); // QTextEndOfFrame
 
 // The colour the edit draws rules in (the palette's dark role); browsers draw none of their own
 // under Qt's "border-width: 0".
@@ -964,11 +970,89 @@ QString mendHtml(const QString &html, const QString &title)
 
 } // namespace RichTextDocument
 
+namespace {
+
+// The block's text as Qt writes a fragment: a copy of the block without its rule, since a
+// fragment of it would be written as the rule alone too.
+QString textWithoutRule(const QTextBlock &block)
+{
+    QTextCursor selecting(block);
+    selecting.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextDocument copy;
+    QTextCursor cursor(&copy);
+    cursor.insertFragment(QTextDocumentFragment(selecting));
+    QTextBlockFormat format = copy.firstBlock().blockFormat();
+    format.clearProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+    cursor.select(QTextCursor::Document);
+    cursor.setBlockFormat(format);
+    return QTextDocumentFragment(cursor).toHtml();
+}
+
+// Qt's writer gives a block that ends in a rule only the rule, and its text is lost (such blocks
+// come from foreign HTML, where text follows a rule). Each such rule is written as the block's
+// text in a paragraph with the rule as its lower border, as the edit draws it; Qt's reader keeps
+// the text and ignores the border.
+QString withRuledText(const QTextDocument &document, const QString &html)
+{
+    QList<QString> texts; // one per rule in the document, empty for a rule alone
+    bool any = false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+            continue;
+        }
+        // The writer skips an empty block at the edge of a frame; it has no tag to count.
+        const QChar before = document.characterAt(block.position() - 1);
+        if (block.length() == 1 && (before == frameStart || before == frameEnd)) {
+            continue;
+        }
+        QString text;
+        if (block.length() > 1 && !block.textList()) {
+            const QString fragment = textWithoutRule(block);
+            const qsizetype start = fragment.indexOf(u"<!--StartFragment-->");
+            const qsizetype end = fragment.lastIndexOf(u"<!--EndFragment-->");
+            if (start >= 0 && end > start) {
+                text = u"<p style=\"margin-top:0px; margin-bottom:0px; border-bottom:1px solid "_s
+                    + ruleColour + u";\">"_s + fragment.mid(start + 20, end - start - 20)
+                    + u"</p>"_s;
+                any = true;
+            }
+        }
+        texts << text;
+    }
+    if (!any) {
+        return html;
+    }
+    QString out;
+    out.reserve(html.size() + html.size() / 16);
+    // The title before the body is written as it is and may hold anything.
+    const QString title = document.metaInformation(QTextDocument::DocumentTitle);
+    qsizetype from = 0;
+    qsizetype search = qMax(html.indexOf(u"<title>"), 0) + title.size();
+    for (const QString &text : std::as_const(texts)) {
+        const qsizetype rule = html.indexOf(u"<hr", search);
+        if (rule < 0) {
+            break;
+        }
+        const qsizetype end = html.indexOf(u'>', rule);
+        if (end < 0) {
+            break;
+        }
+        out += QStringView(html).mid(from, (text.isEmpty() ? end + 1 : rule) - from);
+        out += text;
+        from = end + 1;
+        search = from;
+    }
+    out += QStringView(html).mid(from);
+    return out;
+}
+
+} // namespace
+
 namespace RichTextDocument {
 
 QString cleanDocumentHtml(const QTextDocument &document)
 {
-    return mendHtml(cleanHtml(document.toHtml()),
+    return mendHtml(withRuledText(document, cleanHtml(document.toHtml())),
                     document.metaInformation(QTextDocument::DocumentTitle));
 }
 

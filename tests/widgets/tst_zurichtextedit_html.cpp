@@ -361,6 +361,8 @@ private Q_SLOTS:
     void wellFormed();
     void lookInBrowsers_data();
     void lookInBrowsers();
+    void textSurvivesTheRoundTrip_data();
+    void textSurvivesTheRoundTrip();
     void linkSelection_data();
     void linkSelection();
     void linkAtDocumentStart();
@@ -833,6 +835,55 @@ void TestZuRichTextEditHtml::lookInBrowsers()
         QCOMPARE(uniformStyleOf(b).adjustment, uniformStyleOf(a).adjustment);
         QCOMPARE(b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth),
                  a.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth));
+    }
+}
+
+void TestZuRichTextEditHtml::textSurvivesTheRoundTrip_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<int>("ruledBlock"); // a block given a rule under its text, or -1
+
+    // Foreign HTML gives a block its text and a rule under it (text after an <hr> in an
+    // element Qt does not know); Qt's writer writes only the rule.
+    QTest::newRow("rule under text") << "<p>before</p><p>Contents <b>bold</b></p><p>after</p>" << 1;
+    QTest::newRow("rule under a link")
+        << "<p><a href=\"#toc\">Table of contents</a></p><ul><li>x</li></ul>" << 0;
+    QTest::newRow("rule alone") << "<p>a</p><hr /><p>b</p>" << -1;
+    QTest::newRow("item text before a nested list")
+        << "<ul><li>item<ul><li>inner</li></ul></li><li>next</li></ul>" << -1;
+}
+
+// A document saved as clean HTML and opened again has the same text.
+void TestZuRichTextEditHtml::textSurvivesTheRoundTrip()
+{
+    QFETCH(QString, html);
+    QFETCH(int, ruledBlock);
+
+    ZuRichTextEdit edit;
+    edit.setTextOrHtml(html);
+    if (ruledBlock >= 0) {
+        QTextCursor cursor(edit.document()->findBlockByNumber(ruledBlock));
+        QTextBlockFormat format = cursor.blockFormat();
+        format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                           QTextLength(QTextLength::PercentageLength, 100));
+        cursor.setBlockFormat(format);
+        QTextDocument qtOwn;
+        qtOwn.setHtml(edit.toHtml());
+        QVERIFY(qtOwn.toPlainText() != edit.toPlainText());
+    }
+    const QString clean = edit.toCleanHtml();
+    ZuRichTextEdit reopened;
+    reopened.setTextOrHtml(clean);
+    QCOMPARE(reopened.toPlainText(), edit.toPlainText());
+    QVERIFY(libxmlFaults(clean).isEmpty());
+    if (ruledBlock >= 0) {
+        // Browsers draw the rule under the text, where the edit draws it.
+        const Look look = lookOf(clean);
+        QVERIFY(std::any_of(look.styles.cbegin(), look.styles.cend(), [](const QString &style) {
+            return style.contains(QLatin1String("border-bottom:1px solid"));
+        }));
+        QCOMPARE(reopened.document()->findBlockByNumber(ruledBlock).text(),
+                 edit.document()->findBlockByNumber(ruledBlock).text());
     }
 }
 
