@@ -551,6 +551,11 @@ qsizetype readAttributes(QStringView html, qsizetype at, Attributes &attributes,
         if (html.at(at) == u'>') {
             return at + 1;
         }
+        // Qt writes a list item that is a rule as "<li style=..." right before "<hr />": the
+        // item's tag ends there.
+        if (html.at(at) == u'<') {
+            return at;
+        }
         if (html.at(at) == u'/') {
             selfClosing = true;
             ++at;

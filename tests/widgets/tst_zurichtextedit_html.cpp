@@ -706,13 +706,18 @@ void TestZuRichTextEditHtml::safeTargetsStay()
 void TestZuRichTextEditHtml::wellFormed_data()
 {
     QTest::addColumn<QString>("html");
+    QTest::addColumn<int>("ruledItem"); // a list item made a rule, or -1
 
     // A list item with a format of its own: Qt writes two style attributes.
-    QTest::newRow("styled items") << "<ul style=\"font-family:Verdana\"><li>a</li><li>b</li></ul>";
-    QTest::newRow("coloured item") << "<ol><li style=\"background-color:#fffacd\">a</li></ol>";
+    QTest::newRow("styled items") << "<ul style=\"font-family:Verdana\"><li>a</li><li>b</li></ul>"
+                                  << -1;
+    QTest::newRow("coloured item")
+        << "<ol><li style=\"background-color:#fffacd\">a</li></ol>" << -1;
     // A paragraph inside an item: Qt writes it between the items, inside the list.
     QTest::newRow("block inside an item")
-        << "<ul><li>See<pre>git clone</pre></li><li>next</li></ul>";
+        << "<ul><li>See<pre>git clone</pre></li><li>next</li></ul>" << -1;
+    // Qt writes such an item as "<li" right before "<hr />".
+    QTest::newRow("rule as a list item") << "<ul><li>a</li><li>b</li><li>c</li></ul>" << 1;
 }
 
 // What Qt's writer gets wrong, libxml2's HTML parser (as strict as the readers that mail and
@@ -720,9 +725,19 @@ void TestZuRichTextEditHtml::wellFormed_data()
 void TestZuRichTextEditHtml::wellFormed()
 {
     QFETCH(QString, html);
+    QFETCH(int, ruledItem);
 
     ZuRichTextEdit edit;
     edit.setTextOrHtml(html);
+    if (ruledItem >= 0) {
+        QTextCursor cursor(edit.document()->findBlockByNumber(ruledItem));
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        QTextBlockFormat format = cursor.blockFormat();
+        format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                           QTextLength(QTextLength::PercentageLength, 100));
+        cursor.setBlockFormat(format);
+    }
     QVERIFY(!libxmlFaults(edit.toHtml()).isEmpty());
     const QString clean = edit.toCleanHtml();
     const QStringList faults = libxmlFaults(clean);
