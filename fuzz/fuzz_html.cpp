@@ -46,6 +46,9 @@ bool keepsLines(const QString &text, const QString &qtOwn)
     const QStringList lines = text.split(u'\n');
     qsizetype at = 0;
     for (const QString &line : qtOwn.split(u'\n')) {
+        if (line.isEmpty()) {
+            continue; // Qt's and the export's structure differ in where empty blocks fall
+        }
         while (at < lines.size() && lines.at(at) != line) {
             ++at;
         }
@@ -83,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(clean == edit.toCleanHtml());
     // Qt's reader stops at a NUL, which the export writes as U+FFFD, so the oracle reads Qt's
     // own HTML with the same replacement. The export keeps text Qt's writer loses (a block with a
-    // rule under it), so Qt's lines must come back in order, with maybe more between them.
+    // rule under it), so Qt's lines with text must come back in order, maybe with more between.
     FUZZ_CHECK(keepsLines(plainTextOf(clean), plainTextOf(withoutNonCharacters(edit.toHtml()))));
     FUZZ_CHECK(clean == withoutNonCharacters(clean));
     FUZZ_CHECK(!holdsCode(clean));
