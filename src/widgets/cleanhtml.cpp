@@ -628,7 +628,7 @@ private:
     void endTag(qsizetype at);
     void closeTo(qsizetype depth);
     void skipContent(qsizetype at, QLatin1StringView name);
-    void writeAttributes(QLatin1StringView element, const Attributes &attributes);
+    bool writeAttributes(QLatin1StringView element, const Attributes &attributes);
 
     bool isOpen(QLatin1StringView name) const
     {
@@ -646,6 +646,7 @@ private:
     // paragraphs that belong to an item after its end, inside the list, where only items may be.
     // They stay in the item, without the line breaks between them, which an item would show.
     qsizetype endedItem = -1;
+    QList<qsizetype> emptyItems; // depths of open items marked as empty paragraphs
     QString heldSpace;
     QSet<QString> names; // anchor names written: a second one would be the same target
 };
@@ -736,7 +737,7 @@ void Mender::startTag(qsizetype at)
     }
     out += u'<';
     out += element.name;
-    writeAttributes(element.name, attributes);
+    const bool markedEmpty = writeAttributes(element.name, attributes);
     if (element.kind == Element::Void) {
         out += u" />";
         return;
@@ -747,9 +748,13 @@ void Mender::startTag(qsizetype at)
         return;
     }
     open << index;
+    if (markedEmpty && element.name == "li"_L1) {
+        emptyItems << open.size() - 1;
+    }
 }
 
-void Mender::writeAttributes(QLatin1StringView element, const Attributes &attributes)
+// Returns whether the element is marked as an empty paragraph, whose content Qt's reader drops.
+bool Mender::writeAttributes(QLatin1StringView element, const Attributes &attributes)
 {
     // Qt writes a list item's character style and its block style as two style attributes;
     // readers take only one of them, so both go into one.
@@ -807,7 +812,7 @@ void Mender::writeAttributes(QLatin1StringView element, const Attributes &attrib
         out += u'"';
     }
     if (!hasStyle) {
-        return;
+        return false;
     }
     const QString cleaned = cleanStyle(style);
     if (styleRaw && cleaned == style && rawStyle.startsWith(u" style=\"")) {
@@ -815,6 +820,7 @@ void Mender::writeAttributes(QLatin1StringView element, const Attributes &attrib
     } else if (!cleaned.trimmed().isEmpty()) {
         out += u" style=\""_s + escapeAttribute(cleaned) + u'"';
     }
+    return style.contains(u"-qt-paragraph-type:empty");
 }
 
 void Mender::endTag(qsizetype at)
@@ -831,6 +837,11 @@ void Mender::endTag(qsizetype at)
         return;
     }
     if (elements[index].name == "li"_L1 && isOpen("li"_L1)) {
+        // An item marked empty loses what it holds to Qt's reader: it ends here.
+        if (!emptyItems.isEmpty() && emptyItems.last() == open.size() - 1) {
+            closeTo(open.size() - 1);
+            return;
+        }
         endedItem = open.size() - 1;
         return;
     }
@@ -854,6 +865,9 @@ void Mender::closeTo(qsizetype depth)
     }
     if (endedItem >= open.size()) {
         endedItem = -1;
+    }
+    while (!emptyItems.isEmpty() && emptyItems.last() >= open.size()) {
+        emptyItems.removeLast();
     }
 }
 

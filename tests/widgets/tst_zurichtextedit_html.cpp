@@ -361,6 +361,7 @@ private Q_SLOTS:
     void wellFormed();
     void lookInBrowsers_data();
     void lookInBrowsers();
+    void paragraphAfterEmptyItem();
     void textSurvivesTheRoundTrip_data();
     void textSurvivesTheRoundTrip();
     void linkSelection_data();
@@ -851,6 +852,22 @@ void TestZuRichTextEditHtml::lookInBrowsers()
         QCOMPARE(b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth),
                  a.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth));
     }
+}
+
+// Qt writes paragraphs that belong to an item after the item, inside the list; the pass moves
+// them into the item, except into one marked empty, whose content Qt's reader drops.
+void TestZuRichTextEditHtml::paragraphAfterEmptyItem()
+{
+    const QString qtHtml = QStringLiteral(
+        "<html><body>\n<ul style=\"margin-top: 0px;\">\n<li style=\"-qt-paragraph-type:empty; "
+        "margin-top:0px;\"><br /></li>\n<p style=\" margin-top:0px;\">kept</p>\n<li "
+        "style=\" margin-top:0px;\">next</li></ul></body></html>");
+    QTextDocument qtOwn;
+    qtOwn.setHtml(qtHtml);
+    QVERIFY(qtOwn.toPlainText().contains(QLatin1String("kept")));
+    QTextDocument mended;
+    mended.setHtml(RichTextDocument::mendHtml(qtHtml, QString()));
+    QCOMPARE(mended.toPlainText(), qtOwn.toPlainText());
 }
 
 void TestZuRichTextEditHtml::textSurvivesTheRoundTrip_data()
