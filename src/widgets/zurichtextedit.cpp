@@ -52,7 +52,11 @@ void ZuRichTextEditPrivate::mergeCharFormat(const QTextCharFormat &format)
         cursor.select(QTextCursor::WordUnderCursor);
     }
     cursor.mergeCharFormat(format);
-    q->mergeCurrentCharFormat(format);
+    // The typing format. With a selection QTextEdit would merge into it a second time, and
+    // Qt's undo of the two changes puts the cursor outside the document.
+    if (!q->textCursor().hasSelection()) {
+        q->mergeCurrentCharFormat(format);
+    }
     cursor.endEditBlock();
 }
 

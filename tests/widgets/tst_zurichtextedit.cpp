@@ -84,6 +84,8 @@ private Q_SLOTS:
     void charFormat_data();
     void charFormat();
     void superAndSubScriptShareOneProperty();
+    void undoFormatStaysInText_data();
+    void undoFormatStaysInText();
     void focusAndMode_data();
     void focusAndMode();
     void paragraphFormats();
@@ -231,6 +233,32 @@ void TestZuRichTextEdit::superAndSubScriptShareOneProperty()
     edit.setTextSubScript(true);
     edit.setTextSuperScript(false);
     QCOMPARE(alignment(), QTextCharFormat::AlignNormal);
+}
+
+void TestZuRichTextEdit::undoFormatStaysInText_data()
+{
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+    QTest::newRow("selected forwards") << 6 << 10;
+    QTest::newRow("selected backwards") << 10 << 6;
+    QTest::newRow("inside the word") << 8 << 8;
+}
+
+// Undoing a format leaves the cursor at the text it changed (Qt warns of a position out of
+// range and puts it at the start when the format went in twice).
+void TestZuRichTextEdit::undoFormatStaysInText()
+{
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    ZuRichTextEdit edit;
+    edit.setPlainText(QStringLiteral("Title\nword"));
+    cursorAt(edit, position, anchor);
+    edit.setTextBold(true);
+    QCOMPARE(marked(edit.document(), QTextFormat::FontWeight, 700), QStringLiteral("0000011111"));
+    edit.undo();
+    QCOMPARE(marked(edit.document(), QTextFormat::FontWeight, 700), QStringLiteral("0000000000"));
+    QVERIFY2(edit.textCursor().position() >= 6,
+             qPrintable(QString::number(edit.textCursor().position())));
 }
 
 void TestZuRichTextEdit::focusAndMode_data()
