@@ -787,8 +787,17 @@ void ZuRichTextWidgetPrivate::manageLink()
     dialog->setLinkText(q->currentLinkText());
     dialog->setLinkUrl(q->currentLinkUrl());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::accepted, dialog,
-                     [q, dialog]() { q->updateLink(dialog->linkUrl(), dialog->linkText()); });
+    // The text may change while the dialog is open: it changes only what it was opened for,
+    // followed by a cursor, and only while that still reads as it did.
+    const QTextCursor target = q->textCursor();
+    const QString seen = target.selectedText();
+    QObject::connect(dialog, &QDialog::accepted, dialog, [q, dialog, target, seen]() {
+        if (target.document() != q->document() || target.selectedText() != seen) {
+            return;
+        }
+        q->setTextCursor(target);
+        q->updateLink(dialog->linkUrl(), dialog->linkText());
+    });
     dialog->show();
 }
 

@@ -166,6 +166,8 @@ private Q_SLOTS:
     void widgetDeletedWhileColorDialogOpen_data();
     void widgetDeletedWhileColorDialogOpen();
     void linkDialog();
+    void linkDialogLeavesATextItNeverSaw_data();
+    void linkDialogLeavesATextItNeverSaw();
     void linkAsAWriterMakesIt_data();
     void linkAsAWriterMakesIt();
     void languageChange();
@@ -1046,6 +1048,42 @@ void TestZuRichTextWidget::linkDialog()
     QCOMPARE(f.edit.toPlainText(), QStringLiteral("see docs here"));
     QVERIFY(!f.formatAt(1).isAnchor());
     QTRY_VERIFY(dialog.isNull());
+}
+
+void TestZuRichTextWidget::linkDialogLeavesATextItNeverSaw_data()
+{
+    QTest::addColumn<bool>("newDocument"); // else the same document gets a new text
+    QTest::newRow("setPlainText") << false;
+    QTest::newRow("setDocument") << true;
+}
+
+void TestZuRichTextWidget::linkDialogLeavesATextItNeverSaw()
+{
+    QFETCH(bool, newDocument);
+    Fixture f(QStringLiteral("<p>see docs here</p>"));
+    f.moveTo(6); // inside "docs"
+    const QString replaced = QStringLiteral("another text entirely");
+    ModalFixture modal;
+    modal.enqueue(ModalFixture::custom([&](QWidget *w) {
+        // The application puts another text in while the dialog is open.
+        if (newDocument) {
+            auto *document = new QTextDocument(&f.edit);
+            document->setPlainText(replaced);
+            f.edit.setDocument(document);
+        } else {
+            f.edit.setPlainText(replaced);
+        }
+        f.moveTo(10); // inside "text"
+        w->findChildren<QLineEdit *>().at(1)->setText(QStringLiteral("https://example.org/"));
+        qobject_cast<QDialog *>(w)->accept();
+    }));
+    f.action("manage_link")->trigger();
+    QVERIFY(modal.waitForShown(1));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(f.edit.toPlainText(), replaced);
+    for (int i = 0; i < replaced.size(); ++i) {
+        QVERIFY2(!f.formatAt(i).isAnchor(), qPrintable(QString::number(i)));
+    }
 }
 
 void TestZuRichTextWidget::linkAsAWriterMakesIt_data()
