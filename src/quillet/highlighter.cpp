@@ -30,10 +30,14 @@ constexpr int syncBudgetMs = 12;
 constexpr qint64 sliceMs = 20;
 // A turn of the event loop, slice included, aims at this much, and a slice never gets less than
 // the minimum, so that the check goes on whatever else keeps the loop busy.
-constexpr qint64 turnMs = 32;
-constexpr qint64 minSliceMs = 3;
-// After work done in one go (loading a dictionary) the next slice waits this long, so that input
-// and timers that came due meanwhile get a turn first.
+constexpr qint64 turnMs = 45;
+constexpr qint64 minSliceMs = 5;
+// A change this large is a load rather than typing or a paste: the slices wait for the edit's
+// first paint after it, though not for longer than this.
+constexpr int loadChars = 100000;
+constexpr qint64 maxPaintWaitMs = 200;
+// After work done in one go (loading a dictionary or a text) the next slice waits this long, so
+// that input, timers and paints that came due meanwhile get a turn first.
 constexpr int restAfterDearWorkMs = 2;
 // A block this long is checked a piece at a time, and after an edit only around the edit.
 // Checking this many characters with a cold cache takes about a slice's budget.
@@ -430,6 +434,10 @@ void HighlighterPrivate::contentsChanged(int from, int removed, int added)
     // The edit repaints the blocks it changed, and with them their marks.
     if (pending) {
         schedule();
+        // After a load the edit paints first.
+        if (added > loadChars && showsDocument() && edit()->isVisible()) {
+            awaitingPaint.start();
+        }
     }
 }
 
@@ -554,6 +562,12 @@ void HighlighterPrivate::checkSlice()
         leaveEditsToUs();
         generation = nextGeneration();
         scanBlock = 0;
+    }
+    if (awaitingPaint.isValid()) {
+        if (awaitingPaint.elapsed() < maxPaintWaitMs) {
+            return;
+        }
+        awaitingPaint.invalidate();
     }
     // What ran since the last slice (Qt's own layout, say) may have been in this same turn of
     // the event loop: the slice takes what is left of a turn's time.
@@ -733,6 +747,7 @@ QRect HighlighterPrivate::shownRect(const QTextBlock &block) const
 
 void HighlighterPrivate::paintMarks(QWidget *viewport, const QRect &rect)
 {
+    awaitingPaint.invalidate();
     if (!showsDocument() || viewport != edit()->viewport()) {
         return;
     }

@@ -152,6 +152,7 @@ public:
     QTimer burstEnd;
     QTimer idle;
     QElapsedTimer sinceTurn;
+    QElapsedTimer awaitingPaint;
     qint64 sliceBudgetMs = 0;
     int scanBlock = 0;
     bool passFromStart = true;
