@@ -10,8 +10,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -1067,11 +1069,70 @@ QString withRuledText(const QTextDocument &document, const QString &html)
 
 } // namespace
 
+namespace {
+
+void collectFrameEnds(const QTextFrame *frame, QList<int> &ends)
+{
+    const QList<QTextFrame *> children = frame->childFrames();
+    for (const QTextFrame *child : children) {
+        ends << child->lastPosition();
+        collectFrameEnds(child, ends);
+    }
+}
+
+// Qt's writer skips an empty block right after a table or frame, taking it for the block Qt
+// keeps there anyway; when that block holds a rule and text follows, its reader makes the next
+// paragraph that block and the rule (and its line) is gone. Such a rule is written after the
+// table's end.
+QString withRulesAfterFrames(const QTextDocument &document, const QString &html)
+{
+    QList<int> ends;
+    collectFrameEnds(document.rootFrame(), ends);
+    std::sort(ends.begin(), ends.end());
+    QList<qsizetype> after; // the ordinals of the tables' ends that a rule follows
+    for (qsizetype i = 0; i < ends.size(); ++i) {
+        const int end = ends.at(i);
+        const QTextBlock block = document.findBlock(end + 1);
+        if (block.isValid() && block.position() == end + 1 && block.length() == 1
+            && !block.textList() && block.next().isValid()
+            && block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+            after << i + 1;
+        }
+    }
+    if (after.isEmpty()) {
+        return html;
+    }
+    const QString title = document.metaInformation(QTextDocument::DocumentTitle);
+    QString out;
+    out.reserve(html.size() + after.size() * 8);
+    qsizetype from = 0;
+    qsizetype search = qMax(html.indexOf(u"<title>"), 0) + title.size();
+    qsizetype seen = 0;
+    for (qsizetype ordinal : std::as_const(after)) {
+        while (seen < ordinal && search >= 0) {
+            const qsizetype at = html.indexOf(u"</table>", search);
+            search = at < 0 ? -1 : at + 8;
+            ++seen;
+        }
+        if (search < 0) {
+            break;
+        }
+        out += QStringView(html).mid(from, search - from);
+        out += u"\n<hr />";
+        from = search;
+    }
+    out += QStringView(html).mid(from);
+    return out;
+}
+
+} // namespace
+
 namespace RichTextDocument {
 
 QString cleanDocumentHtml(const QTextDocument &document)
 {
-    return mendHtml(withRuledText(document, cleanHtml(document.toHtml())),
+    const QString html = cleanHtml(document.toHtml());
+    return mendHtml(withRulesAfterFrames(document, withRuledText(document, html)),
                     document.metaInformation(QTextDocument::DocumentTitle));
 }
 

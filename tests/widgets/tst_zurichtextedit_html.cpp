@@ -881,6 +881,9 @@ void TestZuRichTextEditHtml::textSurvivesTheRoundTrip_data()
     QTest::newRow("rule under a link")
         << "<p><a href=\"#toc\">Table of contents</a></p><ul><li>x</li></ul>" << 0;
     QTest::newRow("rule alone") << "<p>a</p><hr /><p>b</p>" << -1;
+    // Qt's writer takes the rule's block for the one it keeps after every table.
+    QTest::newRow("rule after a table")
+        << "<p>R</p><table><tr><td>c</td><td></td></tr></table><hr /><h3>y</h3>" << -1;
     QTest::newRow("item text before a nested list")
         << "<ul><li>item<ul><li>inner</li></ul></li><li>next</li></ul>" << -1;
 }
