@@ -172,17 +172,29 @@ void HighlighterPrivate::init(QTextEdit *e, const QColor &c)
     if (tracked && !tracked->isEmpty()) {
         schedule();
     }
-    // Once constructed, the highlighter knows whether it is a derived class.
+    // QSyntaxHighlighter has posted a walk through every block of a document that is not empty,
+    // one turn of the event loop long (60 ms for 5 MB). It is taken back here and made again for
+    // a derived class only, once constructed the highlighter knows whether it is one.
+    const bool walkPosted = tracked && !tracked->isEmpty();
+    if (walkPosted) {
+        QCoreApplication::removePostedEvents(q, QEvent::MetaCall);
+    }
     QMetaObject::invokeMethod(
-        q, [this] { leaveEditsToUs(); }, Qt::QueuedConnection);
+        q, [this, walkPosted] { leaveEditsToUs(walkPosted); }, Qt::QueuedConnection);
 }
 
 // QSyntaxHighlighter calls highlightBlock() for every block an edit touches, a load every
 // block: for this class, which sets no formats, that is work for nothing.
-void HighlighterPrivate::leaveEditsToUs()
+void HighlighterPrivate::leaveEditsToUs(bool walk)
 {
     Q_Q(Highlighter);
-    if (!tracked || typeid(*q) != typeid(Highlighter)) {
+    if (typeid(*q) != typeid(Highlighter)) {
+        if (walk && q->document()) {
+            q->QSyntaxHighlighter::rehighlight();
+        }
+        return;
+    }
+    if (!tracked) {
         return;
     }
     QTextDocument *doc = tracked;
@@ -283,7 +295,7 @@ Highlighter *HighlighterPrivate::takeLeftBehind(QTextEdit *edit)
         d->painter = std::make_unique<MarkPainter>(d);
         edit->viewport()->installEventFilter(d->painter.get());
         d->track(doc);
-        d->leaveEditsToUs();
+        d->leaveEditsToUs(false);
         d->language.clear();
         d->speller.setLanguage(QString());
         d->takeDictionary();
@@ -559,7 +571,7 @@ void HighlighterPrivate::checkSlice()
     if (doc != tracked) {
         // Given another document through QSyntaxHighlighter::setDocument().
         track(doc);
-        leaveEditsToUs();
+        leaveEditsToUs(false);
         generation = nextGeneration();
         scanBlock = 0;
     }

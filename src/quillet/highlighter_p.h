@@ -70,7 +70,7 @@ public:
     void init(QTextEdit *edit, const QColor &color);
     void takeDictionary();
     void track(QTextDocument *doc);
-    void leaveEditsToUs();
+    void leaveEditsToUs(bool walk);
     // A highlighter deleted with its decorator goes to its document instead, when deleting it
     // would relay out the whole document; false when it has to be deleted.
     static bool leaveWithDocument(Highlighter *h);
