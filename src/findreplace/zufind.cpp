@@ -61,7 +61,8 @@ bool isWordCodePoint(char32_t c)
 } // namespace ZuFindEngine
 
 int ZuFindSearchCache::findPlain(const QString &text, const QString &pattern, int index,
-                                 long options, int *matchedLength)
+                                 long options, int *matchedLength,
+                                 const ZuFindEngine::PlainMatcher *matcher)
 {
     const Qt::CaseSensitivity cs =
         (options & ZuFind::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -71,7 +72,8 @@ int ZuFindSearchCache::findPlain(const QString &text, const QString &pattern, in
             return -1;
         }
         for (;;) {
-            const qsizetype pos = text.indexOf(pattern, index, cs);
+            const qsizetype pos =
+                matcher ? matcher->indexIn(text, index) : text.indexOf(pattern, index, cs);
             if (pos == -1) {
                 return -1;
             }
@@ -266,9 +268,12 @@ static bool findAllRegExp(const QString &text, const QString &pattern, long opti
 static void findAllPlain(const QString &text, const QString &pattern, long options, qsizetype from,
                          qsizetype end, MatchList *matches)
 {
+    const PlainMatcher matcher(
+        pattern, (options & ZuFind::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive);
     for (qsizetype index = from; index < end && index <= text.size();) {
         int length = 0;
-        const int pos = ZuFindSearchCache::findPlain(text, pattern, int(index), options, &length);
+        const int pos =
+            ZuFindSearchCache::findPlain(text, pattern, int(index), options, &length, &matcher);
         if (pos < 0 || pos >= end || !matches->add(pos, length)) {
             break;
         }
@@ -308,6 +313,18 @@ QList<ZuFindMatch> ZuFind::findAllInRange(const QString &text, const QString &pa
 // ---------------------------------------------------------------------------------------------
 // Search cache
 
+const ZuFindEngine::PlainMatcher &ZuFindSearchCache::plainMatcher(const QString &pattern,
+                                                                  long options)
+{
+    const Qt::CaseSensitivity cs =
+        (options & ZuFind::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (!m_plainMatcher || m_plainMatcher->caseSensitivity() != cs
+        || m_plainMatcher->pattern() != pattern) {
+        m_plainMatcher.emplace(pattern, cs);
+    }
+    return *m_plainMatcher;
+}
+
 bool ZuFindSearchCache::isValidUtf16(const QString &text)
 {
     if (m_validity == Unknown) {
@@ -344,7 +361,8 @@ int ZuFindSearchCache::search(const QString &text, const QString &pattern, int i
     using namespace ZuFindEngine;
     m_tooComplex = false;
     if (!(options & ZuFind::RegularExpression)) {
-        return ZuFindSearchCache::findPlain(text, pattern, index, options, matchedLength);
+        return ZuFindSearchCache::findPlain(text, pattern, index, options, matchedLength,
+                                            &plainMatcher(pattern, options));
     }
     const std::shared_ptr<const RegExp> re = regExp(pattern, options);
     const QString &searched = subject(text);

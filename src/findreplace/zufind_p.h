@@ -11,13 +11,46 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringMatcher>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
 class ZuGuiItem;
+
+namespace ZuFindEngine {
+// QString::indexOf(pattern, from, cs) for many searches of one pattern. For a text longer than
+// 500 and a pattern longer than 5, QString makes a Boyer-Moore skip table on every call and
+// searches with it the way QStringMatcher does (qstring.cpp, qstringmatcher.cpp): here the
+// table is made once.
+class PlainMatcher
+{
+public:
+    PlainMatcher(const QString &pattern, Qt::CaseSensitivity cs)
+        : m_pattern(pattern)
+        , m_cs(cs)
+        , m_matcher(pattern, cs)
+    { }
+    Q_DISABLE_COPY_MOVE(PlainMatcher)
+    const QString &pattern() const { return m_pattern; }
+    Qt::CaseSensitivity caseSensitivity() const { return m_cs; }
+    qsizetype indexIn(const QString &text, qsizetype from) const
+    {
+        if (text.size() > 500 && m_pattern.size() > 5 && from >= 0) {
+            return m_matcher.indexIn(text, from);
+        }
+        return text.indexOf(m_pattern, from, m_cs);
+    }
+
+private:
+    const QString m_pattern;
+    const Qt::CaseSensitivity m_cs;
+    const QStringMatcher m_matcher;
+};
+} // namespace ZuFindEngine
 
 // Searches on behalf of a find object. The object tells when its text changes, so what is
 // learnt about a text (valid UTF-16 or not, the chain of regular-expression matches used by the
@@ -41,9 +74,10 @@ public:
 
     bool isValidUtf16(const QString &text);
 
-    // The plain path of ZuFind::find.
+    // The plain path of ZuFind::find; a forward search uses @p matcher when given, which must be
+    // made for the same pattern and case sensitivity.
     static int findPlain(const QString &text, const QString &pattern, int index, long options,
-                         int *matchedLength);
+                         int *matchedLength, const ZuFindEngine::PlainMatcher *matcher = nullptr);
 
 private:
     // What the expressions search: the text, or its copy with lone surrogates replaced.
@@ -53,12 +87,15 @@ private:
                                          ZuFindEngine::Deadline &deadline,
                                          ZuFindEngine::Span *found);
 
+    const ZuFindEngine::PlainMatcher &plainMatcher(const QString &pattern, long options);
+
     enum Validity { Unknown, Valid, Invalid };
     quint64 m_version = 1;
     Validity m_validity = Unknown;
     quint64 m_subjectVersion = 0;
     QString m_subject;
     bool m_tooComplex = false;
+    std::optional<ZuFindEngine::PlainMatcher> m_plainMatcher;
 
     // The matches of a global match over the whole text, in order: all of those that start
     // before m_chainReach, which lies past the end unless the scan gave up.

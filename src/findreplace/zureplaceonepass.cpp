@@ -393,7 +393,7 @@ private:
         for (;;) {
             int unused = 0;
             const int pos = ZuFindSearchCache::findPlain(m_model.original, m_pattern, originalFrom,
-                                                         candidates, &unused);
+                                                         candidates, &unused, &m_plainMatcher);
             if (pos < 0) {
                 return -1;
             }
@@ -414,6 +414,8 @@ private:
     const ForwardText &m_model;
     const QString &m_pattern;
     const long m_options;
+    const ZuFindEngine::PlainMatcher m_plainMatcher {
+        m_pattern, (m_options & ZuFind::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive};
     QRegularExpressionMatch *m_lastMatch;
     bool *m_tooComplex;
     std::shared_ptr<const ZuFindEngine::RegExp> m_expression;

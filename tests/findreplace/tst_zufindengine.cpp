@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The engine's own helpers that stand in for Qt's, checked against Qt. Built from the engine's
 // sources, since the helpers are internal to the library.
+#include "zufind_p.h"
 #include "zuregexp_p.h"
 
 #include <QRandomGenerator>
@@ -14,6 +15,7 @@ private Q_SLOTS:
     void utf16Check_data();
     void utf16Check();
     void randomUtf16Checks();
+    void plainMatcherIsIndexOf();
 };
 
 void TestZuFindEngine::utf16Check_data()
@@ -66,6 +68,36 @@ void TestZuFindEngine::randomUtf16Checks()
         }
         QVERIFY2(ZuFindEngine::isValidUtf16(text) == text.isValidUtf16(),
                  qPrintable(QString::number(round)));
+    }
+}
+
+// The matcher keeps one skip table where QString::indexOf makes one per call: the same answers,
+// on short and long texts, in both cases, with letters whose case folding is not one to one.
+void TestZuFindEngine::plainMatcherIsIndexOf()
+{
+    QRandomGenerator random(20270103);
+    const QString alphabet = QString::fromUtf8(
+        "kK\u212Ass\u017FS\u00DF\u03A3\u03C3\u03C2iI\u0130\u0131 a\U00010400\U00010428");
+    auto randomText = [&](int length) {
+        QString text;
+        while (text.size() < length) {
+            // A unit at a time, so that pairs get split and lone surrogates appear too.
+            text += alphabet.at(random.bounded(int(alphabet.size())));
+        }
+        return text;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const QString text = randomText(random.bounded(2) ? 400 : 1200);
+        // Mostly a piece of the text itself, so that there is something to find.
+        const int length = 2 + random.bounded(8);
+        const int at = random.bounded(int(text.size()) - length);
+        const QString pattern = random.bounded(4) ? text.mid(at, length) : randomText(length);
+        for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+            const ZuFindEngine::PlainMatcher matcher(pattern, cs);
+            for (qsizetype from = 0; from <= text.size(); from += 1 + random.bounded(200)) {
+                QCOMPARE(matcher.indexIn(text, from), text.indexOf(pattern, from, cs));
+            }
+        }
     }
 }
 
