@@ -64,6 +64,26 @@ std::unique_ptr<QLockFile> takeLock(const QString &path)
     return lock;
 }
 
+// The document's text as a text file holds it. QTextDocument::toPlainText() turns every
+// no-break space into a plain space, which would change the file behind the user's back.
+QString fileText(const QTextDocument &document)
+{
+    QString text = document.toRawText();
+    for (QChar &c : text) {
+        switch (c.unicode()) {
+        case 0xfdd0: // the start and end of a frame
+        case 0xfdd1:
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+            c = QLatin1Char('\n');
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 // The locale's own encoding, when Qt can read it and it is not UTF-8.
 QByteArray localeEncoding()
 {
@@ -252,7 +272,7 @@ bool DocumentSession::encode(const QString &text, bool html, QByteArray *data)
 bool DocumentSession::saveTo(const QString &fileName)
 {
     const bool plain = isPlainTextName(fileName);
-    const QString text = plain ? m_editor->toPlainText() : m_editor->textOrHtml();
+    const QString text = plain ? fileText(*m_editor->document()) : m_editor->textOrHtml();
     QByteArray data;
     if (!encode(text, !plain && isHtmlName(fileName), &data) || !writeFile(fileName, data)) {
         return false;

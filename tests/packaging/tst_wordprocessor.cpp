@@ -114,6 +114,8 @@ private Q_SLOTS:
     void toPlainTextMarkGoesWithTheNextFormat();
     void encodingFollowsTheFile_data();
     void encodingFollowsTheFile();
+    void textFileSavedAsItCame_data();
+    void textFileSavedAsItCame();
     void savingFormatsAsPlainTextAsks_data();
     void savingFormatsAsPlainTextAsks();
     void autosaveOnlyWhenModified();
@@ -377,6 +379,29 @@ void TestWordProcessor::encodingFollowsTheFile()
     QCOMPARE(fixture.unexpectedCount(), 0);
     QCOMPARE(contents(path), saved.isEmpty() ? original : saved);
     QCOMPARE(window.isWindowModified(), saved.isEmpty());
+}
+
+void TestWordProcessor::textFileSavedAsItCame_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::newRow("no-break spaces, UTF-8") << QByteArray("Prix\xc2\xa0: 10\xc2\xa0\xe2\x82\xac\n");
+    QTest::newRow("no-break space, Latin-1") << QByteArray("10\xa0kg\n");
+}
+
+// A text file opened, edited and put back as it was is saved byte for byte as it came.
+void TestWordProcessor::textFileSavedAsItCame()
+{
+    QFETCH(QByteArray, original);
+    const QString path = m_dir.filePath(QStringLiteral("prices.txt"));
+    write(path, original);
+    MainWindow window;
+    QVERIFY(window.openFile(path));
+    QTextCursor end(window.editor()->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("x"));
+    end.deletePreviousChar();
+    QVERIFY(window.session()->save());
+    QCOMPARE(contents(path), original);
 }
 
 void TestWordProcessor::savingFormatsAsPlainTextAsks_data()
