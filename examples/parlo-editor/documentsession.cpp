@@ -271,7 +271,10 @@ bool DocumentSession::encode(const QString &text, bool html, QByteArray *data)
 
 bool DocumentSession::saveTo(const QString &fileName)
 {
-    const bool plain = isPlainTextName(fileName);
+    // Plain text under any name but HTML stays plain text: textOrHtml() would write text that
+    // looks like markup as an HTML document, into a file that is read back as plain text.
+    const bool plain = isPlainTextName(fileName)
+        || (!isHtmlName(fileName) && m_editor->textMode() != ZuRichTextEdit::Rich);
     const QString text = plain ? fileText(*m_editor->document()) : m_editor->textOrHtml();
     QByteArray data;
     if (!encode(text, !plain && isHtmlName(fileName), &data) || !writeFile(fileName, data)) {

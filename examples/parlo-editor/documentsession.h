@@ -56,9 +56,9 @@ public:
     bool save();
     bool saveAs();
     /**
-     * Writes @p fileName without asking about formats: plain text for .txt, else what
-     * textOrHtml() gives. A character the file's encoding cannot hold is never replaced
-     * silently: the user is asked to save in UTF-8 instead.
+     * Writes @p fileName without asking about formats: plain text for .txt and for plain text
+     * under any name but HTML, else what textOrHtml() gives. A character the file's encoding cannot
+     * hold is never replaced silently: the user is asked to save in UTF-8 instead.
      */
     bool saveTo(const QString &fileName);
     /** Writes the document's clean HTML to a file the user chooses; the document stays as it is. */

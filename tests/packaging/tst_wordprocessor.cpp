@@ -383,16 +383,22 @@ void TestWordProcessor::encodingFollowsTheFile()
 
 void TestWordProcessor::textFileSavedAsItCame_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("original");
-    QTest::newRow("no-break spaces, UTF-8") << QByteArray("Prix\xc2\xa0: 10\xc2\xa0\xe2\x82\xac\n");
-    QTest::newRow("no-break space, Latin-1") << QByteArray("10\xa0kg\n");
+    const QString txt = QStringLiteral("prices.txt");
+    QTest::newRow("no-break spaces, UTF-8")
+        << txt << QByteArray("Prix\xc2\xa0: 10\xc2\xa0\xe2\x82\xac\n");
+    QTest::newRow("no-break space, Latin-1") << txt << QByteArray("10\xa0kg\n");
+    QTest::newRow("markup in a text file of another name")
+        << QStringLiteral("README.md") << QByteArray("<p align=\"center\">Logo</p>\n");
 }
 
 // A text file opened, edited and put back as it was is saved byte for byte as it came.
 void TestWordProcessor::textFileSavedAsItCame()
 {
+    QFETCH(QString, name);
     QFETCH(QByteArray, original);
-    const QString path = m_dir.filePath(QStringLiteral("prices.txt"));
+    const QString path = m_dir.filePath(name);
     write(path, original);
     MainWindow window;
     QVERIFY(window.openFile(path));
