@@ -102,6 +102,7 @@ DocumentSession::DocumentSession(ZuRichTextEdit *editor, QWidget *window)
     , m_editor(editor)
     , m_window(window)
     , m_encoding(Utf8Name)
+    , m_lineEnd(QStringLiteral("\n"))
 {
     connect(&m_autosaveTimer, &QTimer::timeout, this, &DocumentSession::autosave);
     connect(m_editor->document(), &QTextDocument::modificationChanged, this,
@@ -136,6 +137,7 @@ bool DocumentSession::newDocument()
     m_editor->enableRichTextMode();
     m_editor->document()->setModified(false);
     m_encoding = Utf8Name;
+    m_lineEnd = QStringLiteral("\n");
     setFileName(QString());
     return true;
 }
@@ -190,6 +192,10 @@ bool DocumentSession::open(const QString &fileName)
     }
     const bool html = isHtmlName(fileName);
     const QString text = decode(data, html);
+    // A text file keeps the line ends it came with: its first says which.
+    const qsizetype lineFeed = data.indexOf('\n');
+    m_lineEnd = lineFeed > 0 && data.at(lineFeed - 1) == '\r' ? QStringLiteral("\r\n")
+                                                              : QStringLiteral("\n");
     if (html) {
         m_editor->setTextOrHtml(text);
         // HTML stays rich even where it holds no format yet, so pasted formats survive.
@@ -275,7 +281,10 @@ bool DocumentSession::saveTo(const QString &fileName)
     // looks like markup as an HTML document, into a file that is read back as plain text.
     const bool plain = isPlainTextName(fileName)
         || (!isHtmlName(fileName) && m_editor->textMode() != ZuRichTextEdit::Rich);
-    const QString text = plain ? fileText(*m_editor->document()) : m_editor->textOrHtml();
+    QString text = plain ? fileText(*m_editor->document()) : m_editor->textOrHtml();
+    if (plain && m_lineEnd != QLatin1String("\n")) {
+        text.replace(QLatin1Char('\n'), m_lineEnd);
+    }
     QByteArray data;
     if (!encode(text, !plain && isHtmlName(fileName), &data) || !writeFile(fileName, data)) {
         return false;

@@ -112,6 +112,7 @@ private:
     QWidget *const m_window;
     QString m_fileName;
     QString m_encoding;
+    QString m_lineEnd;
     QString m_recoveryPath;
     std::unique_ptr<QLockFile> m_recoveryLock;
     QTimer m_autosaveTimer;

@@ -389,6 +389,7 @@ void TestWordProcessor::textFileSavedAsItCame_data()
     QTest::newRow("no-break spaces, UTF-8")
         << txt << QByteArray("Prix\xc2\xa0: 10\xc2\xa0\xe2\x82\xac\n");
     QTest::newRow("no-break space, Latin-1") << txt << QByteArray("10\xa0kg\n");
+    QTest::newRow("CRLF line ends") << txt << QByteArray("one\r\n\r\ntwo\r\n");
     QTest::newRow("markup in a text file of another name")
         << QStringLiteral("README.md") << QByteArray("<p align=\"center\">Logo</p>\n");
 }
