@@ -1014,14 +1014,20 @@ void TestHighlighter::marksLookAsFormatsDid_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("wrap");
     QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<bool>("html");
     const QString english =
         QStringLiteral("A wrnog word, teh next one and a third mistkae in a line "
                        "long enough to wrap in the view: sentense.");
-    QTest::newRow("wrapped lines") << english << true << false;
-    QTest::newRow("long lines, scrolled sideways") << english << false << false;
+    QTest::newRow("wrapped lines") << english << true << false << false;
+    QTest::newRow("long lines, scrolled sideways") << english << false << false << false;
     QTest::newRow("right to left") << QString::fromUtf8("שלום wrnog עולם "
                                                         "مرحبا teh טוב")
-                                   << true << true;
+                                   << true << true << false;
+    QTest::newRow("tables and lists")
+        << QStringLiteral("<table border=\"1\"><tr><td>A wrnog cell</td><td>and teh next, "
+                          "taller<br>than the first</td></tr></table>"
+                          "<ul><li>an itme</li><li><b>bold mistkae</b> here</li></ul>")
+        << true << false << true;
 }
 
 // What a person sees: the marks drawn over the edit look as the same words marked as formats,
@@ -1031,11 +1037,16 @@ void TestHighlighter::marksLookAsFormatsDid()
     QFETCH(QString, line);
     QFETCH(bool, wrap);
     QFETCH(bool, rightToLeft);
+    QFETCH(bool, html);
     const QString text = repeatedLines(line, 300);
     auto prepare = [&](QTextEdit &e) {
         e.setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
         e.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-        e.setPlainText(text);
+        if (html) {
+            e.setHtml(text);
+        } else {
+            e.setPlainText(text);
+        }
         e.resize(420, 300);
         e.show();
     };
@@ -1051,8 +1062,9 @@ void TestHighlighter::marksLookAsFormatsDid()
     QVERIFY(waitUntilChecked(&h, 60000));
     const QList<Mark> marked = marks(edit.document());
     QVERIFY(marked.size() >= 300);
-    markAsFormats(reference.document(), marked,
-                  h.misspelledRanges(edit.document()->begin()).at(0).format);
+    markAsFormats(
+        reference.document(), marked,
+        h.misspelledRanges(edit.document()->findBlock(marked.at(0).position)).at(0).format);
     const std::function<void(QTextEdit &)> changes[] = {
         [](QTextEdit &) {},
         [](QTextEdit &e) { e.verticalScrollBar()->setValue(e.verticalScrollBar()->maximum() / 2); },
@@ -1067,6 +1079,8 @@ void TestHighlighter::marksLookAsFormatsDid()
         for (QTextEdit *e : {&edit, &reference, &plain}) {
             change(*e);
         }
+        // A table takes a turn or two to find its width after a resize.
+        QTest::qWait(50);
         const QImage shown = shot(edit);
         const QImage expected = shot(reference);
         QCOMPARE(shown.size(), expected.size());
