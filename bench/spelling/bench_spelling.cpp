@@ -678,16 +678,26 @@ QString realText(int size)
     return text;
 }
 
-// Counts the paints of a widget.
+// Counts the paints of a widget and notes when the first one ended, which is when the user sees
+// it: later work of the same turn of the event loop does not count.
 struct PaintCounter : QObject
 {
+    const QElapsedTimer *clock = nullptr;
+    double firstDoneMs = -1;
     int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
+    bool delivering = false;
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
+        if (event->type() != QEvent::Paint || delivering) {
+            return false;
         }
-        return false;
+        delivering = true;
+        QCoreApplication::sendEvent(watched, event);
+        delivering = false;
+        if (paints++ == 0 && clock) {
+            firstDoneMs = double(clock->nsecsElapsed()) / 1e6;
+        }
+        return true;
     }
 };
 
@@ -715,13 +725,14 @@ OpenResult openFile(const QString &text, bool check)
     PaintCounter counter;
     edit.viewport()->installEventFilter(&counter);
     QElapsedTimer clock;
+    counter.clock = &clock;
     clock.start();
     edit.setPlainText(text);
     edit.viewport()->update();
     while (counter.paints == 0) {
         QCoreApplication::processEvents();
     }
-    r.firstPaint = double(clock.nsecsElapsed()) / 1e6;
+    r.firstPaint = counter.firstDoneMs;
     QElapsedTimer gap;
     QTimer tick;
     tick.setInterval(1);
