@@ -115,6 +115,19 @@ ZuTextEdit::~ZuTextEdit()
     const QSignalBlocker blocker(document());
     clearDecorator();
     d->releaseDormantHighlighter();
+    // A receiver of the document's signals may delete the editor in the middle of one of the
+    // editor's own writes. Qt goes on with that edit after the signal, so a document the editor
+    // owns stays until the event loop turns instead of going with the widget.
+    if (d->findController->writesToDocument()) {
+        QTextDocument *doc = document();
+        for (QObject *owner = doc->parent(); owner; owner = owner->parent()) {
+            if (owner == this) {
+                doc->setParent(nullptr);
+                doc->deleteLater();
+                break;
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -36,6 +36,8 @@ public:
     void replaceNext();
 
     bool hasFindRun() const { return findRun != nullptr; }
+    // Whether a replacement is being written into the document right now.
+    bool writesToDocument() const { return ownEdits > 0; }
     bool highlightsAllMatches() const { return matches.highlighting(); }
     void setHighlightAllMatches(bool on) { matches.setHighlighting(on); }
 

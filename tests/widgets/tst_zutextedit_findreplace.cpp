@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 
 namespace {
 
@@ -410,6 +411,7 @@ void TestZuTextEditFindReplace::editorDeletedDuringTheStep()
 {
     QFETCH(QString, step);
     edit->setPlainText(QStringLiteral("a cat, a cat."));
+    const QPointer<QTextDocument> document = edit->document();
     // An application that closes the document's window once it changes, or a window closed
     // while the report is shown.
     const auto closeWindow = [this] { edit.reset(); };
@@ -436,6 +438,12 @@ void TestZuTextEditFindReplace::editorDeletedDuringTheStep()
     QVERIFY(!QApplication::overrideCursor());
     // The runs go with the editor: no report of them but the one that was shown.
     QCOMPARE(fixture->shown().size(), report ? 1 : 0);
+    // Qt goes on with the edit after the signal that deleted the editor: the document it was
+    // writing to lives until then, and goes at the next turn of the event loop.
+    if (!report) {
+        QVERIFY(document);
+    }
+    QTRY_VERIFY(!document);
 }
 
 void TestZuTextEditFindReplace::newDocumentEndsTheRun_data()
