@@ -449,13 +449,18 @@ void TestZuTextEditFindReplace::editorDeletedDuringTheStep()
 void TestZuTextEditFindReplace::newDocumentEndsTheRun_data()
 {
     QTest::addColumn<bool>("replacing");
-    QTest::newRow("a replace prompt waits") << true;
-    QTest::newRow("a find run waits") << false;
+    QTest::addColumn<QString>("newText");
+    const QString keep = QStringLiteral("0123456789 keep");
+    QTest::newRow("a replace prompt waits") << true << keep;
+    QTest::newRow("a find run waits") << false << keep;
+    // The old run's next match lies beyond its end.
+    QTest::newRow("a find run waits, shorter text") << false << QStringLiteral("new");
 }
 
 void TestZuTextEditFindReplace::newDocumentEndsTheRun()
 {
     QFETCH(bool, replacing);
+    QFETCH(QString, newText);
     edit->setPlainText(QStringLiteral("one cat, one cat"));
     if (replacing) {
         replace(QStringLiteral("cat"), QStringLiteral("X"), ZuFind::PromptOnReplace);
@@ -466,7 +471,7 @@ void TestZuTextEditFindReplace::newDocumentEndsTheRun()
     QCOMPARE(selectionOf(*edit).start, 4);
 
     auto *document = new QTextDocument(edit.get());
-    document->setPlainText(QStringLiteral("0123456789 keep"));
+    document->setPlainText(newText);
     edit->setDocument(document);
     if (replacing) {
         if (QDialog *prompt = replacePrompt(*edit)) {
@@ -476,7 +481,7 @@ void TestZuTextEditFindReplace::newDocumentEndsTheRun()
     } else {
         QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::findNext()));
     }
-    QCOMPARE(edit->toPlainText(), QStringLiteral("0123456789 keep"));
+    QCOMPARE(edit->toPlainText(), newText);
     QVERIFY(!edit->textCursor().hasSelection());
     // Ended quietly, as by an edit: no report.
     QCOMPARE(fixture->shown().size(), 0);
