@@ -417,11 +417,15 @@ void DocumentSession::autosave()
     // The document's own form: HTML for formatted text, plain text otherwise; beside it what
     // the copy is for, so that it comes back under its own name.
     QDir().mkpath(recoveryDirectory());
-    const QByteArray data = m_editor->textOrHtml().toUtf8();
+    const bool rich = m_editor->textMode() == ZuRichTextEdit::Rich;
+    // Plain text as it is: textOrHtml() gives HTML for text that looks like markup.
+    const QByteArray data =
+        (rich ? m_editor->textOrHtml() : fileText(*m_editor->document())).toUtf8();
     QJsonObject metadata;
     metadata.insert(QStringLiteral("fileName"), m_fileName);
     metadata.insert(QStringLiteral("encoding"), m_encoding);
-    metadata.insert(QStringLiteral("rich"), m_editor->textMode() == ZuRichTextEdit::Rich);
+    metadata.insert(QStringLiteral("lineEnd"), m_lineEnd);
+    metadata.insert(QStringLiteral("rich"), rich);
     const QByteArray about = QJsonDocument(metadata).toJson();
     QSaveFile file(m_recoveryPath);
     QSaveFile aboutFile(metadataPath(m_recoveryPath));
@@ -514,6 +518,9 @@ bool DocumentSession::offerRecovery(const QString &path)
         m_editor->setPlainText(restored);
     }
     m_encoding = metadata.value(QStringLiteral("encoding")).toString(Utf8Name);
+    m_lineEnd = metadata.value(QStringLiteral("lineEnd")).toString() == QLatin1String("\r\n")
+        ? QStringLiteral("\r\n")
+        : QStringLiteral("\n");
     // Restored work is not saved anywhere yet; the copy stays until it is.
     m_editor->document()->setModified(true);
     setFileName(fileName);

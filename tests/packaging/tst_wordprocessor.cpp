@@ -122,6 +122,7 @@ private Q_SLOTS:
     void recoveryAtNextStart_data();
     void recoveryAtNextStart();
     void recoveryCopyPerWindow();
+    void recoveredTextFileSavedAsItCame();
     void autosaveBoxSwitchesAutosave();
     void settingsLastAcrossRestarts();
     void selectAllInEditMenu();
@@ -553,6 +554,32 @@ void TestWordProcessor::recoveryCopyPerWindow()
     QCOMPARE(fromFile.windowTitle(), QStringLiteral("named.html[*] - Parlo Editor"));
     QVERIFY(fixture.shown().first().text.contains(QStringLiteral("named.html"))
             || fixture.shown().last().text.contains(QStringLiteral("named.html")));
+}
+
+// Work on a text file that comes back from its recovery copy is saved as the file came: the
+// copy holds the text, not HTML that looks like it, and what the file's lines end with.
+void TestWordProcessor::recoveredTextFileSavedAsItCame()
+{
+    const QString path = m_dir.filePath(QStringLiteral("README.md"));
+    const QByteArray original("<p align=\"center\">Logo</p>\r\n10\xc2\xa0kg\r\n");
+    write(path, original);
+    {
+        MainWindow crashed;
+        QVERIFY(crashed.openFile(path));
+        QTextCursor end(crashed.editor()->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(QStringLiteral("x"));
+        end.deletePreviousChar();
+        crashed.session()->autosave();
+    }
+    MainWindow next;
+    ModalFixture fixture;
+    fixture.enqueue(ModalFixture::clickButton(QStringLiteral("Restore")));
+    QVERIFY(next.session()->offerRecovery());
+    QCOMPARE(next.session()->fileName(), path);
+    QVERIFY(next.session()->save());
+    QCOMPARE(fixture.unexpectedCount(), 0);
+    QCOMPARE(contents(path), original);
 }
 
 void TestWordProcessor::autosaveBoxSwitchesAutosave()
