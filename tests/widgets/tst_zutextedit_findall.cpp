@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Every match of a find run shown, "N of M", and find and replace inside a selection.
+#include "findfixture.h"
 #include "modalfixture.h"
 #include "texteditfixture.h"
 
@@ -21,30 +22,6 @@
 namespace {
 
 using Positions = QList<int>;
-
-ZuFindDialog *plainFindDialog(ZuTextEdit &edit)
-{
-    const auto dialogs = edit.findChildren<ZuFindDialog *>();
-    for (ZuFindDialog *d : dialogs) {
-        if (!qobject_cast<ZuReplaceDialog *>(d)) {
-            return d;
-        }
-    }
-    return nullptr;
-}
-
-void clickOk(ZuFindDialog *dialog)
-{
-    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-}
-
-void select(ZuTextEdit &edit, int anchor, int position)
-{
-    QTextCursor c = edit.textCursor();
-    c.setPosition(anchor);
-    c.setPosition(position, QTextCursor::KeepAnchor);
-    edit.setTextCursor(c);
-}
 
 // Where the editor paints a match: its extra selections in the search-highlight colour.
 Positions highlighted(const ZuTextEdit &edit)
@@ -127,33 +104,13 @@ void TestZuTextEditFindAll::cleanup()
 
 void TestZuTextEditFindAll::find(const QString &pattern, long options)
 {
-    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::find()));
-    ZuFindDialog *dialog = plainFindDialog(*edit);
-    QVERIFY(dialog);
-    dialog->setPattern(pattern);
-    dialog->setOptions(options);
-    clickOk(dialog);
+    FindFixture::find(*edit, pattern, options);
 }
 
 void TestZuTextEditFindAll::replace(const QString &pattern, const QString &replacement,
                                     long options)
 {
-    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::replace()));
-    auto *dialog = edit->findChild<ZuReplaceDialog *>();
-    QVERIFY(dialog);
-    const auto combos = dialog->findChildren<QComboBox *>();
-    for (QComboBox *combo : combos) {
-        if (combo->isEditable()) {
-            combo->setEditText(replacement);
-            if (dialog->replacement() == replacement) {
-                break;
-            }
-        }
-    }
-    dialog->setPattern(pattern);
-    dialog->setOptions(options);
-    QCOMPARE(dialog->replacement(), replacement);
-    clickOk(dialog);
+    FindFixture::replace(*edit, pattern, replacement, options);
 }
 
 void TestZuTextEditFindAll::offByDefault()
@@ -311,13 +268,13 @@ void TestZuTextEditFindAll::dialogsOfferTheSelection()
     edit->setPlainText(QStringLiteral("first paragraph\nsecond paragraph"));
     // Without a selection "Selected text" cannot be chosen.
     QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::find()));
-    ZuFindDialog *dialog = plainFindDialog(*edit);
+    ZuFindDialog *dialog = FindFixture::plainFindDialog(*edit);
     QVERIFY(dialog);
     dialog->setOptions(ZuFind::SelectedText);
     QVERIFY(!(dialog->options() & ZuFind::SelectedText));
     dialog->close();
     // Two paragraphs selected: offered and checked, in the find and in the replace dialog.
-    select(*edit, 0, 30);
+    FindFixture::select(*edit, 0, 30);
     QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::find()));
     QVERIFY(dialog->options() & ZuFind::SelectedText);
     dialog->close();
@@ -353,7 +310,7 @@ void TestZuTextEditFindAll::findInsideTheSelection()
     QFETCH(Positions, found);
     edit->setHighlightAllMatches(true);
     edit->setPlainText(QStringLiteral("ab ab ab ab ab ab"));
-    select(*edit, from, to);
+    FindFixture::select(*edit, from, to);
     QSignalSpy counts(edit.get(), &ZuTextEdit::matchCountChanged);
     const QString pattern =
         options & ZuFind::RegularExpression ? QStringLiteral("a(?=b)") : QStringLiteral("ab");
@@ -401,7 +358,7 @@ void TestZuTextEditFindAll::replaceAllInsideTheSelection()
     QFETCH(QString, result);
     QFETCH(int, count);
     edit->setPlainText(QStringLiteral("ab ab ab ab ab ab"));
-    select(*edit, from, to);
+    FindFixture::select(*edit, from, to);
     fixture->enqueue(ModalFixture::accept());
     replace(QStringLiteral("ab"), replacement, ZuFind::SelectedText);
     QCOMPARE(edit->toPlainText(), result);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "findfixture.h"
 #include "modalfixture.h"
 #include "texteditfixture.h"
 
@@ -17,17 +18,6 @@
 #include <QTextDocument>
 
 namespace {
-
-ZuFindDialog *plainFindDialog(ZuTextEdit &edit)
-{
-    const auto dialogs = edit.findChildren<ZuFindDialog *>();
-    for (ZuFindDialog *d : dialogs) {
-        if (!qobject_cast<ZuReplaceDialog *>(d)) {
-            return d;
-        }
-    }
-    return nullptr;
-}
 
 // The engine's replace prompt, a non-modal child of the editor. Found by class name and used as
 // a plain QDialog: the prompt's class is internal to the library and exports no type information.
@@ -50,19 +40,6 @@ void clickPromptButton(QDialog *prompt, const char *name)
     auto *button = prompt->findChild<QPushButton *>(QLatin1String(name));
     QVERIFY(button);
     button->click();
-}
-
-void clickOk(ZuFindDialog *dialog)
-{
-    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-}
-
-void select(ZuTextEdit &edit, int anchor, int position)
-{
-    QTextCursor c = edit.textCursor();
-    c.setPosition(anchor);
-    c.setPosition(position, QTextCursor::KeepAnchor);
-    edit.setTextCursor(c);
 }
 
 struct Selection
@@ -133,36 +110,13 @@ void TestZuTextEditFindReplace::cleanup()
 // Opens the find dialog with the find key and presses its OK.
 void TestZuTextEditFindReplace::find(const QString &pattern, long options)
 {
-    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::find()));
-    ZuFindDialog *dialog = plainFindDialog(*edit);
-    QVERIFY(dialog);
-    QVERIFY(dialog->isVisible());
-    dialog->setPattern(pattern);
-    dialog->setOptions(options);
-    clickOk(dialog);
-    QVERIFY(!dialog->isVisible());
+    FindFixture::find(*edit, pattern, options);
 }
 
 void TestZuTextEditFindReplace::replace(const QString &pattern, const QString &replacement,
                                         long options)
 {
-    QVERIFY(TextEditFixture::press(edit.get(), ZuStandardShortcut::replace()));
-    auto *dialog = edit->findChild<ZuReplaceDialog *>();
-    QVERIFY(dialog);
-    // The replacement is typed into the combo box that replacement() reads.
-    const auto combos = dialog->findChildren<QComboBox *>();
-    for (QComboBox *combo : combos) {
-        if (combo->isEditable()) {
-            combo->setEditText(replacement);
-            if (dialog->replacement() == replacement) {
-                break;
-            }
-        }
-    }
-    dialog->setPattern(pattern);
-    dialog->setOptions(options);
-    QCOMPARE(dialog->replacement(), replacement);
-    clickOk(dialog);
+    FindFixture::replace(*edit, pattern, replacement, options);
 }
 
 void TestZuTextEditFindReplace::findStepsThroughMatches()
@@ -218,7 +172,7 @@ void TestZuTextEditFindReplace::startsAtTheSelectionAnchor()
     QFETCH(long, options);
     QFETCH(int, expected);
     edit->setPlainText(QStringLiteral("one two one three one"));
-    select(*edit, 10, 2);
+    FindFixture::select(*edit, 10, 2);
     find(QStringLiteral("one"), options);
     QCOMPARE(selectionOf(*edit).start, expected);
 }
@@ -377,7 +331,7 @@ void TestZuTextEditFindReplace::dialogDeletedByTheCaller()
     edit->setPlainText(QStringLiteral("one two one"));
     QVERIFY(TextEditFixture::press(edit.get(), key));
     QPointer<ZuFindDialog> dialog =
-        replaceDialog ? edit->findChild<ZuReplaceDialog *>() : plainFindDialog(*edit);
+        replaceDialog ? edit->findChild<ZuReplaceDialog *>() : FindFixture::plainFindDialog(*edit);
     QVERIFY(dialog);
     // An application that wants the dialog only once.
     connect(dialog, &ZuFindDialog::okClicked, dialog, &QObject::deleteLater);
@@ -385,13 +339,13 @@ void TestZuTextEditFindReplace::dialogDeletedByTheCaller()
     if (replaceDialog) {
         fixture->enqueue(ModalFixture::accept()); // the number of replacements
     }
-    clickOk(dialog);
+    FindFixture::clickOk(dialog);
     QTRY_VERIFY(!dialog);
 
     if (pressAgain) {
         QVERIFY(TextEditFixture::press(edit.get(), key));
-        ZuFindDialog *again =
-            replaceDialog ? edit->findChild<ZuReplaceDialog *>() : plainFindDialog(*edit);
+        ZuFindDialog *again = replaceDialog ? edit->findChild<ZuReplaceDialog *>()
+                                            : FindFixture::plainFindDialog(*edit);
         QVERIFY(again);
         QVERIFY(again->isVisible());
     }
