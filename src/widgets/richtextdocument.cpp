@@ -106,6 +106,27 @@ void clearHeadingStyle(const QTextCursor &selecting)
     setRunFormats(document, runs);
 }
 
+// Qt keeps the character format of the document's first block out of its undo history, so
+// undoing a heading there left an empty document typing in the heading's look. This step of
+// the history puts it back and forth.
+class FirstBlockCharFormatStep : public QAbstractUndoItem
+{
+public:
+    FirstBlockCharFormatStep(QTextDocument *document, const QTextCharFormat &before,
+                             const QTextCharFormat &after)
+        : m_document(document)
+        , m_before(before)
+        , m_after(after)
+    { }
+    void undo() override { QTextCursor(m_document->firstBlock()).setBlockCharFormat(m_before); }
+    void redo() override { QTextCursor(m_document->firstBlock()).setBlockCharFormat(m_after); }
+
+private:
+    QTextDocument *const m_document;
+    const QTextCharFormat m_before;
+    const QTextCharFormat m_after;
+};
+
 const CleanRules &cleanRules()
 {
     static const CleanRules rules;
@@ -328,6 +349,8 @@ bool unlinkEmptyBlock(QTextCursor &cursor)
 void setHeadingLevel(QTextCursor &cursor, int level)
 {
     const int bounded = level < 1 ? 0 : qMin(level, deepestHeading);
+    QTextDocument *document = cursor.document();
+    const QTextCharFormat firstBefore = document->firstBlock().charFormat();
     cursor.beginEditBlock();
     QTextBlockFormat blockFormat;
     blockFormat.setHeadingLevel(bounded);
@@ -351,6 +374,10 @@ void setHeadingLevel(QTextCursor &cursor, int level)
         cursor.mergeBlockCharFormat(style);
     } else {
         clearHeadingStyle(selecting);
+    }
+    const QTextCharFormat firstAfter = document->firstBlock().charFormat();
+    if (firstAfter != firstBefore) {
+        document->appendUndoItem(new FirstBlockCharFormatStep(document, firstBefore, firstAfter));
     }
     cursor.endEditBlock();
 }

@@ -105,6 +105,8 @@ private Q_SLOTS:
     void returnInHeading_data();
     void returnInHeading();
     void everyKeyReportsCursor();
+    void undoingAllTypesBodyText_data();
+    void undoingAllTypesBodyText();
     void listKeysGoToTheList();
     void listKeyDoesNotAlsoJoinHeadings();
     void shiftTab_data();
@@ -659,6 +661,52 @@ void TestZuRichTextEdit::returnInHeading()
     // The line break and the level change go in one undo step.
     edit.undo();
     QCOMPARE(edit.toHtml(), before);
+}
+
+void TestZuRichTextEdit::undoingAllTypesBodyText_data()
+{
+    QTest::addColumn<bool>("headingFirst"); // the level chosen on the empty line, then typed
+
+    QTest::newRow("heading after the text") << false;
+    QTest::newRow("heading on the empty line") << true;
+}
+
+// Undoing everything down to the empty document leaves it typing body text, as it began.
+void TestZuRichTextEdit::undoingAllTypesBodyText()
+{
+    QFETCH(bool, headingFirst);
+
+    ZuRichTextEdit edit;
+    if (headingFirst) {
+        edit.setHeadingLevel(1);
+    }
+    QTest::keyClicks(&edit, QStringLiteral("Title here"));
+    if (!headingFirst) {
+        edit.setHeadingLevel(1);
+    }
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClicks(&edit, QStringLiteral("body"));
+    const auto undoAll = [&edit]() {
+        while (edit.document()->isUndoAvailable()) {
+            edit.undo();
+        }
+    };
+    undoAll();
+    QVERIFY(edit.document()->isEmpty());
+    QCOMPARE(edit.document()->firstBlock().blockFormat().headingLevel(), 0);
+    // Redo brings the heading's look back with the heading.
+    while (edit.document()->isRedoAvailable()) {
+        edit.redo();
+    }
+    QCOMPARE(edit.document()->firstBlock().blockFormat().headingLevel(), 1);
+    QCOMPARE(edit.document()->firstBlock().charFormat().fontWeight(), int(QFont::Bold));
+    undoAll();
+    QTest::keyClicks(&edit, QStringLiteral("x"));
+    QTextCursor typed(edit.document());
+    typed.setPosition(1);
+    QCOMPARE(typed.charFormat().fontWeight(), int(QFont::Normal));
+    QVERIFY(!typed.charFormat().hasProperty(QTextFormat::FontSizeAdjustment)
+            || typed.charFormat().intProperty(QTextFormat::FontSizeAdjustment) == 0);
 }
 
 void TestZuRichTextEdit::everyKeyReportsCursor()
