@@ -99,6 +99,16 @@ QList<ZuReplaceEdit> ZuReplace::replaceAllEdits(const QString &text, const QStri
     return ZuReplacePrivate::inOriginalPositions(steps, options & FindBackwards);
 }
 
+QList<ZuReplaceEdit> ZuReplace::replaceRemaining()
+{
+    Q_D(ZuReplace);
+    if ((d->options & PromptOnReplace) || needData()) {
+        return {};
+    }
+    const bool backwards = d->options & FindBackwards;
+    return ZuReplacePrivate::inOriginalPositions(d->replaceAllEdits(), backwards);
+}
+
 // Forwards every step starts at or after the end of the previous replacement, so it only needs
 // moving by what the earlier steps changed the length by. Backwards every step starts before the
 // previous one, in text that is still the original's, but may reach into the replacements made

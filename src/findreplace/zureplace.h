@@ -79,6 +79,20 @@ public:
                                                 const QString &replacement, long options,
                                                 bool *complete = nullptr);
 
+    /**
+     * Makes every replacement left in the run at once: the same matches, the same count for
+     * displayFinalDialog() and the same state afterwards as calling replace() until it returns
+     * NoMatch, but textReplaced() is not emitted. The replacements come back as edits in the
+     * positions of the run's text as it stood when called (the text given to setData(), with
+     * any replacements made before), as replaceAllEdits() gives them: ascending, not
+     * overlapping, to be applied from the last to the first. An editor that owns its run writes
+     * them into its document in one undo step.
+     *
+     * Returns an empty list, and does nothing, while PromptOnReplace is set or needData() is
+     * true.
+     */
+    QList<ZuReplaceEdit> replaceRemaining();
+
     /** The "Replace" prompt; created (not shown) first when there is none and @p create. */
     QDialog *replaceNextDialog(bool create = false);
     /** Releases the prompt, as closeFindNextDialog() does. */

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void randomRunsAgree();
     void loopAfterRefusedCandidates();
     void nothingLeftAfterPromptedMatch();
+    void remainingIsNothingWhilePrompting();
 };
 
 void TestZuReplaceEdits::sameAsTheLoop_data()
@@ -167,6 +168,23 @@ void TestZuReplaceEdits::sameAsTheLoop()
     QCOMPARE(run.index(), w.index);
     QCOMPARE(run.needData(), w.needData);
     QCOMPARE(heldText(run), w.text);
+
+    // The public list of a run: in the fed text's positions, applied from the last to the first.
+    ZuReplace owned(pattern, replacement, options, nullptr);
+    QSignalSpy ownedReplaced(&owned, &ZuReplace::textReplaced);
+    QVERIFY(owned.replaceRemaining().isEmpty()); // nothing fed yet
+    owned.setData(text, start);
+    const Edits remaining = owned.replaceRemaining();
+    QCOMPARE(ownedReplaced.count(), 0);
+    QString result = text;
+    for (auto e = remaining.crbegin(); e != remaining.crend(); ++e) {
+        QVERIFY(e == remaining.crbegin() || e->position + e->length <= (e - 1)->position);
+        result.replace(e->position, e->length, e->replacement);
+    }
+    QCOMPARE(result, w.text);
+    QCOMPARE(owned.numReplacements(), w.replacements);
+    QCOMPARE(owned.index(), w.index);
+    QCOMPARE(owned.needData(), w.needData);
 }
 
 // Many small runs over a small alphabet, in every direction and mode the list serves.
@@ -255,6 +273,15 @@ void TestZuReplaceEdits::nothingLeftAfterPromptedMatch()
     QVERIFY(ZuReplacePrivate::get(&run)->replaceAllEdits().isEmpty());
     QVERIFY(run.needData());
     QCOMPARE(run.numReplacements(), 0);
+}
+
+void TestZuReplaceEdits::remainingIsNothingWhilePrompting()
+{
+    ZuReplace run(QStringLiteral("a"), QStringLiteral("b"), ZuFind::PromptOnReplace, nullptr);
+    run.setData(QStringLiteral("a a"), -1);
+    QVERIFY(run.replaceRemaining().isEmpty());
+    QCOMPARE(run.numReplacements(), 0);
+    QCOMPARE(run.index(), 0);
 }
 
 QTEST_MAIN(TestZuReplaceEdits)
