@@ -8,7 +8,6 @@
 #include <zufinddialog.h>
 #include <zulocalizedstring.h>
 #include <zureplace.h>
-#include <zureplace_p.h>
 #include <zureplacedialog.h>
 
 #include <QApplication>
@@ -397,20 +396,28 @@ void ZuTextEditFindController::replaceNext()
 void ZuTextEditFindController::replaceAllInOneBlock()
 {
     // The editor owns its run, so it takes the run's replacements as one list instead of one
-    // signal per match, and writes them with one cursor inside the open edit block.
-    const QList<ZuReplaceEdit> edits = ZuReplacePrivate::get(replaceRun)->replaceAllEdits();
+    // signal per match, and writes them with one cursor inside the open edit block, from the
+    // last to the first so that each lands where the list says.
+    const QList<ZuReplaceEdit> edits = replaceRun->replaceRemaining();
     if (edits.isEmpty()) {
         return;
     }
+    const bool backwards = replaceRun->options() & ZuFind::FindBackwards;
     OwnEdit writing(ownEdits, editor);
     QTextCursor c(editor->document());
     const int offset = replaceScope.from;
-    for (const ZuReplaceEdit &edit : edits) {
-        c.setPosition(offset + edit.position);
-        c.setPosition(offset + edit.position + edit.length, QTextCursor::KeepAnchor);
-        c.insertText(edit.replacement);
+    int grown = 0;
+    for (auto edit = edits.crbegin(); edit != edits.crend(); ++edit) {
+        c.setPosition(offset + edit->position);
+        c.setPosition(offset + edit->position + edit->length, QTextCursor::KeepAnchor);
+        c.insertText(edit->replacement);
+        if (edit != edits.crbegin()) {
+            grown += int(edit->replacement.size()) - edit->length;
+        }
     }
-    lastReplacementIndex = offset + edits.constLast().position;
+    // Where the run's last replacement starts now: backwards it is the first in the text.
+    lastReplacementIndex =
+        offset + (backwards ? edits.constFirst().position : edits.constLast().position + grown);
 }
 
 void ZuTextEditFindController::endReplaceRun(bool report)
