@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextTable>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -1071,57 +1072,272 @@ QString withRuledText(const QTextDocument &document, const QString &html)
 
 namespace {
 
-void collectFrameEnds(const QTextFrame *frame, QList<int> &ends)
+bool isFrameMark(QChar c)
+{
+    return c == frameStart || c == frameEnd;
+}
+
+// Qt's writer writes nothing for an empty block right after the start of a frame or a cell, or
+// right after a frame's end (it takes it for the block Qt keeps there anyway).
+bool isUnwritten(const QTextDocument &document, const QTextBlock &block)
+{
+    return block.length() == 1 && isFrameMark(document.characterAt(block.position() - 1));
+}
+
+// Whether another block follows @p block in its own frame or cell.
+bool hasBlockAfter(const QTextDocument &document, const QTextBlock &block)
+{
+    return block.next().isValid()
+        && !isFrameMark(document.characterAt(block.position() + block.length() - 1));
+}
+
+// The last cell Qt's writer writes of @p table (a spanned cell is written at its first row and
+// column).
+QTextTableCell lastWrittenCell(const QTextTable *table)
+{
+    for (int row = table->rows() - 1; row >= 0; --row) {
+        for (int column = table->columns() - 1; column >= 0; --column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() == row && cell.column() == column) {
+                return cell;
+            }
+        }
+    }
+    return QTextTableCell();
+}
+
+bool readerStaysInBlock(const QTextDocument &document, const QTextFrame *frame);
+
+// Whether Qt's reader, after reading what the writer writes of [begin, end) from the start of a
+// cell, still stands in the cell's first block: then a paragraph that follows goes into that
+// block instead of a new one. Only the last thing written counts, so this walks back.
+bool readerStaysInBlock(const QTextDocument &document, QTextFrame::iterator begin,
+                        QTextFrame::iterator end)
+{
+    for (QTextFrame::iterator it = end; it != begin;) {
+        --it;
+        if (const QTextFrame *child = it.currentFrame()) {
+            return readerStaysInBlock(document, child);
+        }
+        if (it.currentBlock().isValid() && !isUnwritten(document, it.currentBlock())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The same after the end of @p frame: it depends on the last cell the writer writes.
+bool readerStaysInBlock(const QTextDocument &document, const QTextFrame *frame)
+{
+    if (const auto *table = qobject_cast<const QTextTable *>(frame)) {
+        const QTextTableCell cell = lastWrittenCell(table);
+        return !cell.isValid() || readerStaysInBlock(document, cell.begin(), cell.end());
+    }
+    return readerStaysInBlock(document, frame->begin(), frame->end());
+}
+
+// The frames the writer writes, each as a table. Qt keeps some frames without a place in the
+// text (an image's), which it does not write.
+void collectFrames(const QTextDocument &document, const QTextFrame *frame,
+                   QList<const QTextFrame *> &frames)
 {
     const QList<QTextFrame *> children = frame->childFrames();
     for (const QTextFrame *child : children) {
-        ends << child->lastPosition();
-        collectFrameEnds(child, ends);
+        if (document.characterAt(child->firstPosition() - 1) != frameStart) {
+            continue;
+        }
+        frames << child;
+        collectFrames(document, child, frames);
     }
 }
 
-// Qt's writer skips an empty block right after a table or frame, taking it for the block Qt
-// keeps there anyway; when that block holds a rule and text follows, its reader makes the next
-// paragraph that block and the rule (and its line) is gone. Such a rule is written after the
-// table's end.
-QString withRulesAfterFrames(const QTextDocument &document, const QString &html)
+// The first positions of the cells in the order the writer writes them, one "\n<td" each (a
+// frame that is no table is written as a table of one cell).
+QList<int> writtenCellStarts(const QList<const QTextFrame *> &frames)
 {
-    QList<int> ends;
-    collectFrameEnds(document.rootFrame(), ends);
-    std::sort(ends.begin(), ends.end());
-    QList<qsizetype> after; // the ordinals of the tables' ends that a rule follows
-    for (qsizetype i = 0; i < ends.size(); ++i) {
-        const int end = ends.at(i);
-        const QTextBlock block = document.findBlock(end + 1);
-        if (block.isValid() && block.position() == end + 1 && block.length() == 1
-            && !block.textList() && block.next().isValid()
-            && block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
-            after << i + 1;
+    QList<int> starts;
+    for (const QTextFrame *frame : frames) {
+        const auto *table = qobject_cast<const QTextTable *>(frame);
+        if (!table) {
+            starts << frame->firstPosition();
+            continue;
+        }
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                if (cell.row() == row && cell.column() == column) {
+                    starts << cell.firstPosition();
+                }
+            }
         }
     }
-    if (after.isEmpty()) {
-        return html;
+    std::sort(starts.begin(), starts.end());
+    return starts;
+}
+
+// What Qt's reader takes for the empty block it already stands in, before it goes on to a new
+// one: a paragraph of nothing goes into the block, the empty inline element after it ends it.
+const auto emptyBlockHere = "<p></p><span></span>"_L1;
+
+struct Edit
+{
+    qsizetype at;
+    qsizetype removed;
+    QString inserted;
+};
+
+// The start tag of the block that Qt writes right at @p at (after a table's end), and its end
+// tag, written as an inline element that keeps white space as the block did. Returns false
+// when no block starts there.
+bool inlineBlockAt(QStringView html, qsizetype at, QList<Edit> &edits)
+{
+    if (at < html.size() && html.at(at) == u'\n') {
+        ++at;
     }
-    const QString title = document.metaInformation(QTextDocument::DocumentTitle);
-    QString out;
-    out.reserve(html.size() + after.size() * 8);
-    qsizetype from = 0;
-    qsizetype search = qMax(html.indexOf(u"<title>"), 0) + title.size();
-    qsizetype seen = 0;
-    for (qsizetype ordinal : std::as_const(after)) {
-        while (seen < ordinal && search >= 0) {
-            const qsizetype at = html.indexOf(u"</table>", search);
-            search = at < 0 ? -1 : at + 8;
-            ++seen;
-        }
-        if (search < 0) {
+    qsizetype nameEnd = at + 1;
+    while (nameEnd < html.size() && html.at(nameEnd).isLetterOrNumber()) {
+        ++nameEnd;
+    }
+    const QStringView name = html.mid(at + 1, nameEnd - at - 1);
+    const bool block = name == u"p" || name == u"pre"
+        || (name.size() == 2 && name.front() == u'h' && name.back() >= u'1' && name.back() <= u'6');
+    if (at >= html.size() || html.at(at) != u'<' || !block) {
+        return false;
+    }
+    qsizetype tagEnd = nameEnd;
+    for (QChar quote; tagEnd < html.size(); ++tagEnd) {
+        const QChar c = html.at(tagEnd);
+        if (!quote.isNull()) {
+            quote = c == quote ? QChar() : quote;
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'>') {
             break;
         }
-        out += QStringView(html).mid(from, search - from);
-        out += u"\n<hr />";
-        from = search;
     }
-    out += QStringView(html).mid(from);
+    const QString endTag = u"</"_s + name.toString() + u'>';
+    const qsizetype close = html.indexOf(endTag, tagEnd);
+    if (tagEnd >= html.size() || close < 0) {
+        return false;
+    }
+    edits << Edit {at, tagEnd + 1 - at, u"<span style=\"white-space:pre-wrap;\">"_s};
+    // The line break Qt writes before the next block would be a space in the block.
+    const qsizetype after = close + endTag.size();
+    const qsizetype removed =
+        endTag.size() + (after < html.size() && html.at(after) == u'\n' ? 1 : 0);
+    edits << Edit {close, removed, u"</span>"_s};
+    return true;
+}
+
+// Qt's writer leaves out an empty block at the start of a cell and after a table, and Qt's
+// reader makes one again only in some places: after a table, a paragraph goes into the block
+// there if the table's last cell was written empty, and into a new one otherwise. Where the two
+// disagree a block is lost or one is added. The export writes such blocks in a form the reader
+// reads back as they were:
+// - an empty first block of a cell that more blocks follow, and the empty block after a table
+//   that the reader would fill with the next paragraph, as an empty block (a rule if it has
+//   one);
+// - a block with text after a table that the reader would start anew, as inline content,
+//   which goes into the block the reader keeps there.
+QString withBlocksAtFrameEdges(const QTextDocument &document, const QString &html)
+{
+    QList<const QTextFrame *> frames;
+    collectFrames(document, document.rootFrame(), frames);
+    if (frames.isEmpty()) {
+        return html;
+    }
+    enum class AfterEnd { Nothing, EmptyBlock, RuledBlock, Inline };
+    QList<std::pair<int, AfterEnd>> ends; // the frames' last positions, and what follows them
+    bool any = false;
+    for (const QTextFrame *frame : std::as_const(frames)) {
+        const QTextBlock block = document.findBlock(frame->lastPosition() + 1);
+        AfterEnd what = AfterEnd::Nothing;
+        if (block.isValid() && block.position() == frame->lastPosition() + 1 && !block.textList()) {
+            const bool ruled =
+                block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+            if (block.length() == 1) {
+                // Where the reader would start a new block, the rule is left out: it would
+                // come back as a block of its own.
+                if (ruled && readerStaysInBlock(document, frame)) {
+                    what = AfterEnd::RuledBlock;
+                } else if (hasBlockAfter(document, block) && readerStaysInBlock(document, frame)) {
+                    what = AfterEnd::EmptyBlock;
+                }
+            } else if (block.length() > 1 && !readerStaysInBlock(document, frame)) {
+                what = AfterEnd::Inline;
+            }
+        }
+        any = any || what != AfterEnd::Nothing;
+        ends << std::pair {frame->lastPosition(), what};
+    }
+    std::sort(ends.begin(), ends.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<std::pair<qsizetype, bool>> cells; // ordinals of cells to mend, and whether ruled
+    const QList<int> cellStarts = writtenCellStarts(frames);
+    for (qsizetype i = 0; i < cellStarts.size(); ++i) {
+        const QTextBlock block = document.findBlock(cellStarts.at(i));
+        if (block.isValid() && block.position() == cellStarts.at(i) && block.length() == 1
+            && !block.textList() && hasBlockAfter(document, block)) {
+            cells << std::pair {
+                i, block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)};
+        }
+    }
+    if (!any && cells.isEmpty()) {
+        return html;
+    }
+
+    const QStringView text(html);
+    // The title before the body is written as it is and may hold anything.
+    const QString title = document.metaInformation(QTextDocument::DocumentTitle);
+    const qsizetype bodyStart = qMax(text.indexOf(u"<title>"), qsizetype(0)) + title.size();
+    QList<Edit> edits;
+    qsizetype search = bodyStart;
+    for (qsizetype ordinal = 0; any && ordinal < ends.size() && search >= 0; ++ordinal) {
+        const qsizetype at = text.indexOf(u"</table>", search);
+        search = at < 0 ? -1 : at + 8;
+        switch (ends.at(ordinal).second) {
+        case AfterEnd::Nothing:
+            break;
+        case AfterEnd::EmptyBlock:
+            edits << Edit {search, 0, emptyBlockHere};
+            break;
+        case AfterEnd::RuledBlock:
+            edits << Edit {search, 0, u"\n<hr />"_s};
+            break;
+        case AfterEnd::Inline:
+            inlineBlockAt(text, search, edits);
+            break;
+        }
+    }
+    search = bodyStart;
+    qsizetype seen = 0;
+    for (const auto &[ordinal, ruled] : std::as_const(cells)) {
+        qsizetype at = -1;
+        while (seen <= ordinal && search >= 0) {
+            at = text.indexOf(u"\n<td", search);
+            search = at < 0 ? -1 : at + 4;
+            ++seen;
+        }
+        const qsizetype tagEnd = search < 0 ? -1 : text.indexOf(u'>', search);
+        if (tagEnd < 0) {
+            break;
+        }
+        edits << Edit {tagEnd + 1, 0, ruled ? u"<hr />"_s : QString(emptyBlockHere)};
+    }
+    std::stable_sort(edits.begin(), edits.end(),
+                     [](const Edit &a, const Edit &b) { return a.at < b.at; });
+    QString out;
+    out.reserve(html.size() + edits.size() * 24);
+    qsizetype from = 0;
+    for (const Edit &edit : std::as_const(edits)) {
+        if (edit.at < from) {
+            continue;
+        }
+        out += text.mid(from, edit.at - from);
+        out += edit.inserted;
+        from = edit.at + edit.removed;
+    }
+    out += text.mid(from);
     return out;
 }
 
@@ -1132,7 +1348,7 @@ namespace RichTextDocument {
 QString cleanDocumentHtml(const QTextDocument &document)
 {
     const QString html = cleanHtml(document.toHtml());
-    return mendHtml(withRulesAfterFrames(document, withRuledText(document, html)),
+    return mendHtml(withBlocksAtFrameEdges(document, withRuledText(document, html)),
                     document.metaInformation(QTextDocument::DocumentTitle));
 }
 

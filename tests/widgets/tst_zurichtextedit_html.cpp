@@ -886,6 +886,19 @@ void TestZuRichTextEditHtml::textSurvivesTheRoundTrip_data()
         << "<p>R</p><table><tr><td>c</td><td></td></tr></table><hr /><h3>y</h3>" << -1;
     QTest::newRow("item text before a nested list")
         << "<ul><li>item<ul><li>inner</li></ul></li><li>next</li></ul>" << -1;
+    // Qt's writer leaves out an empty block at the start of a cell and after a table; its reader
+    // makes one again after a table only when the last cell has something written in it.
+    QTest::newRow("empty block after a table ending in an empty cell")
+        << "<div><table><tr><td>Returns:</td><td></td></tr></table></div><br />next" << -1;
+    QTest::newRow("text right after a table")
+        << "<table><tr><td>cell</td></tr></table>text after" << -1;
+    QTest::newRow("line break after a table of a picture")
+        << "<table><tr><td><img src=\"x.png\"></td></tr></table><br />after" << -1;
+    QTest::newRow("empty line first in a cell")
+        << "<table><tr><td><pre>\n\ncode</pre></td></tr></table>" << -1;
+    QTest::newRow("rule first in a cell") << "<table><tr><td><hr />text</td></tr></table>" << -1;
+    QTest::newRow("line break in an empty cell")
+        << "<table><tr><td>a</td><td></td><br />b</tr></table>" << -1;
 }
 
 // A document saved as clean HTML and opened again has the same text.
