@@ -471,19 +471,71 @@ QString remSizeOf(const QString &keyword)
     return QString();
 }
 
+// Whether @p text holds @p word (lower case ASCII) at @p at, in any case.
+bool hasWordAt(QStringView text, qsizetype at, QLatin1StringView word)
+{
+    if (text.size() - at < word.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t c = text.at(at + i).unicode();
+        if ((c >= u'A' && c <= u'Z' ? c + 32 : c) != char16_t(word.at(i).unicode())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether cleanStyle() has anything to change, in one pass. Code in CSS needs a function (url(),
+// expression()) or a binding property; escapes and comments could hide either. Font families
+// and named sizes are written anew. Most of Qt's styles are margins, colours, weights and sizes
+// in points.
+bool needsCleaning(QStringView style)
+{
+    for (qsizetype i = 0; i < style.size(); ++i) {
+        switch (style.at(i).unicode()) {
+        case u'(':
+        case u'\\':
+        case u'/':
+            return true;
+        case u'b':
+        case u'B':
+            if (hasWordAt(style, i, "behavior"_L1) || hasWordAt(style, i, "binding"_L1)) {
+                return true;
+            }
+            break;
+        case u'f':
+        case u'F':
+            if (!hasWordAt(style, i, "font-"_L1)) {
+                break;
+            }
+            if (hasWordAt(style, i + 5, "family"_L1)) {
+                return true;
+            }
+            if (hasWordAt(style, i + 5, "size"_L1)) {
+                qsizetype at = i + 9;
+                while (at < style.size() && (isSpace(style.at(at)) || style.at(at) == u':')) {
+                    ++at;
+                }
+                if (at < style.size() && style.at(at).isLetter()) {
+                    return true;
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 // The style attribute's value without declarations that can run code or fetch a script, with a
 // generic font family for browsers and sizes they read as Qt does (browsers take the last
 // declaration they understand, Qt's reader skips the calc() it does not). Returns the value
 // unchanged when nothing needed changing.
 QString cleanStyle(const QString &style)
 {
-    // Code in CSS needs a function (url(), expression()) or a binding property; escapes and
-    // comments could hide either. Most of Qt's styles are margins and colours.
-    const bool plain = !style.contains(u'(') && !style.contains(u'\\') && !style.contains(u'/')
-        && !style.contains(u"behavior", Qt::CaseInsensitive)
-        && !style.contains(u"binding", Qt::CaseInsensitive)
-        && !style.contains(u"font-", Qt::CaseInsensitive);
-    if (plain) {
+    if (!needsCleaning(style)) {
         return style;
     }
     QString out;
