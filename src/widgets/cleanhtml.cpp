@@ -11,7 +11,6 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
-#include <QTextTable>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -1124,107 +1123,32 @@ QString withRuledText(const QTextDocument &document, const QString &html)
 
 namespace {
 
-bool isFrameMark(QChar c)
+constexpr QChar blockEnd(QChar::ParagraphSeparator);
+
+// In the document's raw text, frame and cell marks end the block before them as a paragraph
+// separator does.
+bool endsBlock(QChar c)
 {
-    return c == frameStart || c == frameEnd;
+    return c == blockEnd || c == frameStart || c == frameEnd;
 }
 
-// Qt's writer writes nothing for an empty block right after the start of a frame or a cell, or
-// right after a frame's end (it takes it for the block Qt keeps there anyway).
-bool isUnwritten(const QTextDocument &document, const QTextBlock &block)
+// Whether Qt's reader, after reading what Qt's writer writes of the frame that ends at @p end
+// (its end mark in the raw text), still stands in the block it keeps after the frame: then a
+// paragraph that follows goes into that block instead of a new one. The reader stays there when
+// the frame's last cell is written empty: the writer leaves out an empty block at the start of a
+// cell and right after a frame, so the last cell writes nothing if it holds one empty block, or
+// ends in a frame that the same holds for and an empty block.
+bool readerStaysAfter(QStringView raw, qsizetype end)
 {
-    return block.length() == 1 && isFrameMark(document.characterAt(block.position() - 1));
-}
-
-// Whether another block follows @p block in its own frame or cell.
-bool hasBlockAfter(const QTextDocument &document, const QTextBlock &block)
-{
-    return block.next().isValid()
-        && !isFrameMark(document.characterAt(block.position() + block.length() - 1));
-}
-
-// The last cell Qt's writer writes of @p table (a spanned cell is written at its first row and
-// column).
-QTextTableCell lastWrittenCell(const QTextTable *table)
-{
-    for (int row = table->rows() - 1; row >= 0; --row) {
-        for (int column = table->columns() - 1; column >= 0; --column) {
-            const QTextTableCell cell = table->cellAt(row, column);
-            if (cell.row() == row && cell.column() == column) {
-                return cell;
-            }
+    for (;;) {
+        if (end == 0 || raw.at(end - 1) == frameStart) {
+            return true;
         }
-    }
-    return QTextTableCell();
-}
-
-bool readerStaysInBlock(const QTextDocument &document, const QTextFrame *frame);
-
-// Whether Qt's reader, after reading what the writer writes of [begin, end) from the start of a
-// cell, still stands in the cell's first block: then a paragraph that follows goes into that
-// block instead of a new one. Only the last thing written counts, so this walks back.
-bool readerStaysInBlock(const QTextDocument &document, QTextFrame::iterator begin,
-                        QTextFrame::iterator end)
-{
-    for (QTextFrame::iterator it = end; it != begin;) {
-        --it;
-        if (const QTextFrame *child = it.currentFrame()) {
-            return readerStaysInBlock(document, child);
-        }
-        if (it.currentBlock().isValid() && !isUnwritten(document, it.currentBlock())) {
+        if (raw.at(end - 1) != frameEnd) {
             return false;
         }
+        --end;
     }
-    return true;
-}
-
-// The same after the end of @p frame: it depends on the last cell the writer writes.
-bool readerStaysInBlock(const QTextDocument &document, const QTextFrame *frame)
-{
-    if (const auto *table = qobject_cast<const QTextTable *>(frame)) {
-        const QTextTableCell cell = lastWrittenCell(table);
-        return !cell.isValid() || readerStaysInBlock(document, cell.begin(), cell.end());
-    }
-    return readerStaysInBlock(document, frame->begin(), frame->end());
-}
-
-// The frames the writer writes, each as a table. Qt keeps some frames without a place in the
-// text (an image's), which it does not write.
-void collectFrames(const QTextDocument &document, const QTextFrame *frame,
-                   QList<const QTextFrame *> &frames)
-{
-    const QList<QTextFrame *> children = frame->childFrames();
-    for (const QTextFrame *child : children) {
-        if (document.characterAt(child->firstPosition() - 1) != frameStart) {
-            continue;
-        }
-        frames << child;
-        collectFrames(document, child, frames);
-    }
-}
-
-// The first positions of the cells in the order the writer writes them, one "\n<td" each (a
-// frame that is no table is written as a table of one cell).
-QList<int> writtenCellStarts(const QList<const QTextFrame *> &frames)
-{
-    QList<int> starts;
-    for (const QTextFrame *frame : frames) {
-        const auto *table = qobject_cast<const QTextTable *>(frame);
-        if (!table) {
-            starts << frame->firstPosition();
-            continue;
-        }
-        for (int row = 0; row < table->rows(); ++row) {
-            for (int column = 0; column < table->columns(); ++column) {
-                const QTextTableCell cell = table->cellAt(row, column);
-                if (cell.row() == row && cell.column() == column) {
-                    starts << cell.firstPosition();
-                }
-            }
-        }
-    }
-    std::sort(starts.begin(), starts.end());
-    return starts;
 }
 
 // What Qt's reader takes for the empty block it already stands in, before it goes on to a new
@@ -1293,48 +1217,56 @@ bool inlineBlockAt(QStringView html, qsizetype at, QList<Edit> &edits)
 //   which goes into the block the reader keeps there.
 QString withBlocksAtFrameEdges(const QTextDocument &document, const QString &html)
 {
-    QList<const QTextFrame *> frames;
-    collectFrames(document, document.rootFrame(), frames);
-    if (frames.isEmpty()) {
-        return html;
-    }
+    // Each start mark of a frame or cell is one "\n<td" in the HTML, each end mark one
+    // "</table>", in the same order (a frame that is no table is written as a table of one cell;
+    // frames without marks, such as an image's, are not written).
+    const QString raw = document.toRawText();
     enum class AfterEnd { Nothing, EmptyBlock, RuledBlock, Inline };
-    QList<std::pair<int, AfterEnd>> ends; // the frames' last positions, and what follows them
-    bool any = false;
-    for (const QTextFrame *frame : std::as_const(frames)) {
-        const QTextBlock block = document.findBlock(frame->lastPosition() + 1);
-        AfterEnd what = AfterEnd::Nothing;
-        if (block.isValid() && block.position() == frame->lastPosition() + 1 && !block.textList()) {
-            const bool ruled =
-                block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
-            if (block.length() == 1) {
-                // Where the reader would start a new block, the rule is left out: it would
-                // come back as a block of its own.
-                if (ruled && readerStaysInBlock(document, frame)) {
+    QList<std::pair<qsizetype, AfterEnd>> ends; // ordinals of frame ends, what follows them
+    QList<std::pair<qsizetype, bool>> cells; // ordinals of cells to mend, and whether ruled
+    const auto isRuled = [](const QTextBlock &block) {
+        return block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+    };
+    qsizetype starts = 0;
+    qsizetype endCount = 0;
+    const QChar *data = raw.constData();
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = data[i];
+        if (c == frameStart) {
+            // An empty first block that more blocks of the cell follow.
+            if (i + 1 < raw.size() && data[i + 1] == blockEnd) {
+                const QTextBlock block = document.findBlock(int(i + 1));
+                if (!block.textList()) {
+                    cells << std::pair {starts, isRuled(block)};
+                }
+            }
+            ++starts;
+        } else if (c == frameEnd) {
+            const qsizetype after = i + 1;
+            const bool empty = after >= raw.size() || endsBlock(data[after]);
+            const bool stays = readerStaysAfter(raw, i);
+            AfterEnd what = AfterEnd::Nothing;
+            if (empty == stays) {
+                const QTextBlock block = document.findBlock(int(after));
+                if (block.textList()) {
+                    what = AfterEnd::Nothing;
+                } else if (!empty) {
+                    what = AfterEnd::Inline;
+                } else if (isRuled(block)) {
+                    // Where the reader would start a new block, the rule is left out: it would
+                    // come back as a block of its own.
                     what = AfterEnd::RuledBlock;
-                } else if (hasBlockAfter(document, block) && readerStaysInBlock(document, frame)) {
+                } else if (after < raw.size() && data[after] == blockEnd) {
                     what = AfterEnd::EmptyBlock;
                 }
-            } else if (block.length() > 1 && !readerStaysInBlock(document, frame)) {
-                what = AfterEnd::Inline;
             }
-        }
-        any = any || what != AfterEnd::Nothing;
-        ends << std::pair {frame->lastPosition(), what};
-    }
-    std::sort(ends.begin(), ends.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<std::pair<qsizetype, bool>> cells; // ordinals of cells to mend, and whether ruled
-    const QList<int> cellStarts = writtenCellStarts(frames);
-    for (qsizetype i = 0; i < cellStarts.size(); ++i) {
-        const QTextBlock block = document.findBlock(cellStarts.at(i));
-        if (block.isValid() && block.position() == cellStarts.at(i) && block.length() == 1
-            && !block.textList() && hasBlockAfter(document, block)) {
-            cells << std::pair {
-                i, block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)};
+            if (what != AfterEnd::Nothing) {
+                ends << std::pair {endCount, what};
+            }
+            ++endCount;
         }
     }
-    if (!any && cells.isEmpty()) {
+    if (ends.isEmpty() && cells.isEmpty()) {
         return html;
     }
 
@@ -1344,10 +1276,17 @@ QString withBlocksAtFrameEdges(const QTextDocument &document, const QString &htm
     const qsizetype bodyStart = qMax(text.indexOf(u"<title>"), qsizetype(0)) + title.size();
     QList<Edit> edits;
     qsizetype search = bodyStart;
-    for (qsizetype ordinal = 0; any && ordinal < ends.size() && search >= 0; ++ordinal) {
-        const qsizetype at = text.indexOf(u"</table>", search);
-        search = at < 0 ? -1 : at + 8;
-        switch (ends.at(ordinal).second) {
+    qsizetype seen = 0;
+    for (const auto &[ordinal, what] : std::as_const(ends)) {
+        while (seen <= ordinal && search >= 0) {
+            const qsizetype at = text.indexOf(u"</table>", search);
+            search = at < 0 ? -1 : at + 8;
+            ++seen;
+        }
+        if (search < 0) {
+            break;
+        }
+        switch (what) {
         case AfterEnd::Nothing:
             break;
         case AfterEnd::EmptyBlock:
@@ -1362,7 +1301,7 @@ QString withBlocksAtFrameEdges(const QTextDocument &document, const QString &htm
         }
     }
     search = bodyStart;
-    qsizetype seen = 0;
+    seen = 0;
     for (const auto &[ordinal, ruled] : std::as_const(cells)) {
         qsizetype at = -1;
         while (seen <= ordinal && search >= 0) {
