@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextList>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -1227,11 +1228,15 @@ QString withBlocksAtFrameEdges(const QTextDocument &document, const QString &htm
     const auto isRuled = [](const QTextBlock &block) {
         return block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
     };
+    QList<qsizetype> marks;
     qsizetype starts = 0;
     qsizetype endCount = 0;
     const QChar *data = raw.constData();
     for (qsizetype i = 0; i < raw.size(); ++i) {
         const QChar c = data[i];
+        if (c == frameStart || c == frameEnd) {
+            marks << i;
+        }
         if (c == frameStart) {
             // An empty first block that more blocks of the cell follow.
             if (i + 1 < raw.size() && data[i + 1] == blockEnd) {
@@ -1268,6 +1273,21 @@ QString withBlocksAtFrameEdges(const QTextDocument &document, const QString &htm
     }
     if (ends.isEmpty() && cells.isEmpty()) {
         return html;
+    }
+    // A list with a table's edge between its items comes out of Qt's writer with its tags and
+    // the table's crossed; what the reader makes of that cannot be told, so nothing is mended.
+    const QList<QTextList *> lists = document.findChildren<QTextList *>();
+    for (const QTextList *list : lists) {
+        if (list->count() == 0) {
+            continue;
+        }
+        const QTextBlock last = list->item(list->count() - 1);
+        const qsizetype end = last.position() + last.length() - 1;
+        const auto mark =
+            std::lower_bound(marks.cbegin(), marks.cend(), qsizetype(list->item(0).position()));
+        if (mark != marks.cend() && *mark < end) {
+            return html;
+        }
     }
 
     const QStringView text(html);

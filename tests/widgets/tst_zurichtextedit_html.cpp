@@ -364,6 +364,7 @@ private Q_SLOTS:
     void paragraphAfterEmptyItem();
     void textSurvivesTheRoundTrip_data();
     void textSurvivesTheRoundTrip();
+    void listIntoTableKeepsLines();
     void linkSelection_data();
     void linkSelection();
     void linkAtDocumentStart();
@@ -932,6 +933,28 @@ void TestZuRichTextEditHtml::textSurvivesTheRoundTrip()
         }));
         QCOMPARE(reopened.document()->findBlockByNumber(ruledBlock).text(),
                  edit.document()->findBlockByNumber(ruledBlock).text());
+    }
+}
+
+// Qt's writer crosses the tags of a list that runs into a table, and its reader then adds or
+// moves blocks; the export leaves the blocks at such tables as Qt writes them, so that each
+// line of text at least comes back as a line of its own, in order.
+void TestZuRichTextEditHtml::listIntoTableKeepsLines()
+{
+    ZuRichTextEdit edit;
+    edit.setTextOrHtml(QStringLiteral("<ol><li>item<table><tr><td><li>in a cell</td><td></td></tr>"
+                                      "</table><table><tr><td><img src=\"x.png\"></td></tr>"
+                                      "</table>after"));
+    ZuRichTextEdit reopened;
+    reopened.setTextOrHtml(edit.toCleanHtml());
+    const QStringList lines = reopened.toPlainText().split(u'\n');
+    qsizetype at = 0;
+    for (const QString &line : edit.toPlainText().split(u'\n', Qt::SkipEmptyParts)) {
+        while (at < lines.size() && lines.at(at) != line) {
+            ++at;
+        }
+        QVERIFY2(at < lines.size(), qPrintable(line));
+        ++at;
     }
 }
 
