@@ -39,6 +39,44 @@ bool readsOnlyForward(const QString &source)
     return true;
 }
 
+// The number of characters of every match when @p pattern is ASCII letters, digits and spaces,
+// and classes of letters and digits, and nothing else; 0 for any other pattern. An attempt of
+// such an expression reads at most that many characters from where it starts, which are at most
+// twice as many code units.
+qsizetype fixedLength(const QString &pattern, long options)
+{
+    if (options & ZuFind::WholeWordsOnly) {
+        return 0; // the boundaries read around the match
+    }
+    const auto isAlnum = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    };
+    qsizetype length = 0;
+    bool inClass = false;
+    bool emptyClass = false;
+    for (const QChar qc : pattern) {
+        const char16_t c = qc.unicode();
+        if (inClass) {
+            if (c == u']' && !emptyClass) {
+                inClass = false;
+                ++length;
+            } else if (isAlnum(c)) {
+                emptyClass = false;
+            } else {
+                return 0;
+            }
+        } else if (c == u'[') {
+            inClass = true;
+            emptyClass = true;
+        } else if (isAlnum(c) || c == u' ') {
+            ++length;
+        } else {
+            return 0;
+        }
+    }
+    return inClass ? 0 : length;
+}
+
 bool hasSurrogates(const QString &s)
 {
     return std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.isSurrogate(); });
@@ -456,11 +494,13 @@ class BackwardChain
 {
 public:
     // @p expand, when given, makes the replacement of a match; the results go to @p expansions.
-    BackwardChain(const QString &original, const ZuFindEngine::RegExp &re,
+    // @p readLength, when not 0, is the most code units an attempt reads from where it starts.
+    BackwardChain(const QString &original, const ZuFindEngine::RegExp &re, qsizetype readLength,
                   const std::function<QString(const QRegularExpressionMatch &)> &expand,
                   QList<QString> *expansions)
         : m_original(original)
         , m_re(re)
+        , m_readLength(readLength)
         , m_expand(expand)
         , m_expansions(expansions)
     { }
@@ -551,6 +591,15 @@ private:
         if (ZuFindEngine::splitsSurrogatePair(m_original, cut)) {
             return false;
         }
+        // Called with no match of the global match between the two: the attempts that read
+        // nothing up to the cut cannot match on the cut text either, and searching it in partial
+        // mode costs about twice the global match. So only the attempts near the cut are made.
+        if (m_readLength > 0 && cut - m_readLength > offset) {
+            offset = cut - m_readLength;
+            if (ZuFindEngine::splitsSurrogatePair(m_original, offset)) {
+                --offset;
+            }
+        }
         ZuFindEngine::Span span;
         return m_re.partialSearch(QString::fromRawData(m_original.constData(), cut), offset, &span)
             == ZuFindEngine::RegExp::Partial::NotFound;
@@ -580,6 +629,7 @@ private:
 
     const QString &m_original;
     const ZuFindEngine::RegExp &m_re;
+    const qsizetype m_readLength;
     const std::function<QString(const QRegularExpressionMatch &)> &m_expand;
     QList<QString> *m_expansions;
 };
@@ -708,7 +758,8 @@ ZuOnePassReplace::Run OnePassRun::backwardRegExp(qsizetype start)
         };
     }
     QList<QString> expansions;
-    const BackwardChain chainMaker(m_original, *re, expandMatch, &expansions);
+    const BackwardChain chainMaker(m_original, *re, 2 * fixedLength(m_pattern, m_options),
+                                   expandMatch, &expansions);
     QList<ChainMatch> chain;
     // The global match has the engine's bounds: when it gives up, so does the run.
     if (!chainMaker.build(&chain)) {

@@ -286,6 +286,15 @@ void TestZuReplace::replaceLoop_data()
         << "abbab"
         << "ab+"
         << "X" << (R | B) << "XX" << Positions {3, 0};
+    // A match made of the replacement and the text just before it, far from the previous match.
+    QTest::newRow("regexp backward, fixed length, across the replacement")
+        << "xxxxxxxxxxababc"
+        << "ab[c]"
+        << "c" << (R | B) << "xxxxxxxxxxc" << Positions {12, 10};
+    const QString faces = QString::fromUtf8("\U0001F600\U0001F600\U0001F600\U0001F600");
+    QTest::newRow("regexp backward, fixed length, pairs before the replacement")
+        << QString(faces + QStringLiteral("aaab")) << "aab"
+        << "ab" << (R | B) << QString(faces + QStringLiteral("ab")) << Positions {9, 8};
     QTest::newRow("surrogates") << QString::fromUtf8("\U0001F600x\U0001F600x") << "x"
                                 << "yy" << R << QString::fromUtf8("\U0001F600yy\U0001F600yy")
                                 << Positions {2, 6};
