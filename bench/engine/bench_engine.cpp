@@ -334,7 +334,7 @@ void benchReplace(const QString &text, const QString &label, bool withWatched,
 
     expected = plainExpected;
     {
-        const double libReBack = timeIt(1, [&] {
+        const double libReBack = timeIt(3, [&] {
             n = replaceAll(text, pattern, by, ZuFind::RegularExpression | ZuFind::FindBackwards,
                            false, nullptr);
         });
