@@ -17,28 +17,59 @@ namespace {
 // Nothing before the Hebrew block is written from right to left.
 constexpr char16_t firstRightToLeft = 0x0590;
 
-// Whether a block holding @p text could find itself right-to-left: QTextBlock::textDirection()
-// looks for the first character of class R or AL.
-bool hasRightToLeft(QStringView text)
+// Where Qt's tables put the characters of class R or AL: Hebrew to Arabic Extended, the
+// right-to-left mark, the presentation forms, and behind two pairs of high surrogates
+// (U+10800-U+10FFF, U+1E800-U+1EFFF). Any other unit needs no look-up.
+bool mayBeRightToLeft(char16_t unit)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit < firstRightToLeft) {
+    // Without branches, so that a loop over it is vectorised.
+    return (char16_t(unit - firstRightToLeft) <= 0x08FF - firstRightToLeft) | (unit == 0x200F)
+        | (char16_t(unit - 0xFB1D) <= 0xFEFF - 0xFB1D) | (char16_t(unit & 0xFFFE) == 0xD802)
+        | (char16_t(unit & 0xFFFE) == 0xD83A);
+}
+
+} // namespace
+
+// QTextBlock::textDirection() looks for the first character of class R or AL. Most text has
+// none that could be: a chunk without one, found by a loop the compiler vectorises, is passed
+// over whole.
+bool DocumentLayoutGuard::hasRightToLeft(QStringView text)
+{
+    constexpr qsizetype chunk = 64;
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype start = 0; start < size; start += chunk) {
+        const qsizetype end = qMin(start + chunk, size);
+        // gcc vectorises an unsigned accumulator, not a bool.
+        unsigned candidates = 0;
+        for (qsizetype i = start; i < end; ++i) {
+            candidates |= unsigned(mayBeRightToLeft(units[i]));
+        }
+        if (candidates == 0) {
             continue;
         }
-        char32_t ucs4 = unit;
-        if (QChar::isHighSurrogate(unit) && i + 1 < text.size()
-            && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            ucs4 = QChar::surrogateToUcs4(unit, text[i + 1].unicode());
-            ++i;
-        }
-        const QChar::Direction direction = QChar::direction(ucs4);
-        if (direction == QChar::DirR || direction == QChar::DirAL) {
-            return true;
+        for (qsizetype i = start; i < end; ++i) {
+            const char16_t unit = units[i];
+            if (!mayBeRightToLeft(unit)) {
+                continue;
+            }
+            char32_t ucs4 = unit;
+            // A pair may straddle the chunk's end; its low half alone is passed over.
+            if (QChar::isHighSurrogate(unit) && i + 1 < size
+                && QChar::isLowSurrogate(units[i + 1])) {
+                ucs4 = QChar::surrogateToUcs4(unit, units[i + 1]);
+                ++i;
+            }
+            const QChar::Direction direction = QChar::direction(ucs4);
+            if (direction == QChar::DirR || direction == QChar::DirAL) {
+                return true;
+            }
         }
     }
     return false;
 }
+
+namespace {
 
 QString textOf(QTextDocument *document, int from, int count)
 {

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QSizeF>
+#include <QStringView>
 
 class QTextBlock;
 class QTextDocument;
@@ -38,6 +39,8 @@ public:
     static void attach(QTextDocument *document);
     /** Guards every document that @p edit shows, from now on. */
     static void follow(QTextEdit *edit);
+    /** Whether @p text holds a character of class R or AL, one a block finds its direction by. */
+    static bool hasRightToLeft(QStringView text);
 
 private:
     explicit DocumentLayoutGuard(QTextDocument *document);

@@ -332,6 +332,14 @@ void TestDocumentLayout::directionAsInQt_data()
         << arabic;
     QTest::newRow("English typed")
         << Editor::Plain << plain << bidiText() << QStringLiteral("English ");
+    // The first and last right-to-left characters of each range Qt's tables have them in, some
+    // outside the Basic Multilingual Plane: each turns its paragraph right-to-left.
+    for (const char32_t letter :
+         {0x0590, 0x08C9, 0x200F, 0xFB1D, 0xFEFE, 0x10800, 0x10FFF, 0x1E800, 0x1EFFF}) {
+        const QString paragraph = QString::fromUcs4(&letter, 1) + QStringLiteral(" then English");
+        QTest::addRow("right-to-left U+%04X", unsigned(letter))
+            << Editor::Plain << plain << englishText() + QLatin1Char('\n') + paragraph << QString();
+    }
 }
 
 // Lines, cursor positions, export and undo as a plain QTextEdit has them, with the same text
