@@ -389,14 +389,27 @@ void restoreHeadingStyles(QTextDocument *document)
     const bool undoRedo = document->isUndoRedoEnabled();
     const bool modified = document->isModified();
     document->setUndoRedoEnabled(false);
+    QTextCharFormat styles[deepestHeading + 1];
+    for (int level = 1; level <= deepestHeading; ++level) {
+        styles[level] = headingStyle(level);
+    }
+    QTextCursor cursor(document);
     QList<FormatRun> titleRuns;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const int level = block.blockFormat().headingLevel();
         if (level < 1 || level > deepestHeading) {
             continue;
         }
-        const QTextCharFormat style = headingStyle(level);
-        QTextCursor(block).mergeBlockCharFormat(style);
+        // A block that has the style already is left alone.
+        const QTextCharFormat &style = styles[level];
+        const QTextCharFormat blockCharFormat = block.charFormat();
+        if (blockCharFormat.property(QTextFormat::FontWeight)
+                != style.property(QTextFormat::FontWeight)
+            || blockCharFormat.property(QTextFormat::FontSizeAdjustment)
+                != style.property(QTextFormat::FontSizeAdjustment)) {
+            cursor.setPosition(block.position());
+            cursor.mergeBlockCharFormat(style);
+        }
         if (level != 1) {
             continue;
         }
