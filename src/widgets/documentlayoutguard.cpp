@@ -40,6 +40,14 @@ bool DocumentLayoutGuard::hasRightToLeft(QStringView text)
     const qsizetype size = text.size();
     for (qsizetype start = 0; start < size; start += chunk) {
         const qsizetype end = qMin(start + chunk, size);
+        // The highest unit first, the cheapest vectorised test: Latin text goes no further.
+        char16_t highest = 0;
+        for (qsizetype i = start; i < end; ++i) {
+            highest = qMax(highest, units[i]);
+        }
+        if (highest < firstRightToLeft) {
+            continue;
+        }
         // gcc vectorises an unsigned accumulator, not a bool.
         unsigned candidates = 0;
         for (qsizetype i = start; i < end; ++i) {
