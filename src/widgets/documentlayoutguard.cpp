@@ -10,6 +10,8 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -75,6 +77,91 @@ bool DocumentLayoutGuard::hasRightToLeft(QStringView text)
         }
     }
     return false;
+}
+
+namespace {
+
+// Named entities of HTML that stand for characters of no right-to-left class, sorted.
+constexpr QStringView plainEntities[] = {
+    u"amp",   u"apos",  u"bull",  u"copy", u"deg",   u"euro",   u"gt",    u"hellip",
+    u"laquo", u"ldquo", u"lsquo", u"lt",   u"mdash", u"middot", u"nbsp",  u"ndash",
+    u"quot",  u"raquo", u"rdquo", u"reg",  u"rsquo", u"shy",    u"times", u"trade",
+};
+
+bool isAsciiAlphanumeric(char16_t unit)
+{
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z')
+        || (unit >= u'0' && unit <= u'9');
+}
+
+// Whether the entity that @p entity, the text after an '&', begins with may stand for a
+// right-to-left character. An '&' that begins no entity stays in the text as it is.
+bool entityMayBeRightToLeft(QStringView entity)
+{
+    if (entity.startsWith(u'#')) {
+        qsizetype i = 1;
+        const bool hex = i < entity.size() && (entity[i] == u'x' || entity[i] == u'X');
+        i += hex ? 1 : 0;
+        char32_t value = 0;
+        const qsizetype first = i;
+        for (; i < entity.size(); ++i) {
+            const char16_t unit = entity[i].unicode();
+            int digit = -1;
+            if (unit >= u'0' && unit <= u'9') {
+                digit = unit - u'0';
+            } else if (hex && (unit | 0x20) >= u'a' && (unit | 0x20) <= u'f') {
+                digit = (unit | 0x20) - u'a' + 10;
+            } else {
+                break;
+            }
+            value = value * (hex ? 16 : 10) + char32_t(digit);
+            // Beyond Unicode, what the reader makes of it is its own affair.
+            if (value > 0x10FFFF) {
+                return true;
+            }
+        }
+        return i > first && DocumentLayoutGuard::hasRightToLeft(QChar::fromUcs4(value));
+    }
+    qsizetype length = 0;
+    while (length < entity.size() && isAsciiAlphanumeric(entity[length].unicode())) {
+        ++length;
+    }
+    return length > 0
+        && !std::binary_search(std::begin(plainEntities), std::end(plainEntities),
+                               entity.first(length));
+}
+
+} // namespace
+
+// Qt's reader puts into the text only what is written in the HTML and what its entities stand
+// for: a right-to-left character written in a tag or a comment merely makes this say maybe.
+bool DocumentLayoutGuard::htmlMayHoldRightToLeft(QStringView html)
+{
+    if (hasRightToLeft(html)) {
+        return true;
+    }
+    for (qsizetype amp = html.indexOf(u'&'); amp >= 0; amp = html.indexOf(u'&', amp + 1)) {
+        if (entityMayBeRightToLeft(html.sliced(amp + 1))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+DocumentLayoutGuard::Load::Load(QTextDocument *document, QStringView source, Source kind)
+    : guard(document->findChild<DocumentLayoutGuard *>(QString(), Qt::FindDirectChildrenOnly))
+{
+    if (guard) {
+        guard->loadLeftToRight =
+            kind == PlainText ? !hasRightToLeft(source) : !htmlMayHoldRightToLeft(source);
+    }
+}
+
+DocumentLayoutGuard::Load::~Load()
+{
+    if (guard) {
+        guard->loadLeftToRight = false;
+    }
 }
 
 namespace {
@@ -220,7 +307,9 @@ void DocumentLayoutGuard::setOption(const QTextOption &option)
 
 void DocumentLayoutGuard::chooseDirection()
 {
-    const bool rightToLeft = hasRightToLeft(document()->toRawText());
+    // Else the text copied whole: walks over the blocks or their fragments cost more, several
+    // times as much where the lines are short.
+    const bool rightToLeft = !loadLeftToRight && hasRightToLeft(document()->toRawText());
     if (!rightToLeft) {
         setLeftToRight();
     } else if (leftToRightSet) {

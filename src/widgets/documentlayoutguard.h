@@ -3,6 +3,7 @@
 #define DOCUMENTLAYOUTGUARD_H
 
 #include <QObject>
+#include <QPointer>
 #include <QSizeF>
 #include <QStringView>
 
@@ -41,6 +42,28 @@ public:
     static void follow(QTextEdit *edit);
     /** Whether @p text holds a character of class R or AL, one a block finds its direction by. */
     static bool hasRightToLeft(QStringView text);
+    /**
+     * Whether the text Qt's HTML reader makes of @p html may hold such a character: one written
+     * in it, or one that an entity stands for. An entity this does not know counts as one.
+     */
+    static bool htmlMayHoldRightToLeft(QStringView html);
+
+    /**
+     * While it lives, a load into @p document is known to hold no right-to-left character when
+     * its source, the plain text or HTML given to the editor, shows that it holds none: the guard
+     * then spares itself a document-sized copy of the loaded text to look for one.
+     */
+    class Load
+    {
+    public:
+        enum Source { PlainText, Html };
+        Load(QTextDocument *document, QStringView source, Source kind);
+        ~Load();
+        Q_DISABLE_COPY_MOVE(Load)
+
+    private:
+        QPointer<DocumentLayoutGuard> guard;
+    };
 
 private:
     explicit DocumentLayoutGuard(QTextDocument *document);
@@ -61,6 +84,8 @@ private:
     bool restartExpected = false;
     QSizeF lastPageSize;
     bool mending = false;
+    // A load under way brings no right-to-left character, as its source shows.
+    bool loadLeftToRight = false;
 };
 
 #endif

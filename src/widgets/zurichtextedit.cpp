@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "zurichtextedit.h"
 
+#include "documentlayoutguard.h"
 #include "listnesting.h"
 #include "richtextdocument.h"
 #include "zurichtextedit_p.h"
@@ -95,6 +96,7 @@ void ZuRichTextEditPrivate::setDirection(Qt::LayoutDirection direction)
 void ZuRichTextEditPrivate::loadHtml(const QString &html)
 {
     Q_Q(ZuRichTextEdit);
+    const DocumentLayoutGuard::Load load(q->document(), html, DocumentLayoutGuard::Load::Html);
     QTextCursor cursor(q->document());
     cursor.beginEditBlock();
     q->setHtml(html);
@@ -229,6 +231,8 @@ void ZuRichTextEdit::setTextOrHtml(const QString &text)
         d->enterRichMode();
         d->loadHtml(text);
     } else {
+        const DocumentLayoutGuard::Load load(document(), text,
+                                             DocumentLayoutGuard::Load::PlainText);
         setPlainText(text);
     }
     // Qt keeps the typing format from before the load: the cursor at the start stands in the

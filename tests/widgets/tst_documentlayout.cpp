@@ -340,6 +340,25 @@ void TestDocumentLayout::directionAsInQt_data()
         QTest::addRow("right-to-left U+%04X", unsigned(letter))
             << Editor::Plain << plain << englishText() + QLatin1Char('\n') + paragraph << QString();
     }
+    // Loaded by setTextOrHtml(), which reads the direction from its source where it can; in
+    // HTML a right-to-left character may come as an entity alone.
+    const Qt::TextFormat either = Qt::AutoText;
+    QTest::newRow("text or HTML, plain, both directions")
+        << Editor::Rich << either << bidiText() << QString();
+    QTest::newRow("text or HTML, plain, left-to-right")
+        << Editor::Rich << either << englishText() << QString();
+    QTest::newRow("text or HTML, entities of no direction")
+        << Editor::Rich << either
+        << QStringLiteral("<p>Fish &amp; chips &lt;b&gt; &quot;q&quot;&nbsp;&mdash; &#8212; "
+                          "&#x2019; & alone &c</p><p>More</p>&#x")
+        << QString();
+    for (const char *entity : {"&#x5d0;", "&#X5D0;", "&#1575;", "&rlm;", "&#x10900;"}) {
+        QTest::addRow("text or HTML, right-to-left %s", entity)
+            << Editor::Rich << either
+            << QStringLiteral("<p>English first.</p><p>%1 then English &amp; more</p>")
+                   .arg(QLatin1String(entity))
+            << QString();
+    }
 }
 
 // Lines, cursor positions, export and undo as a plain QTextEdit has them, with the same text
@@ -357,7 +376,10 @@ void TestDocumentLayout::directionAsInQt()
     bare.show();
     QCoreApplication::processEvents();
     for (QTextEdit *edit : {static_cast<QTextEdit *>(editor.get()), &bare}) {
-        if (format == Qt::RichText) {
+        if (format == Qt::AutoText && edit == editor.get()) {
+            rich(*editor).setTextOrHtml(text);
+        } else if (format == Qt::RichText
+                   || (format == Qt::AutoText && Qt::mightBeRichText(text))) {
             edit->setHtml(text);
         } else {
             edit->setPlainText(text);
