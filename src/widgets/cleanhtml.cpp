@@ -682,6 +682,7 @@ private:
     void startTag(qsizetype at);
     void endTag(qsizetype at);
     void closeTo(qsizetype depth);
+    bool crossesTableEdge(QLatin1StringView name, qsizetype depth) const;
     void skipContent(qsizetype at, QLatin1StringView name);
     bool writeAttributes(QLatin1StringView element, const Attributes &attributes);
 
@@ -904,11 +905,31 @@ void Mender::endTag(qsizetype at)
         endItem();
     }
     // An end tag without its start is dropped; one that ends outer elements ends the inner ones
-    // first, as a reader would.
+    // first, as a reader would, but not across a table's edge: Qt writes the end of a list that
+    // runs into a cell inside the cell, and ending it there would end the table with it.
     const qsizetype depth = open.lastIndexOf(index);
-    if (depth >= 0) {
+    if (depth >= 0 && !crossesTableEdge(elements[index].name, depth)) {
         closeTo(depth);
     }
+}
+
+// Whether an end tag for @p name, open at @p depth, lies beyond an edge it cannot end: a cell's
+// for what is not part of a table, the table's for a row or a cell.
+bool Mender::crossesTableEdge(QLatin1StringView name, qsizetype depth) const
+{
+    if (name == "table"_L1) {
+        return false;
+    }
+    const bool tablePart = name == "tr"_L1 || name == "td"_L1 || name == "th"_L1
+        || name == "tbody"_L1 || name == "thead"_L1 || name == "tfoot"_L1 || name == "caption"_L1;
+    for (qsizetype i = depth + 1; i < open.size(); ++i) {
+        const QLatin1StringView inner = elements[open.at(i)].name;
+        if (inner == "table"_L1
+            || (!tablePart && (inner == "td"_L1 || inner == "th"_L1 || inner == "caption"_L1))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Mender::closeTo(qsizetype depth)

@@ -364,6 +364,7 @@ private Q_SLOTS:
     void paragraphAfterEmptyItem();
     void textSurvivesTheRoundTrip_data();
     void textSurvivesTheRoundTrip();
+    void listIntoTableKeepsLines_data();
     void listIntoTableKeepsLines();
     void linkSelection_data();
     void linkSelection();
@@ -937,14 +938,24 @@ void TestZuRichTextEditHtml::textSurvivesTheRoundTrip()
 }
 
 // Qt's writer crosses the tags of a list that runs into a table, and its reader then adds or
-// moves blocks; the export leaves the blocks at such tables as Qt writes them, so that each
-// line of text at least comes back as a line of its own, in order.
+// moves blocks; the export leaves the blocks at such tables as Qt writes them and ends no table
+// early for a list's end written in a cell, so that each line of text at least comes back as a
+// line of its own, in order.
+void TestZuRichTextEditHtml::listIntoTableKeepsLines_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::newRow("item in a cell, image after")
+        << QStringLiteral("<ol><li>item<table><tr><td><li>in a cell</td><td></td></tr></table>"
+                          "<table><tr><td><img src=\"x.png\"></td></tr></table>after");
+    QTest::newRow("list ended in a cell")
+        << QStringLiteral("<ol><li>a<td><li>b<td>c</ol><ul><li><td><li>d<p>e<td>f");
+}
+
 void TestZuRichTextEditHtml::listIntoTableKeepsLines()
 {
+    QFETCH(QString, html);
     ZuRichTextEdit edit;
-    edit.setTextOrHtml(QStringLiteral("<ol><li>item<table><tr><td><li>in a cell</td><td></td></tr>"
-                                      "</table><table><tr><td><img src=\"x.png\"></td></tr>"
-                                      "</table>after"));
+    edit.setTextOrHtml(html);
     ZuRichTextEdit reopened;
     reopened.setTextOrHtml(edit.toCleanHtml());
     const QStringList lines = reopened.toPlainText().split(u'\n');
