@@ -1074,11 +1074,20 @@ void TestHighlighter::marksLookAsFormatsDid()
             e.horizontalScrollBar()->setValue(e.horizontalScrollBar()->maximum() / 2);
         },
     };
+    // Qt lays a shown document out in turns of the event loop, each edit at its own pace: a
+    // scroll bar's range is the same in all three only once the whole document is laid out.
+    const auto layOut = [&]() {
+        for (QTextEdit *e : {&edit, &reference, &plain}) {
+            e->document()->documentLayout()->blockBoundingRect(e->document()->lastBlock());
+        }
+    };
     int step = 0;
     for (const auto &change : changes) {
+        layOut();
         for (QTextEdit *e : {&edit, &reference, &plain}) {
             change(*e);
         }
+        layOut();
         // A table takes a turn or two to find its width after a resize.
         QTest::qWait(50);
         const QImage shown = shot(edit);
