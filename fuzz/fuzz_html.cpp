@@ -60,6 +60,18 @@ bool keepsLines(const QString &text, const QString &qtOwn)
     return true;
 }
 
+// Qt writes the title as it is, and its reader takes markup in it for the body's: the oracle
+// reads Qt's HTML without it.
+QString qtOwnHtml(const ZuRichTextEdit &edit)
+{
+    QString html = edit.toHtml();
+    const qsizetype title = html.indexOf(u"<title>");
+    if (title >= 0) {
+        html.remove(title + 7, edit.documentTitle().size());
+    }
+    return html;
+}
+
 // Text is escaped, so any of these would be an element.
 bool holdsCode(const QString &html)
 {
@@ -87,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Qt's reader stops at a NUL, which the export writes as U+FFFD, so the oracle reads Qt's
     // own HTML with the same replacement. The export keeps text Qt's writer loses (a block with a
     // rule under it), so Qt's lines with text must come back in order, maybe with more between.
-    FUZZ_CHECK(keepsLines(plainTextOf(clean), plainTextOf(withoutNonCharacters(edit.toHtml()))));
+    FUZZ_CHECK(keepsLines(plainTextOf(clean), plainTextOf(withoutNonCharacters(qtOwnHtml(edit)))));
     FUZZ_CHECK(clean == withoutNonCharacters(clean));
     FUZZ_CHECK(!holdsCode(clean));
     FUZZ_CHECK(edit.textOrHtml()
