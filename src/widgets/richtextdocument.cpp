@@ -395,18 +395,38 @@ void restoreHeadingStyles(QTextDocument *document)
     }
     QTextCursor cursor(document);
     QList<FormatRun> titleRuns;
+    // Blocks share formats: the level of a block format, and whether a heading's character
+    // format lacks the style of its level, are looked up once per format index. Each look-up
+    // walks Qt's trees, a cache miss a level in a big document.
+    QList<int> levels; // by block format index; -1 until looked up
+    QList<signed char> lacksStyle; // by character format index and level; -1 until looked up
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const int level = block.blockFormat().headingLevel();
+        const int blockFormatIndex = block.blockFormatIndex();
+        if (blockFormatIndex >= levels.size()) {
+            levels.resize(blockFormatIndex + 1, -1);
+        }
+        int &level = levels[blockFormatIndex];
+        if (level < 0) {
+            level = block.blockFormat().headingLevel();
+        }
         if (level < 1 || level > deepestHeading) {
             continue;
         }
         // A block that has the style already is left alone.
         const QTextCharFormat &style = styles[level];
-        const QTextCharFormat blockCharFormat = block.charFormat();
-        if (blockCharFormat.property(QTextFormat::FontWeight)
-                != style.property(QTextFormat::FontWeight)
-            || blockCharFormat.property(QTextFormat::FontSizeAdjustment)
-                != style.property(QTextFormat::FontSizeAdjustment)) {
+        const qsizetype key = qsizetype(block.charFormatIndex()) * (deepestHeading + 1) + level;
+        if (key >= lacksStyle.size()) {
+            lacksStyle.resize(key + 1, -1);
+        }
+        signed char &lacks = lacksStyle[key];
+        if (lacks < 0) {
+            const QTextCharFormat blockCharFormat = block.charFormat();
+            lacks = blockCharFormat.property(QTextFormat::FontWeight)
+                    != style.property(QTextFormat::FontWeight)
+                || blockCharFormat.property(QTextFormat::FontSizeAdjustment)
+                    != style.property(QTextFormat::FontSizeAdjustment);
+        }
+        if (lacks) {
             cursor.setPosition(block.position());
             cursor.mergeBlockCharFormat(style);
         }

@@ -380,6 +380,8 @@ private Q_SLOTS:
     void headingRoundTrip();
     void foreignTitleSizes_data();
     void foreignTitleSizes();
+    void headingStylesInOneLoad_data();
+    void headingStylesInOneLoad();
 };
 
 void TestZuRichTextEditHtml::cleanRules_data()
@@ -1268,6 +1270,43 @@ void TestZuRichTextEditHtml::foreignTitleSizes()
         found << it.fragment().charFormat().intProperty(QTextFormat::FontSizeAdjustment);
     }
     QCOMPARE(found, adjustments);
+}
+
+void TestZuRichTextEditHtml::headingStylesInOneLoad_data()
+{
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("every level, down and up")
+        << QStringLiteral("<h1>a</h1><h2>b</h2><h3>c</h3><h4>d</h4><h5>e</h5><h6>f</h6><p>text</p>"
+                          "<h6>f</h6><h5>e</h5><h4>d</h4><h3>c</h3><h2>b</h2><h1>a</h1>");
+    // Qt reads the three with one character format, the style of a section: the first has its
+    // style already, the others have not.
+    QTest::newRow("one format, three levels")
+        << QStringLiteral("<h3 style=\"font-size:x-large\">c</h3><h2>b</h2>"
+                          "<h4 style=\"font-size:x-large\">d</h4>");
+}
+
+// Each heading of a document loaded at once types on in the style of its own level, whichever
+// headings before it share its formats.
+void TestZuRichTextEditHtml::headingStylesInOneLoad()
+{
+    QFETCH(QString, html);
+    constexpr int adjustments[] = {0, 4, 3, 2, 1, 0, -1};
+
+    ZuRichTextEdit edit;
+    edit.setTextOrHtml(html);
+    QStringList found;
+    QStringList expected;
+    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        if (level == 0) {
+            continue;
+        }
+        const RunStyle typing = styleOf(block.charFormat());
+        found << QStringLiteral("h%1: %2 %3").arg(level).arg(typing.weight).arg(typing.adjustment);
+        expected << QStringLiteral("h%1: 700 %2").arg(level).arg(adjustments[level]);
+    }
+    QCOMPARE(found, expected);
 }
 
 QTEST_MAIN(TestZuRichTextEditHtml)
