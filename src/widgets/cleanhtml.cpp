@@ -1071,10 +1071,22 @@ namespace {
 // fragment of it would be written as the rule alone too.
 QString textWithoutRule(const QTextBlock &block)
 {
-    QTextCursor selecting(block);
-    selecting.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     QTextDocument copy;
     QTextCursor cursor(&copy);
+    if (block.textList()) {
+        // A fragment of an item brings its list along, and the rule with it: the item's text is
+        // copied a piece at a time.
+        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+            const QTextFragment fragment = piece.fragment();
+            if (fragment.isValid()) {
+                cursor.insertText(fragment.text(), fragment.charFormat());
+            }
+        }
+        cursor.select(QTextCursor::Document);
+        return QTextDocumentFragment(cursor).toHtml();
+    }
+    QTextCursor selecting(block);
+    selecting.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cursor.insertFragment(QTextDocumentFragment(selecting));
     QTextBlockFormat format = copy.firstBlock().blockFormat();
     format.clearProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
@@ -1086,10 +1098,16 @@ QString textWithoutRule(const QTextBlock &block)
 // Qt's writer gives a block that ends in a rule only the rule, and its text is lost (such blocks
 // come from foreign HTML, where text follows a rule). Each such rule is written as the block's
 // text in a paragraph with the rule as its lower border, as the edit draws it; Qt's reader keeps
-// the text and ignores the border.
+// the text and ignores the border. In a list item the writer leaves the item's start tag open
+// before the rule: the text ends the tag, and the border goes into the item's style.
 QString withRuledText(const QTextDocument &document, const QString &html)
 {
-    QList<QString> texts; // one per rule in the document, empty for a rule alone
+    struct RuledText
+    {
+        QString inner; // inline markup, empty for a rule alone
+        bool item = false;
+    };
+    QList<RuledText> texts; // one per rule in the document
     bool any = false;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (!block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
@@ -1100,15 +1118,14 @@ QString withRuledText(const QTextDocument &document, const QString &html)
         if (block.length() == 1 && (before == frameStart || before == frameEnd)) {
             continue;
         }
-        QString text;
-        if (block.length() > 1 && !block.textList()) {
+        RuledText text;
+        text.item = block.textList() != nullptr;
+        if (block.length() > 1) {
             const QString fragment = textWithoutRule(block);
             const qsizetype start = fragment.indexOf(u"<!--StartFragment-->");
             const qsizetype end = fragment.lastIndexOf(u"<!--EndFragment-->");
             if (start >= 0 && end > start) {
-                text = u"<p style=\"margin-top:0px; margin-bottom:0px; border-bottom:1px solid "_s
-                    + ruleColour + u";\">"_s + fragment.mid(start + 20, end - start - 20)
-                    + u"</p>"_s;
+                text.inner = fragment.mid(start + 20, end - start - 20);
                 any = true;
             }
         }
@@ -1117,13 +1134,14 @@ QString withRuledText(const QTextDocument &document, const QString &html)
     if (!any) {
         return html;
     }
+    const QString border = u"border-bottom:1px solid "_s + ruleColour + u';';
     QString out;
     out.reserve(html.size() + html.size() / 16);
     // The title before the body is written as it is and may hold anything.
     const QString title = document.metaInformation(QTextDocument::DocumentTitle);
     qsizetype from = 0;
     qsizetype search = qMax(html.indexOf(u"<title>"), 0) + title.size();
-    for (const QString &text : std::as_const(texts)) {
+    for (const RuledText &text : std::as_const(texts)) {
         const qsizetype rule = html.indexOf(u"<hr", search);
         if (rule < 0) {
             break;
@@ -1132,8 +1150,15 @@ QString withRuledText(const QTextDocument &document, const QString &html)
         if (end < 0) {
             break;
         }
-        out += QStringView(html).mid(from, (text.isEmpty() ? end + 1 : rule) - from);
-        out += text;
+        out += QStringView(html).mid(from, (text.inner.isEmpty() ? end + 1 : rule) - from);
+        if (!text.inner.isEmpty()) {
+            if (text.item && rule > 0 && html.at(rule - 1) != u'>') {
+                out += u" style=\""_s + border + u"\">"_s + text.inner;
+            } else {
+                out += u"<p style=\"margin-top:0px; margin-bottom:0px; "_s + border + u"\">"_s
+                    + text.inner + u"</p>"_s;
+            }
+        }
         from = end + 1;
         search = from;
     }

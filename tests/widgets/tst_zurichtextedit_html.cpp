@@ -884,6 +884,8 @@ void TestZuRichTextEditHtml::textSurvivesTheRoundTrip_data()
     QTest::newRow("rule under text") << "<p>before</p><p>Contents <b>bold</b></p><p>after</p>" << 1;
     QTest::newRow("rule under a link")
         << "<p><a href=\"#toc\">Table of contents</a></p><ul><li>x</li></ul>" << 0;
+    QTest::newRow("rule under a list item")
+        << "<ul><li>a</li><li>item <b>bold</b></li><li>c</li></ul>" << 1;
     QTest::newRow("rule alone") << "<p>a</p><hr /><p>b</p>" << -1;
     // Qt's writer takes the rule's block for the one it keeps after every table.
     QTest::newRow("rule after a table")
