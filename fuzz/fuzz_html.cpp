@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Arbitrary text through setTextOrHtml() and the clean export: nothing crashes or hangs, the
-// clean HTML reads back with all the text of QTextEdit's own HTML (NUL characters and lone
-// surrogates as U+FFFD in both), and it holds no element that runs or embeds code.
+// clean HTML reads back with every line of the document's text, and it holds no element that
+// runs or embeds code.
 
 #include "fuzzcommon.h"
 #include "fuzzenv.h"
@@ -41,13 +41,13 @@ QString withoutNonCharacters(QString text)
     return text;
 }
 
-bool keepsLines(const QString &text, const QString &qtOwn)
+bool keepsLines(const QString &text, const QString &original)
 {
     const QStringList lines = text.split(u'\n');
     qsizetype at = 0;
-    for (const QString &line : qtOwn.split(u'\n')) {
+    for (const QString &line : original.split(u'\n')) {
         if (line.isEmpty()) {
-            continue; // Qt's and the export's structure differ in where empty blocks fall
+            continue;
         }
         while (at < lines.size() && lines.at(at) != line) {
             ++at;
@@ -60,16 +60,12 @@ bool keepsLines(const QString &text, const QString &qtOwn)
     return true;
 }
 
-// Qt writes the title as it is, and its reader takes markup in it for the body's: the oracle
-// reads Qt's HTML without it.
-QString qtOwnHtml(const ZuRichTextEdit &edit)
+// The text as the oracle compares it: NUL characters and lone surrogates as U+FFFD, as the
+// export writes them, and no object replacement characters, which stand for images (written as
+// elements) or for nothing at all (written as nothing, by Qt's writer too).
+QString comparable(const QString &text)
 {
-    QString html = edit.toHtml();
-    const qsizetype title = html.indexOf(u"<title>");
-    if (title >= 0) {
-        html.remove(title + 7, edit.documentTitle().size());
-    }
-    return html;
+    return withoutNonCharacters(text).remove(QChar::ObjectReplacementCharacter);
 }
 
 // Text is escaped, so any of these would be an element.
@@ -96,10 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     edit.setTextOrHtml(text);
     const QString clean = edit.toCleanHtml();
     FUZZ_CHECK(clean == edit.toCleanHtml());
-    // Qt's reader stops at a NUL, which the export writes as U+FFFD, so the oracle reads Qt's
-    // own HTML with the same replacement. The export keeps text Qt's writer loses (a block with a
-    // rule under it), so Qt's lines with text must come back in order, maybe with more between.
-    FUZZ_CHECK(keepsLines(plainTextOf(clean), plainTextOf(withoutNonCharacters(qtOwnHtml(edit)))));
+    // Every line of the document comes back in order, maybe with more between: the export's
+    // structure and the document's differ in where empty blocks fall.
+    FUZZ_CHECK(keepsLines(comparable(plainTextOf(clean)), comparable(edit.toPlainText())));
     FUZZ_CHECK(clean == withoutNonCharacters(clean));
     FUZZ_CHECK(!holdsCode(clean));
     FUZZ_CHECK(edit.textOrHtml()
