@@ -120,7 +120,10 @@ bool entityMayBeRightToLeft(QStringView entity)
                 return true;
             }
         }
-        return i > first && DocumentLayoutGuard::hasRightToLeft(QChar::fromUcs4(value));
+        // The reader joins two entities of surrogates into one character.
+        return i > first
+            && (QChar::isSurrogate(value)
+                || DocumentLayoutGuard::hasRightToLeft(QChar::fromUcs4(value)));
     }
     qsizetype length = 0;
     while (length < entity.size() && isAsciiAlphanumeric(entity[length].unicode())) {

@@ -352,7 +352,9 @@ void TestDocumentLayout::directionAsInQt_data()
         << QStringLiteral("<p>Fish &amp; chips &lt;b&gt; &quot;q&quot;&nbsp;&mdash; &#8212; "
                           "&#x2019; & alone &c</p><p>More</p>&#x")
         << QString();
-    for (const char *entity : {"&#x5d0;", "&#X5D0;", "&#1575;", "&rlm;", "&#x10900;"}) {
+    // Qt's reader joins two entities of surrogates into one character.
+    for (const char *entity :
+         {"&#x5d0;", "&#X5D0;", "&#1575;", "&rlm;", "&#x10900;", "&#xD802;&#xDD00;"}) {
         QTest::addRow("text or HTML, right-to-left %s", entity)
             << Editor::Rich << either
             << QStringLiteral("<p>English first.</p><p>%1 then English &amp; more</p>")
