@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -1262,12 +1263,12 @@ bool inlineBlockAt(QStringView html, qsizetype at, QList<Edit> &edits)
 //   one);
 // - a block with text after a table that the reader would start anew, as inline content,
 //   which goes into the block the reader keeps there.
-QString withBlocksAtFrameEdges(const QTextDocument &document, const QString &html)
+QString withBlocksAtFrameEdges(const QTextDocument &document, const QString &raw,
+                               const QString &html)
 {
     // Each start mark of a frame or cell is one "\n<td" in the HTML, each end mark one
     // "</table>", in the same order (a frame that is no table is written as a table of one cell;
     // frames without marks, such as an image's, are not written).
-    const QString raw = document.toRawText();
     enum class AfterEnd { Nothing, EmptyBlock, RuledBlock, Inline };
     QList<std::pair<qsizetype, AfterEnd>> ends; // ordinals of frame ends, what follows them
     QList<std::pair<qsizetype, bool>> cells; // ordinals of cells to mend, and whether ruled
@@ -1398,14 +1399,45 @@ QString withBlocksAtFrameEdges(const QTextDocument &document, const QString &htm
     return out;
 }
 
+// The positions in @p document, whose raw text is @p raw, of the object replacement characters
+// that are no image, the last first.
+QList<int> strayObjectCharacters(const QTextDocument &document, const QString &raw)
+{
+    QList<int> strays;
+    QTextCursor cursor(const_cast<QTextDocument *>(&document));
+    for (qsizetype at = raw.lastIndexOf(QChar::ObjectReplacementCharacter); at >= 0;
+         at = at > 0 ? raw.lastIndexOf(QChar::ObjectReplacementCharacter, at - 1) : -1) {
+        cursor.setPosition(int(at) + 1);
+        if (!cursor.charFormat().isImageFormat()) {
+            strays << int(at);
+        }
+    }
+    return strays;
+}
+
 } // namespace
 
 namespace RichTextDocument {
 
 QString cleanDocumentHtml(const QTextDocument &document)
 {
+    const QString raw = document.toRawText();
+    // Qt's writer drops the whole run of text around an object replacement character that
+    // stands for no image (pasted or loaded as text): such a document is written without them.
+    if (raw.contains(QChar::ObjectReplacementCharacter)) {
+        const QList<int> strays = strayObjectCharacters(document, raw);
+        if (!strays.isEmpty()) {
+            const std::unique_ptr<QTextDocument> copy(document.clone());
+            QTextCursor cursor(copy.get());
+            for (const int at : strays) {
+                cursor.setPosition(at);
+                cursor.deleteChar();
+            }
+            return cleanDocumentHtml(*copy);
+        }
+    }
     const QString html = cleanHtml(document.toHtml());
-    return mendHtml(withBlocksAtFrameEdges(document, withRuledText(document, html)),
+    return mendHtml(withBlocksAtFrameEdges(document, raw, withRuledText(document, html)),
                     document.metaInformation(QTextDocument::DocumentTitle));
 }
 

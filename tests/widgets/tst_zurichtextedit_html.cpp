@@ -365,6 +365,8 @@ private Q_SLOTS:
     void textSurvivesTheRoundTrip_data();
     void textSurvivesTheRoundTrip();
     void listIntoTableKeepsLines_data();
+    void strayObjectCharacter_data();
+    void strayObjectCharacter();
     void listIntoTableKeepsLines();
     void linkSelection_data();
     void linkSelection();
@@ -971,6 +973,45 @@ void TestZuRichTextEditHtml::listIntoTableKeepsLines()
         QVERIFY2(at < lines.size(), qPrintable(line));
         ++at;
     }
+}
+
+// Qt's writer drops the whole run of text around an object replacement character that stands
+// for no image, as pasted text brings them; the export drops the character alone.
+void TestZuRichTextEditHtml::strayObjectCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("strayAt"); // where one is typed in, or -1
+    QTest::addColumn<QString>("expected");
+    const QChar object = QChar::ObjectReplacementCharacter;
+    QTest::newRow("in plain text")
+        << QStringLiteral("Pasted\nfrom a page") + object + QStringLiteral(" with a picture") << -1
+        << QStringLiteral("Pasted\nfrom a page with a picture");
+    QTest::newRow("beside an image")
+        << QStringLiteral("<p><b>A</b> <img src=\"x.png\"> picture</p>") << 4
+        << QStringLiteral("A ") + object + QStringLiteral(" picture");
+}
+
+void TestZuRichTextEditHtml::strayObjectCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(int, strayAt);
+    QFETCH(QString, expected);
+    ZuRichTextEdit edit;
+    edit.setTextOrHtml(text);
+    if (strayAt >= 0) {
+        QTextCursor cursor(edit.document());
+        cursor.setPosition(strayAt);
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), QTextCharFormat());
+    }
+    QTextDocument qtOwn;
+    qtOwn.setHtml(edit.toHtml());
+    QVERIFY(!qtOwn.toPlainText().contains(QStringLiteral("picture")));
+    ZuRichTextEdit reopened;
+    reopened.setTextOrHtml(edit.toCleanHtml());
+    QCOMPARE(reopened.toPlainText(), expected);
+    // What was exported is the edit's document, left as it was.
+    QVERIFY(edit.toPlainText().count(QChar::ObjectReplacementCharacter)
+            > expected.count(QChar::ObjectReplacementCharacter));
 }
 
 void TestZuRichTextEditHtml::linkSelection_data()
