@@ -168,7 +168,7 @@ const ZuTextEditPrivate::ShortcutRow ZuTextEditPrivate::shortcutRows[] = {
      [](ZuTextEditPrivate &d) { d.q_func()->slotFindPrevious(); }},
     {ZuStandardShortcut::replace, true, true,
      [](ZuTextEditPrivate &d) { d.q_func()->slotReplace(); }},
-    {ZuStandardShortcut::pasteSelection, false, false,
+    {ZuStandardShortcut::pasteSelection, false, true,
      [](ZuTextEditPrivate &d) {
          const QString text = QApplication::clipboard()->text(QClipboard::Selection);
          if (!text.isEmpty()) {

@@ -11,12 +11,14 @@
 #include <quillet/settings.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -179,6 +181,9 @@ void TestZuTextEdit::readOnlyConsumesEditingKeys_data()
             << QStringLiteral("one twoxthree");
         QTest::addRow("replace %s", mode)
             << ShortcutList(ZuStandardShortcut::replace) << readOnly << typed;
+        QTest::addRow("paste selection %s", mode)
+            << ShortcutList(ZuStandardShortcut::pasteSelection) << readOnly
+            << QStringLiteral("one twoxpasted three");
     }
 }
 
@@ -188,6 +193,17 @@ void TestZuTextEdit::readOnlyConsumesEditingKeys()
     QFETCH(bool, readOnly);
     QFETCH(QString, editableResult);
 
+    const auto resetKeys =
+        qScopeGuard([] { ZuStandardShortcut::resetShortcut(ZuStandardShortcut::PasteSelection); });
+    if (keys == ShortcutList(ZuStandardShortcut::pasteSelection)) {
+        if (!QApplication::clipboard()->supportsSelection()) {
+            QSKIP("The platform has no selection to paste");
+        }
+        QApplication::clipboard()->setText(QStringLiteral("pasted"), QClipboard::Selection);
+        // Qt's own bindings may give the default sequence to the ordinary paste.
+        ZuStandardShortcut::setShortcut(ZuStandardShortcut::PasteSelection,
+                                        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)});
+    }
     Window w(keys());
     QSignalSpy appTriggered(w.appAction, &QAction::triggered);
     w.edit->setPlainText(QStringLiteral("one two three"));
