@@ -1399,20 +1399,66 @@ QString withBlocksAtFrameEdges(const QTextDocument &document, const QString &raw
     return out;
 }
 
-// The positions in @p document, whose raw text is @p raw, of the object replacement characters
-// that are no image, the last first.
-QList<int> strayObjectCharacters(const QTextDocument &document, const QString &raw)
+// A run of text that Qt's writer garbles: it takes a run that holds U+FFFC for an image, and
+// writes nothing of it when the run has no image format, and an image for every character when
+// it has one. Such runs come from text pasted or loaded with stray characters, or typed or loaded
+// with the format of an image beside the cursor.
+struct GarbledRun
 {
-    QList<int> strays;
-    QTextCursor cursor(const_cast<QTextDocument *>(&document));
+    int position;
+    int length;
+    bool image;
+};
+
+// The garbled runs of @p document, whose raw text is @p raw, the last first.
+QList<GarbledRun> garbledRuns(const QTextDocument &document, const QString &raw)
+{
+    QList<GarbledRun> runs;
     for (qsizetype at = raw.lastIndexOf(QChar::ObjectReplacementCharacter); at >= 0;
          at = at > 0 ? raw.lastIndexOf(QChar::ObjectReplacementCharacter, at - 1) : -1) {
-        cursor.setPosition(int(at) + 1);
-        if (!cursor.charFormat().isImageFormat()) {
-            strays << int(at);
+        const QTextBlock block = document.findBlock(int(at));
+        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+            const QTextFragment fragment = piece.fragment();
+            const int start = fragment.position();
+            if (at < start || at >= start + fragment.length()) {
+                continue;
+            }
+            const bool image = fragment.charFormat().isImageFormat();
+            const QStringView text = QStringView(raw).mid(start, fragment.length());
+            const bool onlyObjects = std::all_of(text.begin(), text.end(), [](QChar c) {
+                return c == QChar::ObjectReplacementCharacter;
+            });
+            if (!image || !onlyObjects) {
+                runs.append({start, fragment.length(), image});
+            }
+            at = start; // the run's other characters are judged
+            break;
         }
     }
-    return strays;
+    return runs;
+}
+
+// Writes what @p runs garble in a form Qt's writer keeps: without the stray characters, or with
+// the text beside an image's character in the format without the image.
+void mendGarbledRuns(QTextDocument &document, const QList<GarbledRun> &runs)
+{
+    const QString raw = document.toRawText();
+    QTextCursor cursor(&document);
+    for (const GarbledRun &run : runs) {
+        for (int at = run.position + run.length - 1; at >= run.position; --at) {
+            const bool object = raw.at(at) == QChar::ObjectReplacementCharacter;
+            if (!run.image && object) {
+                cursor.setPosition(at);
+                cursor.deleteChar();
+            } else if (run.image && !object) {
+                cursor.setPosition(at);
+                cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+                QTextCharFormat format = cursor.charFormat();
+                format.clearProperty(QTextFormat::ObjectType);
+                cursor.setCharFormat(format);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -1422,17 +1468,11 @@ namespace RichTextDocument {
 QString cleanDocumentHtml(const QTextDocument &document)
 {
     const QString raw = document.toRawText();
-    // Qt's writer drops the whole run of text around an object replacement character that
-    // stands for no image (pasted or loaded as text): such a document is written without them.
     if (raw.contains(QChar::ObjectReplacementCharacter)) {
-        const QList<int> strays = strayObjectCharacters(document, raw);
-        if (!strays.isEmpty()) {
+        const QList<GarbledRun> runs = garbledRuns(document, raw);
+        if (!runs.isEmpty()) {
             const std::unique_ptr<QTextDocument> copy(document.clone());
-            QTextCursor cursor(copy.get());
-            for (const int at : strays) {
-                cursor.setPosition(at);
-                cursor.deleteChar();
-            }
+            mendGarbledRuns(*copy, runs);
             return cleanDocumentHtml(*copy);
         }
     }

@@ -975,43 +975,58 @@ void TestZuRichTextEditHtml::listIntoTableKeepsLines()
     }
 }
 
-// Qt's writer drops the whole run of text around an object replacement character that stands
-// for no image, as pasted text brings them; the export drops the character alone.
+// Qt's writer takes a run of text that holds U+FFFC for an image: it writes nothing of a run
+// without an image's format, as pasted text brings them, and an image for every character of a
+// run with one, as text typed beside an image may have. The export writes the text.
 void TestZuRichTextEditHtml::strayObjectCharacter_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("strayAt"); // where one is typed in, or -1
+    QTest::addColumn<int>("insertAt"); // where text is typed in, or -1
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<bool>("asImage"); // typed in the image's format
+    QTest::addColumn<QString>("lost"); // by Qt's writer
     QTest::addColumn<QString>("expected");
     const QChar object = QChar::ObjectReplacementCharacter;
+    const QString picture = QStringLiteral("<p><b>A</b> <img src=\"x.png\"> picture</p>");
     QTest::newRow("in plain text")
         << QStringLiteral("Pasted\nfrom a page") + object + QStringLiteral(" with a picture") << -1
+        << QString() << false << QStringLiteral("picture")
         << QStringLiteral("Pasted\nfrom a page with a picture");
     QTest::newRow("beside an image")
-        << QStringLiteral("<p><b>A</b> <img src=\"x.png\"> picture</p>") << 4
+        << picture << 4 << QString(object) << false << QStringLiteral("picture")
         << QStringLiteral("A ") + object + QStringLiteral(" picture");
+    QTest::newRow("in an image's format")
+        << picture << 4 << object + QStringLiteral("more ") << true << QStringLiteral("more")
+        << QStringLiteral("A ") + object + u' ' + object + QStringLiteral("more picture");
 }
 
 void TestZuRichTextEditHtml::strayObjectCharacter()
 {
     QFETCH(QString, text);
-    QFETCH(int, strayAt);
+    QFETCH(int, insertAt);
+    QFETCH(QString, inserted);
+    QFETCH(bool, asImage);
+    QFETCH(QString, lost);
     QFETCH(QString, expected);
     ZuRichTextEdit edit;
     edit.setTextOrHtml(text);
-    if (strayAt >= 0) {
+    if (insertAt >= 0) {
         QTextCursor cursor(edit.document());
-        cursor.setPosition(strayAt);
-        cursor.insertText(QString(QChar::ObjectReplacementCharacter), QTextCharFormat());
+        cursor.setPosition(3);
+        const QTextCharFormat image = cursor.charFormat();
+        QVERIFY(image.isImageFormat() || !asImage);
+        cursor.setPosition(insertAt);
+        cursor.insertText(inserted, asImage ? image : QTextCharFormat());
     }
     QTextDocument qtOwn;
     qtOwn.setHtml(edit.toHtml());
-    QVERIFY(!qtOwn.toPlainText().contains(QStringLiteral("picture")));
+    QVERIFY(!qtOwn.toPlainText().contains(lost));
+    const QString before = edit.toHtml();
     ZuRichTextEdit reopened;
     reopened.setTextOrHtml(edit.toCleanHtml());
     QCOMPARE(reopened.toPlainText(), expected);
     // What was exported is the edit's document, left as it was.
-    QVERIFY(edit.toPlainText().count(QChar::ObjectReplacementCharacter)
-            > expected.count(QChar::ObjectReplacementCharacter));
+    QCOMPARE(edit.toHtml(), before);
 }
 
 void TestZuRichTextEditHtml::linkSelection_data()
