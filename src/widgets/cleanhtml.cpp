@@ -1448,8 +1448,10 @@ void mendGarbledRuns(QTextDocument &document, const QList<GarbledRun> &runs)
         for (int at = run.position + run.length - 1; at >= run.position; --at) {
             const bool object = raw.at(at) == QChar::ObjectReplacementCharacter;
             if (!run.image && object) {
+                // The character alone: deleteChar() would take a mark that follows it along.
                 cursor.setPosition(at);
-                cursor.deleteChar();
+                cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
             } else if (run.image && !object) {
                 cursor.setPosition(at);
                 cursor.setPosition(at + 1, QTextCursor::KeepAnchor);

@@ -992,6 +992,10 @@ void TestZuRichTextEditHtml::strayObjectCharacter_data()
         << QStringLiteral("Pasted\nfrom a page") + object + QStringLiteral(" with a picture") << -1
         << QString() << false << QStringLiteral("picture")
         << QStringLiteral("Pasted\nfrom a page with a picture");
+    // A combining mark after it is text of its own.
+    QTest::newRow("before a combining mark")
+        << QStringLiteral("a picture") + object + QChar(0x0301) << -1 << QString() << false
+        << QStringLiteral("picture") << QStringLiteral("a picture") + QChar(0x0301);
     QTest::newRow("beside an image")
         << picture << 4 << QString(object) << false << QStringLiteral("picture")
         << QStringLiteral("A ") + object + QStringLiteral(" picture");
