@@ -28,13 +28,18 @@ QString plainTextOf(const QString &html)
     return document.toPlainText();
 }
 
+// What the export makes of what HTML readers refuse: U+FFFD, and a space for a form feed.
 QString withoutNonCharacters(QString text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
+        const char16_t unit = c.unicode();
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             ++i;
-        } else if (c.unicode() == 0 || c.isSurrogate()) {
+        } else if (unit == u'\f') {
+            text[i] = u' ';
+        } else if ((unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r')
+                   || unit >= 0xFFFE || c.isSurrogate()) {
             text[i] = QChar::ReplacementCharacter;
         }
     }

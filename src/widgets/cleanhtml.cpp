@@ -965,8 +965,9 @@ void Mender::skipContent(qsizetype at, QLatin1StringView name)
     }
 }
 
-// NUL characters and lone surrogates become U+FFFD: they are not text, and a lone surrogate
-// cannot be written as UTF-8 at all.
+// What HTML readers refuse becomes U+FFFD: control characters and NUL are not text, a lone
+// surrogate cannot be written as UTF-8 at all, and U+FFFE and U+FFFF are no characters. A form
+// feed, which browsers take for white space, becomes a space.
 void replaceNonCharacters(QString &text)
 {
     QChar *data = nullptr;
@@ -974,7 +975,9 @@ void replaceNonCharacters(QString &text)
     const QChar *read = text.constData();
     for (qsizetype i = 0; i < size; ++i) {
         const QChar c = read[i];
-        bool bad = c.unicode() == 0;
+        const char16_t unit = c.unicode();
+        bool bad =
+            (unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r') || unit >= 0xFFFE;
         if (c.isHighSurrogate()) {
             if (i + 1 < size && read[i + 1].isLowSurrogate()) {
                 ++i;
@@ -989,7 +992,7 @@ void replaceNonCharacters(QString &text)
                 data = text.data();
                 read = data;
             }
-            data[i] = QChar::ReplacementCharacter;
+            data[i] = unit == u'\f' ? QChar(u' ') : QChar(QChar::ReplacementCharacter);
         }
     }
 }

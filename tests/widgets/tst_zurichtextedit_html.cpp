@@ -253,11 +253,19 @@ Executable executableIn(const QString &html)
     return out;
 }
 
+// What HTML readers refuse: control characters but tab, line feed and carriage return, U+FFFE,
+// U+FFFF and lone surrogates.
+bool isRefused(QChar c)
+{
+    const char16_t unit = c.unicode();
+    return (unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r') || unit >= 0xFFFE;
+}
+
 bool hasNonCharacters(const QString &text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c.unicode() == 0 || c.isLowSurrogate()) {
+        if (isRefused(c) || c.isLowSurrogate()) {
             return true;
         }
         if (c.isHighSurrogate()) {
@@ -320,14 +328,16 @@ Look lookOf(const QString &html)
     return out;
 }
 
-// What the export makes of text: NUL characters and lone surrogates are U+FFFD.
+// What the export makes of text: what readers refuse is U+FFFD, a form feed a space.
 QString asExported(QString s)
 {
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s.at(i);
         if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
             ++i;
-        } else if (c.unicode() == 0 || c.isSurrogate()) {
+        } else if (c == u'\f') {
+            s[i] = u' ';
+        } else if (isRefused(c) || c.isSurrogate()) {
             s[i] = QChar::ReplacementCharacter;
         }
     }
@@ -509,6 +519,8 @@ void TestZuRichTextEditHtml::hostileLinks_data()
         << "<ol style=\"margin-top: 0px; margin-bottom: 0px; margin-left: 0px;\">" << true;
     QTest::newRow("lone high surrogate") << QStringLiteral("a") + QChar(0xD800) + "b" << true;
     QTest::newRow("lone low surrogate") << QStringLiteral("a") + QChar(0xDC00) << true;
+    QTest::newRow("control characters")
+        << QStringLiteral("a\x01b\x1b[31m \fpage ") + QChar(0xFFFF) + QChar(0xFFFE) << true;
     QTest::newRow("non-BMP") << QString::fromUtf8("\xF0\x9F\x98\x80 \xE2\x80\xAE rtl") << true;
     QTest::newRow("megabyte") << QString(1 << 20, QLatin1Char('x')) + "\"<&>" << true;
 }
@@ -537,7 +549,7 @@ void TestZuRichTextEditHtml::hostileLinks()
         build(edit, text, hostile);
         const QString clean = edit.toCleanHtml();
 
-        // Lone surrogates are no text: they come out as U+FFFD, as UTF-8 would have them.
+        // What readers refuse comes out as U+FFFD (lone surrogates cannot be UTF-8 at all).
         QVERIFY(!hasNonCharacters(clean));
         QTextDocument reread;
         reread.setHtml(clean);
