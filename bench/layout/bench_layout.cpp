@@ -10,6 +10,13 @@
 //   keystroke top N MB     a letter typed and erased at the top of a laid out document
 //   resize N MB            a narrower and a wider edit, each until painted: Qt lays the text
 //                          out again, lazily
+//   edit at P% of lazy layout N MB
+//                          setPlainText(), the event loop until Qt's lazy layout has got to P%
+//                          of the text, then a key at the top: the key alone. The baseline is
+//                          fast only by getting it wrong: its walk takes the layout for done and
+//                          leaves the text after P% without lines for good
+//   5 keys at P% of lazy layout N MB
+//                          the same, then five keys 20 ms of event loop apart: the keys alone
 //
 // Usage: bench_layout [megabytes...]   (default: 1 5)
 
@@ -20,6 +27,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTextBlock>
@@ -145,6 +153,58 @@ void benchResize(QTextEdit &edit, QTextEdit &plain, const QString &size)
     report(QStringLiteral("resize %1").arg(size), times.library, times.baseline);
 }
 
+// Runs the event loop, and with it Qt's lazy layout, until the text at @p percent has lines.
+void layOutLazilyTo(QTextEdit &edit, int percent)
+{
+    QTextDocument *document = edit.document();
+    const QTextBlock block =
+        document->findBlock(int(qint64(document->characterCount()) * percent / 100));
+    while (block.layout()->lineCount() == 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void runEventLoop(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, milliseconds - int(timer.elapsed()));
+    }
+}
+
+void benchEditDuringLayout(QTextEdit &edit, QTextEdit &plain, const QString &text,
+                           const QString &size, int keys)
+{
+    for (const int percent : {10, 50, 90}) {
+        std::vector<double> times[2];
+        for (int i = 0; i < 5; ++i) {
+            int which = 0;
+            for (QTextEdit *e : {static_cast<QTextEdit *>(&edit), &plain}) {
+                e->setPlainText(text);
+                layOutLazilyTo(*e, percent);
+                toTop(*e);
+                double total = 0;
+                for (int key = 0; key < keys; ++key) {
+                    if (key > 0) {
+                        runEventLoop(20);
+                    }
+                    total += timeIt(1, [e] { press(e, Qt::Key_X, QStringLiteral("x")); });
+                }
+                times[which++].push_back(total);
+                finishLayout(*e);
+            }
+        }
+        for (std::vector<double> &t : times) {
+            std::sort(t.begin(), t.end());
+        }
+        const QString what =
+            keys == 1 ? QStringLiteral("edit") : QStringLiteral("%1 keys").arg(keys);
+        report(QStringLiteral("%1 at %2% of lazy layout %3").arg(what).arg(percent).arg(size),
+               times[0][times[0].size() / 2], times[1][times[1].size() / 2]);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -173,6 +233,8 @@ int main(int argc, char **argv)
         benchOpen(edit, plain, text, size);
         benchKeystroke(edit, plain, text, size);
         benchResize(edit, plain, size);
+        benchEditDuringLayout(edit, plain, text, size, 1);
+        benchEditDuringLayout(edit, plain, text, size, 5);
     }
     return 0;
 }
