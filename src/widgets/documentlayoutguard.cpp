@@ -189,6 +189,29 @@ bool layoutUnderWay(const QTextDocument *document)
     return last.isVisible() && last.layout()->lineCount() == 0;
 }
 
+bool laidOut(const QTextBlock &block)
+{
+    return !block.isVisible() || block.layout()->lineCount() > 0;
+}
+
+// Where a lazy layout has got, searched for among the blocks from @p after on: up to there the
+// blocks have lines, beyond it none. A hidden block never has any and counts as laid out: where
+// there are such, the search may miss the front, which merely misjudges a cost.
+int lazyLayoutFront(const QTextDocument *document, int after)
+{
+    int low = document->findBlock(after).blockNumber();
+    int high = document->blockCount() - 1;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (laidOut(document->findBlockByNumber(middle))) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return document->findBlockByNumber(low).position();
+}
+
 } // namespace
 
 void DocumentLayoutGuard::attach(QTextDocument *document)
@@ -251,9 +274,22 @@ void DocumentLayoutGuard::contentsChange(int from, int removed, int added)
     if (leftToRightSet && added > 0 && hasRightToLeft(textOf(doc, from, added))) {
         restoreNaturalDirection();
     }
+    // Qt's walk for the edit lays out the edit, only moves the blocks after it, and stops at the
+    // first of its checkpoints, 2000 px apart, beyond where the lazy layout had got. Blocks not
+    // laid out yet have no height: it meets no such checkpoint, runs to the end and takes the
+    // layout for done. Either the rest of the document joins the edit, so that the walk lays out
+    // everything from the edit on until such a checkpoint and leaves the rest lazy; or the walk
+    // runs on, and layoutUpdated() lays out the text from where the lazy layout had got to the
+    // end. Whichever lays out less: the first costs as much again at every key typed until the
+    // lazy layout is done, the second finishes it.
     if (layoutUnderWay(doc)) {
-        doc->markContentsDirty(from, length - from);
-    } else if (removed == 0 && added == 0) {
+        const int front = lazyLayoutFront(doc, from + added);
+        if (front - from < length - front) {
+            doc->markContentsDirty(from, length - from);
+            return;
+        }
+    }
+    if (removed == 0 && added == 0) {
         doc->markContentsDirty(from, doc->findBlock(from).length());
     }
 }
@@ -265,6 +301,18 @@ void DocumentLayoutGuard::watchLayout()
                 &DocumentLayoutGuard::layoutUpdated, Qt::UniqueConnection);
     }
 }
+
+namespace {
+
+// QTextDocument::markContentsDirty() during the layout's walk for an edit joins the edit's range,
+// and the layout would lay out everything between the two again: the layout hears of the range
+// alone, as the document would tell it.
+struct LayoutNotice : QAbstractTextDocumentLayout
+{
+    using QAbstractTextDocumentLayout::documentChanged;
+};
+
+} // namespace
 
 // What the guard cannot see coming, QTextDocument::markContentsDirty() above all (as
 // QSyntaxHighlighter uses it), is mended after the layout's walk.
@@ -278,12 +326,13 @@ void DocumentLayoutGuard::layoutUpdated()
         return;
     }
     QTextBlock block = doc->begin();
-    while (block.isValid() && (!block.isVisible() || block.layout()->lineCount() > 0)) {
+    while (block.isValid() && laidOut(block)) {
         block = block.next();
     }
     if (block.isValid() && leftBehind(block)) {
         mending = true;
-        doc->markContentsDirty(block.position(), doc->characterCount() - block.position());
+        const int rest = doc->characterCount() - block.position();
+        (doc->documentLayout()->*&LayoutNotice::documentChanged)(block.position(), rest, rest);
         mending = false;
     }
 }

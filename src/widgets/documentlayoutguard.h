@@ -18,8 +18,10 @@ class QTextOption;
  *
  * - An edit made while the lazy layout of a load is still under way makes Qt's walk place the
  *   blocks not laid out yet without laying them out, and then take the layout for done (or go
- *   on beyond them). Such an edit lays out the rest of the document at once instead; what comes
- *   without notice, QTextDocument::markContentsDirty() above all, is mended after the walk.
+ *   on beyond them). Such an edit either lays out everything from itself to where the lazy
+ *   layout had got, which then goes on, or the rest of the document after the walk, whichever is
+ *   less; what comes without notice, QTextDocument::markContentsDirty() above all, is mended
+ *   after the walk.
  * - A change of the first block's own character format reaches the layout as an empty range,
  *   and the layout clears the block's lines without laying it out again.
  *

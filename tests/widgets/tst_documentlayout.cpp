@@ -215,6 +215,13 @@ void TestDocumentLayout::laidOutAfterLoad_data()
 
     const Step none = [](ZuTextEdit &) {};
     const Step typed = typeAtTop;
+    // Typed once the lazy layout has got past the middle of the text.
+    const Step typedLate = [](ZuTextEdit &edit) {
+        QTextDocument *document = edit.document();
+        const QTextBlock block = document->findBlockByNumber(document->blockCount() * 3 / 4);
+        document->documentLayout()->blockBoundingRect(block);
+        typeAtTop(edit);
+    };
     const Step inserted = [](ZuTextEdit &edit) {
         QTextCursor cursor(edit.document()->findBlockByNumber(3));
         cursor.insertText(QStringLiteral("more "));
@@ -265,6 +272,9 @@ void TestDocumentLayout::laidOutAfterLoad_data()
         << Editor::Rich << richMixed << boldOverTable;
     QTest::newRow("rich, setPlainText, inserted") << Editor::Rich << plain << inserted;
     QTest::newRow("setPlainText, typed") << Editor::Plain << plain << typed;
+    QTest::newRow("setPlainText, typed late") << Editor::Plain << plain << typedLate;
+    QTest::newRow("setTextOrHtml, headings, typed late") << Editor::Rich << richHtml << typedLate;
+    QTest::newRow("tables, lists, images, typed late") << Editor::Rich << richMixed << typedLate;
     QTest::newRow("setPlainText, inserted") << Editor::Plain << plain << inserted;
     QTest::newRow("setHtml, typed") << Editor::Plain << html << typed;
     QTest::newRow("setPlainText, marked dirty") << Editor::Plain << plain << dirtied;
