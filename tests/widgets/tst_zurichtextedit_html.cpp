@@ -261,21 +261,25 @@ bool isRefused(QChar c)
     return (unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r') || unit >= 0xFFFE;
 }
 
-bool hasNonCharacters(const QString &text)
+// What the export makes of text: what readers refuse is U+FFFD, a form feed a space.
+QString asExported(QString s)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (isRefused(c) || c.isLowSurrogate()) {
-            return true;
-        }
-        if (c.isHighSurrogate()) {
-            if (i + 1 == text.size() || !text.at(i + 1).isLowSurrogate()) {
-                return true;
-            }
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
             ++i;
+        } else if (c == u'\f') {
+            s[i] = u' ';
+        } else if (isRefused(c) || c.isSurrogate()) {
+            s[i] = QChar::ReplacementCharacter;
         }
     }
-    return false;
+    return s;
+}
+
+bool hasNonCharacters(const QString &text)
+{
+    return asExported(text) != text;
 }
 
 // What browsers need to show the export as the edit does, read from the export as libxml2 reads
@@ -326,22 +330,6 @@ Look lookOf(const QString &html)
         xmlFreeDoc(doc);
     }
     return out;
-}
-
-// What the export makes of text: what readers refuse is U+FFFD, a form feed a space.
-QString asExported(QString s)
-{
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
-            ++i;
-        } else if (c == u'\f') {
-            s[i] = u' ';
-        } else if (isRefused(c) || c.isSurrogate()) {
-            s[i] = QChar::ReplacementCharacter;
-        }
-    }
-    return s;
 }
 
 } // namespace
